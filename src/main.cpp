@@ -1,0 +1,3 @@
+#include "game/Game.h"
+
+int main(int argc, char** argv) { return game::Main(argc, argv); }
