@@ -1,9 +1,12 @@
 #include "core/AudioControl.h"
 
+#include "core/Data.h"
+
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/storage/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -66,13 +69,13 @@ void AudioControl::StopAudio(int slot) {
 }
 
 void AudioControl::MusicOnOff(bool on) {
-    bool fight = settings && settings->ingame();
+    bool fight = Data::ins && Data::ins->ingame;
     SetSlotActive(kHomeMusic, on && !fight);
     SetSlotActive(kFightMusic, on && fight);
 }
 
 void AudioControl::CheckMusicOnOff() {
-    MusicOnOff(settings && settings->GetInt("music") == 1);
+    MusicOnOff(platform::SettingsStore::Main().GetInt("music") == 1);
 }
 
 void AudioControl::SoundOnOff(bool on) {
@@ -80,7 +83,7 @@ void AudioControl::SoundOnOff(bool on) {
 }
 
 void AudioControl::CheckSoundOnOff() {
-    canPlaySound = settings && settings->GetInt("sound") == 1;
+    canPlaySound = platform::SettingsStore::Main().GetInt("sound") == 1;
 }
 
 void AudioControl::RemapReferences(const platform::CloneMap& map) {

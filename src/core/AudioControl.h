@@ -9,16 +9,6 @@
 #include <string>
 #include <vector>
 
-/// What AudioControl reads from the rest of the game: the settings store and the fight flag.
-class AudioControlSettings {
-  public:
-    virtual ~AudioControlSettings() = default;
-    /// The stored integer under `key`; 0 when absent.
-    virtual int GetInt(const std::string& key) const = 0;
-    /// A level is loaded and being played.
-    virtual bool ingame() const = 0;
-};
-
 class AudioControl : public platform::Behaviour<AudioControl> {
   public:
     static constexpr int kHomeMusic = 0;
@@ -44,19 +34,15 @@ class AudioControl : public platform::Behaviour<AudioControl> {
 
     static inline AudioControl* ins = nullptr;
 
-    /// Where the switches are read; null reads every key as absent and no fight as running.
-    /// Not owned; must outlive this component.
-    AudioControlSettings* settings = nullptr;
-
     /// Plays the slot from its beginning (restarting it when it already plays); a placed slot
     /// moves to `position` first. Silent while canPlaySound is false; an unknown slot does nothing.
     void PlayAudio(int slot, platform::vec3 position);
     /// Stops the slot, whatever the sound switch says.
     void StopAudio(int slot);
-    /// On: the fight music during a fight, else the home music; off: neither. A music slot
-    /// that already plays and stays on carries on.
+    /// On: the fight music during a fight (Data::ins->ingame), else the home music; off: neither. A music
+    /// slot that already plays and stays on carries on.
     void MusicOnOff(bool on);
-    /// MusicOnOff with the stored "music" switch.
+    /// MusicOnOff with the stored "music" switch (settings store).
     void CheckMusicOnOff();
     void SoundOnOff(bool on);
     /// canPlaySound from the stored "sound" switch.

@@ -1,14 +1,16 @@
 #include "core/AudioControl.h"
+#include "core/Data.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/storage/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <map>
+#include <set>
 
 using platform::AudioRecord;
 using platform::AudioRecorder;
@@ -20,24 +22,18 @@ using platform::vec3;
 
 namespace {
 
-struct FakeSettings : AudioControlSettings {
-    std::map<std::string, int> ints;
-    bool fight = false;
-    int GetInt(const std::string& key) const override {
-        auto it = ints.find(key);
-        return it == ints.end() ? 0 : it->second;
-    }
-    bool ingame() const override { return fight; }
-};
-
 struct Audio : ::testing::Test {
     Audio() {
         Time::Reset();
         if (!platform::AudioClips::Find("Audio/click")) platform::RegisterGameClips();
-        settings.ints = {{"music", 1}, {"sound", 1}};
+        store.Close(); // empty, in memory
+        store.SetInt("music", 1);
+        store.SetInt("sound", 1);
     }
-    FakeSettings settings;
+    ~Audio() override { store.Close(); }
+    platform::SettingsStore& store = platform::SettingsStore::Main();
     Scene scene;
+    Data* data = scene.CreateObject("Data")->AddComponent<Data>();
     AudioRecorder recorder;
     AudioControl* control = nullptr;
 
@@ -45,7 +41,6 @@ struct Audio : ::testing::Test {
         GameObject* g = scene.CreateInactive("AudioControl");
         control = g->AddComponent<AudioControl>();
         EXPECT_TRUE(control->LoadSceneData(AudioControl::DefaultDataPath()));
-        control->settings = &settings;
         g->SetActive(true);
         scene.RunStarts();
         return control;
@@ -82,7 +77,7 @@ TEST_F(Audio, BuildMakesOneSilentNamedObjectPerSlotAndStartsTheHomeMusic) {
 }
 
 TEST_F(Audio, TheSoundSwitchSilencesEffectsButNotTheMusic) {
-    settings.ints["sound"] = 0;
+    store.SetInt("sound", 0);
     Build();
     EXPECT_FALSE(control->canPlaySound);
     for (int slot = 0; slot < static_cast<int>(control->sounds.size()); ++slot)
@@ -91,7 +86,7 @@ TEST_F(Audio, TheSoundSwitchSilencesEffectsButNotTheMusic) {
     EXPECT_EQ(recorder.Plays().size(), 1u) << "the home music only";
     EXPECT_TRUE(Playing(AudioControl::kHomeMusic));
 
-    settings.fight = true;
+    data->ingame = true;
     control->CheckMusicOnOff();
     EXPECT_TRUE(Playing(AudioControl::kFightMusic)) << "the music still follows \"music\"";
 
@@ -114,8 +109,8 @@ TEST_F(Audio, MusicFollowsTheSwitchAndTheFight) {
     Build();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "music " << c.music << " fight " << c.fight);
-        settings.ints["music"] = c.music;
-        settings.fight = c.fight;
+        store.SetInt("music", c.music);
+        data->ingame = c.fight;
         control->CheckMusicOnOff();
         EXPECT_EQ(Playing(AudioControl::kHomeMusic), c.home);
         EXPECT_EQ(Playing(AudioControl::kFightMusic), c.fightMusic);
@@ -126,7 +121,7 @@ TEST_F(Audio, LevelStartSwapsHomeMusicForFightMusicFromItsBeginning) {
     Build();
     Advance(3);
     EXPECT_NEAR(control->sounds[AudioControl::kHomeMusic]->time(), 3.0, 1e-9);
-    settings.fight = true;
+    data->ingame = true;
     control->MusicOnOff(true);
     EXPECT_FALSE(Playing(AudioControl::kHomeMusic));
     EXPECT_TRUE(Playing(AudioControl::kFightMusic));
@@ -185,7 +180,8 @@ TEST_F(Audio, UnknownSlotsAreIgnored) {
     EXPECT_EQ(recorder.records().size(), before);
 }
 
-TEST_F(Audio, WithoutSettingsEverySwitchReadsOff) {
+TEST_F(Audio, AnEmptyStoreReadsEverySwitchAsOff) {
+    store.Close();
     GameObject* g = scene.CreateInactive("AudioControl");
     control = g->AddComponent<AudioControl>();
     ASSERT_TRUE(control->LoadSceneData(AudioControl::DefaultDataPath()));
@@ -201,7 +197,6 @@ TEST_F(Audio, AMissingClipGivesOneErrorLineAndASilentSlot) {
     control = g->AddComponent<AudioControl>();
     ASSERT_TRUE(control->LoadSceneData(AudioControl::DefaultDataPath()));
     control->soundName[5] = "no_such_clip";
-    control->settings = &settings;
     LogCapture log;
     g->SetActive(true);
     scene.RunStarts();
