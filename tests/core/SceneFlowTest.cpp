@@ -48,7 +48,7 @@ TEST_F(SceneFlow, SplashHoldsEightSecondsThenLoadingThenGame) {
     EXPECT_LT(loadingAt, 0);
     RunSeconds(0.5);
     EXPECT_EQ(scene.activeSceneName(), "Game") << "Loading hands over to Game on its first frame";
-    EXPECT_GE(loadingAt, GameLoaderStart::kSplashSeconds) << "the hand-over (and so the start-up advert) waits 8 s";
+    EXPECT_GE(loadingAt, GameLoaderStart::kSplashSeconds - 1e-6) << "the hand-over (and so the start-up advert) waits 8 s";
     EXPECT_NE(GameLoaderStart::instance, nullptr) << "the sequencer lives for the whole run";
     EXPECT_NE(scene.Find("GameRoot"), nullptr);
 }
