@@ -16,8 +16,12 @@
 using platform::AudioSource;
 using platform::Log;
 
+AudioControl::~AudioControl() {
+    if (ins == this) ins = nullptr;
+}
+
 void AudioControl::Awake() {
-    if (!ins) ins = this;
+    ins = this;
 }
 
 void AudioControl::OnDestroy() {

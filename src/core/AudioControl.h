@@ -54,6 +54,11 @@ class AudioControl : public platform::Behaviour<AudioControl> {
     /// The shipped scene-data file.
     static std::string DefaultDataPath();
 
+    AudioControl() = default;
+    AudioControl(const AudioControl&) = default;
+    /// A scene torn down without Destroy must not leave `ins` behind.
+    ~AudioControl() override;
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
