@@ -4,6 +4,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TestScene.h"
+#include "platform/render/Window.h"
 
 #include <cstdio>
 
@@ -12,7 +15,8 @@ namespace game {
 namespace {
 
 void PrintUsage() {
-    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR]");
+    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--fullscreen]\n"
+              "                  [--screenshot PATH]  (writes frame N, or the first, as a PNG and exits)");
 }
 
 } // namespace
@@ -38,12 +42,32 @@ int Main(int argc, char** argv) {
 
     platform::Scene scene;
     platform::Engine engine(scene);
-    platform::HeadlessBackend headless;
-    if (!cl.Has("headless")) {
-        platform::Log::Error("no window backend in this build yet; run with --headless");
+    platform::Renderer renderer;
+    renderer.Attach(engine);
+    renderer.screenshotFolder = cl.Get("data-dir", "");
+    if (cl.Has("headless")) {
+        platform::HeadlessBackend headless;
+        engine.Run(headless, frames);
+        return 0;
+    }
+
+    platform::Window::Options options;
+    options.fullscreen = cl.Has("fullscreen");
+    std::string error;
+    std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
+    if (!window) {
+        platform::Log::Error(error);
         return 1;
     }
-    engine.Run(headless, frames);
+    window->Connect(renderer);
+    const std::string screenshot = cl.Get("screenshot", "");
+    if (!screenshot.empty()) {
+        if (frames == 0) frames = 1;
+        renderer.CaptureAfterFrames(static_cast<int>(frames), screenshot);
+    }
+    platform::BuildTestScene(scene); // until the game's own scenes exist
+    engine.Run(*window, frames);
+    if (!screenshot.empty() && renderer.screenshotsWritten() == 0) return 1;
     return 0;
 }
 
