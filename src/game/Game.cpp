@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "core/Data.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -7,6 +8,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TestScene.h"
 #include "platform/render/Window.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
 
 #include <cstdio>
 
@@ -15,8 +18,8 @@ namespace game {
 namespace {
 
 void PrintUsage() {
-    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--fullscreen]\n"
-              "                  [--screenshot PATH]  (writes frame N, or the first, as a PNG and exits)");
+    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
+              "                  [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
 }
 
 } // namespace
@@ -40,14 +43,29 @@ int Main(int argc, char** argv) {
     }
     platform::Random::Seed(static_cast<uint64_t>(seed));
 
+    // Saved data: the folder, the log in it, the settings store; bad tuning stops here.
+    if (!platform::DataFolder::Open(cl.Get("data-dir", ""))) return 1;
+    platform::Log::SetFile(platform::DataFolder::File("cubeslayer.log"));
+    Data tuning;
+    std::string tuningError;
+    if (!Data::LoadTuning(cl.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), tuning, tuningError)) {
+        platform::Log::Error(tuningError);
+        return 1;
+    }
+    platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
+
     platform::Scene scene;
     platform::Engine engine(scene);
     platform::Renderer renderer;
     renderer.Attach(engine);
-    renderer.screenshotFolder = cl.Get("data-dir", "");
+    renderer.screenshotFolder = platform::DataFolder::Path(); // F12
+    platform::SettingsStore::Main().AttachTo(engine);
+    scene.CreateObject("Data")->AddComponent<Data>(tuning); // first, so its first-run values precede every read
+
     if (cl.Has("headless")) {
         platform::HeadlessBackend headless;
         engine.Run(headless, frames);
+        platform::SettingsStore::Main().Close();
         return 0;
     }
 
@@ -57,6 +75,7 @@ int Main(int argc, char** argv) {
     std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
     if (!window) {
         platform::Log::Error(error);
+        platform::SettingsStore::Main().Close();
         return 1;
     }
     window->Connect(renderer);
@@ -67,6 +86,7 @@ int Main(int argc, char** argv) {
     }
     platform::BuildTestScene(scene); // until the game's own scenes exist
     engine.Run(*window, frames);
+    platform::SettingsStore::Main().Close();
     if (!screenshot.empty() && renderer.screenshotsWritten() == 0) return 1;
     return 0;
 }

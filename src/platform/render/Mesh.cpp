@@ -7,12 +7,12 @@
 
 namespace platform {
 
-uint32_t PackColor(vec4 c) {
+uint32_t PackRgba8(vec4 c) {
     auto b = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
     return b(c.x) | (b(c.y) << 8) | (b(c.z) << 16) | (b(c.w) << 24);
 }
 
-vec4 UnpackColor(uint32_t c) {
+vec4 UnpackRgba8(uint32_t c) {
     return vec4(float(c & 255), float((c >> 8) & 255), float((c >> 16) & 255), float(c >> 24)) / 255.0f;
 }
 
@@ -68,7 +68,7 @@ std::shared_ptr<Mesh> Mesh::Cube(float edge, vec4 color) {
     auto m = std::make_shared<Mesh>();
     m->name = "Cube";
     const float h = edge * 0.5f;
-    const uint32_t c = PackColor(color);
+    const uint32_t c = PackRgba8(color);
     // Each face: normal, then u and v with cross(u, v) == normal.
     const vec3 X(1, 0, 0), Y(0, 1, 0), Z(0, 0, 1);
     m->AddQuad(X * h, X, Y * h, Z * h, c);
@@ -86,7 +86,7 @@ std::shared_ptr<Mesh> Mesh::Plane(float size, vec4 color) {
     auto m = std::make_shared<Mesh>();
     m->name = "Plane";
     const float h = size * 0.5f;
-    m->AddQuad(vec3(0), vec3(0, 1, 0), vec3(0, 0, h), vec3(h, 0, 0), PackColor(color));
+    m->AddQuad(vec3(0), vec3(0, 1, 0), vec3(0, 0, h), vec3(h, 0, 0), PackRgba8(color));
     return m;
 }
 

@@ -11,8 +11,8 @@
 namespace platform {
 
 /// RGBA8 packed with red in the lowest byte (bytes r, g, b, a in memory), as DrawList2D uses.
-uint32_t PackColor(vec4 rgba);
-vec4 UnpackColor(uint32_t rgba);
+uint32_t PackRgba8(vec4 rgba);
+vec4 UnpackRgba8(uint32_t rgba);
 
 struct SubMesh {
     uint32_t firstIndex = 0;
@@ -25,7 +25,7 @@ class Mesh {
     std::string name;
     std::vector<vec3> positions;
     std::vector<vec3> normals;     // one per vertex
-    std::vector<uint32_t> colors;  // one per vertex, PackColor form
+    std::vector<uint32_t> colors;  // one per vertex, PackRgba8 form
     std::vector<vec2> uvs;         // empty, or one per vertex
     std::vector<uint32_t> indices; // three per triangle
     /// Empty: one sub-mesh over every index.

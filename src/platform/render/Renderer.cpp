@@ -163,7 +163,7 @@ void Renderer::BuildEffects(const Camera* camera) {
             const Particle& pt = ps->particle(i);
             const float t = pt.age / pt.lifetime;
             const float h = pt.size * math::Lerp(1.0f, s.endSize, t) * 0.5f;
-            const uint32_t c = PackColor(glm::mix(s.startColor, s.endColor, t));
+            const uint32_t c = PackRgba8(glm::mix(s.startColor, s.endColor, t));
             const vec3 r = right * h, u = up * h;
             quad(out, pt.position - r - u, pt.position + r - u, pt.position + r + u, pt.position - r + u, c, c,
                  {0, 0}, {1, 0}, {1, 1}, {0, 1});
@@ -187,8 +187,8 @@ void Renderer::BuildEffects(const Camera* camera) {
             // Age 0 is the head: full width and start colour.
             const float wa = math::Lerp(tr->startWidth, tr->endWidth, ta) * 0.5f;
             const float wb = math::Lerp(tr->startWidth, tr->endWidth, tb) * 0.5f;
-            const uint32_t ca = PackColor(glm::mix(tr->startColor, tr->endColor, math::Clamp01(ta)));
-            const uint32_t cb = PackColor(glm::mix(tr->startColor, tr->endColor, math::Clamp01(tb)));
+            const uint32_t ca = PackRgba8(glm::mix(tr->startColor, tr->endColor, math::Clamp01(ta)));
+            const uint32_t cb = PackRgba8(glm::mix(tr->startColor, tr->endColor, math::Clamp01(tb)));
             quad(out, a - side * wa, a + side * wa, b + side * wb, b - side * wb, ca, cb, {0.5f, 0.5f},
                  {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f});
         }

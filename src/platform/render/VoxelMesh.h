@@ -10,7 +10,7 @@ namespace platform {
 struct VoxelCell {
     glm::ivec3 cell; // lattice coordinate; neighbours differ by 1 on one axis
     vec3 center;     // where the cube is drawn, in the mesh's space
-    uint32_t rgba;   // PackColor form
+    uint32_t rgba;   // PackRgba8 form
 };
 
 /// Replaces `out`'s arrays with the uncovered faces of cubes of edge `edge` (4 vertices and

@@ -1,0 +1,100 @@
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+void ExpectNear(vec3 a, vec3 b, float eps = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, eps);
+    EXPECT_NEAR(a.y, b.y, eps);
+    EXPECT_NEAR(a.z, b.z, eps);
+}
+} // namespace
+
+TEST(Transform, EulerConventions) {
+    struct Case {
+        vec3 euler;
+        vec3 forward;
+    } cases[] = {
+        {{0, 0, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {1, 0, 0}},                                      // positive yaw turns right
+        {{30, 0, 0}, {0, -0.5f, 0.8660254f}},                         // positive pitch looks down
+        {{340, 0, 0}, {0, std::sin(20 * math::Deg2Rad), std::cos(20 * math::Deg2Rad)}}, // 20 up
+        {{0, 0, 90}, {0, 0, 1}},                                      // roll keeps forward
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.euler.x << "," << c.euler.y << "," << c.euler.z);
+        ExpectNear(math::Euler(c.euler) * math::Forward, c.forward);
+    }
+    // z first, then x, then y: roll 90 then yaw 90 takes "right" to "up".
+    ExpectNear(math::Euler(0, 90, 90) * math::Right, {0, 1, 0});
+}
+
+TEST(Transform, EulerRoundTrip) {
+    vec3 cases[] = {{10, 20, 30}, {340, 0, 0}, {0, 359, 0}, {45, 200, 10}, {80, 30, 300}};
+    for (vec3 e : cases) {
+        vec3 back = math::ToEuler(math::Euler(e));
+        EXPECT_TRUE(math::SameRotation(math::Euler(back), math::Euler(e)) ||
+                    math::SameRotation(math::Euler(back), -math::Euler(e)));
+        ExpectNear(back, e, 1e-2f);
+    }
+}
+
+TEST(Transform, WorldAndLocalThroughParents) {
+    Scene scene;
+    GameObject* parent = scene.CreateObject("p");
+    parent->transform.localPosition = {10, 0, 0};
+    parent->transform.SetLocalEulerAngles({0, 90, 0});
+    parent->transform.localScale = vec3(2);
+    GameObject* child = scene.CreateObject("c", &parent->transform);
+    child->transform.localPosition = {0, 0, 1};
+    ExpectNear(child->transform.position(), {12, 0, 0});
+    ExpectNear(child->transform.forward(), {1, 0, 0});
+
+    child->transform.SetPosition({10, 5, 0});
+    ExpectNear(child->transform.localPosition, {0, 2.5f, 0});
+    ExpectNear(child->transform.InverseTransformPoint(child->transform.TransformPoint({1, 2, 3})), {1, 2, 3});
+
+    child->transform.SetParent(nullptr, true);
+    ExpectNear(child->transform.position(), {10, 5, 0});
+    ExpectNear(child->transform.lossyScale(), {2, 2, 2});
+    ExpectNear(child->transform.forward(), {1, 0, 0});
+}
+
+TEST(Transform, LookAtAndTurnTowards) {
+    Scene scene;
+    GameObject* g = scene.CreateObject("g");
+    g->transform.LookAt({0, 0, -5});
+    ExpectNear(g->transform.forward(), {0, 0, -1});
+    g->transform.LookAt({5, 0, 0});
+    ExpectNear(g->transform.forward(), {1, 0, 0});
+
+    quat from = math::Euler(0, 0, 0);
+    quat to = math::Euler(0, 90, 0);
+    quat step = math::RotateTowards(from, to, 30);
+    EXPECT_NEAR(math::Angle(from, step), 30, 1e-3);
+    EXPECT_TRUE(math::SameRotation(math::RotateTowards(from, to, 120), to)) << "never overshoots";
+    EXPECT_TRUE(math::SameRotation(from, math::Euler(0, 0.01f, 0)));
+    EXPECT_FALSE(math::SameRotation(from, math::Euler(0, 1, 0)));
+}
+
+TEST(Transform, SetParentRefusesCycles) {
+    Scene scene;
+    GameObject* a = scene.CreateObject("a");
+    GameObject* b = scene.CreateObject("b", &a->transform);
+    LogCapture capture;
+    a->transform.SetParent(&b->transform);
+    EXPECT_EQ(a->parent(), nullptr);
+    EXPECT_EQ(capture.CountErrors(), 1);
+}
+
+TEST(Math, RoundHalfToEven) {
+    EXPECT_EQ(math::RoundToInt(0.5f), 0);
+    EXPECT_EQ(math::RoundToInt(1.5f), 2);
+    EXPECT_EQ(math::RoundToInt(2.5f), 2);
+    EXPECT_EQ(math::RoundToInt(-0.5f), 0);
+    EXPECT_EQ(math::RoundToInt(2.6f), 3);
+}
