@@ -78,6 +78,13 @@ ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, plat
     engine.onBeforeFrame.Add([target] {
         if (auto hub = target.lock()) (*hub)->BeforeFrame(platform::Time::unscaledDeltaTime);
     });
+    // Events are made durable whenever the app may be killed next.
+    engine.onPause.Add([target](bool paused) {
+        if (auto hub = target.lock(); hub && paused) (*hub)->analytics_->Flush();
+    });
+    engine.onQuit.Add([target] {
+        if (auto hub = target.lock()) (*hub)->analytics_->Flush();
+    });
     previous_ = g_current;
     g_current = this;
 }
