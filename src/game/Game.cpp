@@ -10,6 +10,7 @@
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/InterfaceLink.h"
 
 #include <cstdio>
 
@@ -58,6 +59,7 @@ int Main(int argc, char** argv) {
     platform::Engine engine(scene);
     platform::Renderer renderer;
     renderer.Attach(engine);
+    platform::InterfaceLink::Connect(engine, renderer); // input, pointer routing, the interface pass
     renderer.screenshotFolder = platform::DataFolder::Path(); // F12
     platform::SettingsStore::Main().AttachTo(engine);
     scene.CreateObject("Data")->AddComponent<Data>(tuning); // first, so its first-run values precede every read
@@ -79,6 +81,7 @@ int Main(int argc, char** argv) {
         return 1;
     }
     window->Connect(renderer);
+    platform::InterfaceLink::ConnectWindow();
     const std::string screenshot = cl.Get("screenshot", "");
     if (!screenshot.empty()) {
         if (frames == 0) frames = 1;
