@@ -101,6 +101,17 @@ std::string AudioControl::DefaultDataPath() {
     return std::string(CUBESLAYER_ASSET_DIR) + "/audio/AudioControl.json";
 }
 
+AudioControl* AudioControl::Create(platform::Scene& scene, const std::string& dataPath) {
+    platform::GameObject* obj = scene.CreateInactive("AudioControl");
+    auto* control = obj->AddComponent<AudioControl>();
+    if (!control->LoadSceneData(dataPath)) {
+        scene.Destroy(obj);
+        return nullptr;
+    }
+    obj->SetActive(true);
+    return control;
+}
+
 namespace {
 
 struct SlotRow {

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/storage/DataFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -57,10 +58,8 @@ std::optional<BridgeConfig> BridgeConfig::Load(const std::string& path) {
     return c;
 }
 
-ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options,
-                       std::shared_ptr<BridgeSettings> store)
-    : options_(std::move(options)), store_(std::move(store)),
-      queue_(std::make_shared<platform::MainThreadQueue>()),
+ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, platform::SettingsStore& store)
+    : options_(std::move(options)), store_(store), queue_(std::make_shared<platform::MainThreadQueue>()),
       worker_(std::make_shared<platform::ServiceWorker>()) {
     const auto& s = options_.services;
     const std::string& folder = options_.dataFolder;
@@ -73,12 +72,18 @@ ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options,
     consent_ = std::make_unique<platform::LocalConsent>(folder, s.consentRequired, s.consentUpdateError,
                                                         options_.headless, s.headlessConsentSeconds, worker_);
     notifications_ = std::make_unique<platform::LocalNotifications>(folder);
-    if (!store_) store_ = std::make_shared<MemoryBridgeSettings>();
 
     hookTarget_ = std::make_shared<ServiceHub*>(this);
     std::weak_ptr<ServiceHub*> target = hookTarget_;
     engine.onBeforeFrame.Add([target] {
         if (auto hub = target.lock()) (*hub)->BeforeFrame(platform::Time::unscaledDeltaTime);
+    });
+    // Events are made durable whenever the app may be killed next.
+    engine.onPause.Add([target](bool paused) {
+        if (auto hub = target.lock(); hub && paused) (*hub)->analytics_->Flush();
+    });
+    engine.onQuit.Add([target] {
+        if (auto hub = target.lock()) (*hub)->analytics_->Flush();
     });
     previous_ = g_current;
     g_current = this;
@@ -97,14 +102,15 @@ ServiceHub::~ServiceHub() {
 
 std::unique_ptr<ServiceHub> ServiceHub::Create(platform::Engine& engine, const platform::CommandLine& flags,
                                                const std::string& dataFolder, bool headless,
-                                               std::shared_ptr<BridgeSettings> store) {
+                                               platform::SettingsStore& store) {
     const std::string assets = CUBESLAYER_ASSET_DIR;
     auto services = platform::ServiceSettings::Load(assets + "/services/local_services.json");
     if (!services || !services->ApplyFlags(flags)) return nullptr;
     auto bridge = BridgeConfig::Load(assets + "/services/bridge.json");
     if (!bridge) return nullptr;
-    ServiceHubOptions options{std::move(*services), std::move(*bridge), dataFolder, headless};
-    return std::make_unique<ServiceHub>(engine, std::move(options), std::move(store));
+    ServiceHubOptions options{std::move(*services), std::move(*bridge),
+                              dataFolder.empty() ? platform::DataFolder::Path() : dataFolder, headless};
+    return std::make_unique<ServiceHub>(engine, std::move(options), store);
 }
 
 ServiceHub* ServiceHub::Current() {

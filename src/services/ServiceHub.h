@@ -3,7 +3,7 @@
 // before any fixed step or Update.
 #pragma once
 #include "platform/services/Services.h"
-#include "services/BridgeSettings.h"
+#include "platform/storage/SettingsStore.h"
 
 #include <map>
 #include <memory>
@@ -42,18 +42,20 @@ struct ServiceHubOptions {
 
 class ServiceHub {
   public:
-    /// Starts the services and hooks them into `engine`'s frame. `store` backs the bridges'
-    /// settings keys. The hub must outlive the scene objects whose bridges use it.
-    ServiceHub(platform::Engine& engine, ServiceHubOptions options, std::shared_ptr<BridgeSettings> store);
+    /// Starts the services and hooks them into `engine`'s frame. `store` holds the bridges'
+    /// settings keys and must outlive the hub; the hub must outlive the scene objects whose
+    /// bridges use it.
+    ServiceHub(platform::Engine& engine, ServiceHubOptions options,
+               platform::SettingsStore& store = platform::SettingsStore::Main());
     ~ServiceHub();
     ServiceHub(const ServiceHub&) = delete;
     ServiceHub& operator=(const ServiceHub&) = delete;
 
     /// Reads assets/services/*.json and the service flags; nullptr (with an error line) when a
-    /// file or a flag is bad.
-    static std::unique_ptr<ServiceHub> Create(platform::Engine& engine, const platform::CommandLine& flags,
-                                              const std::string& dataFolder, bool headless,
-                                              std::shared_ptr<BridgeSettings> store);
+    /// file or a flag is bad. An empty `dataFolder` means the opened DataFolder.
+    static std::unique_ptr<ServiceHub>
+    Create(platform::Engine& engine, const platform::CommandLine& flags, const std::string& dataFolder,
+           bool headless, platform::SettingsStore& store = platform::SettingsStore::Main());
 
     /// The hub the bridges take their handles from when they are created; nullptr if none.
     static ServiceHub* Current();
@@ -77,7 +79,7 @@ class ServiceHub {
     platform::LocalConsent& consentForms() { return *consent_; }
     platform::LinkOpener& linkOpener() { return linkOpener_; }
     platform::LocalNotifications& notifications() { return *notifications_; }
-    BridgeSettings& store() { return *store_; }
+    platform::SettingsStore& store() { return store_; }
     const BridgeConfig& config() const { return options_.bridge; }
     const ServiceHubOptions& options() const { return options_; }
     /// Tests replace the opener so that nothing is launched.
@@ -95,7 +97,7 @@ class ServiceHub {
 
   private:
     ServiceHubOptions options_;
-    std::shared_ptr<BridgeSettings> store_;
+    platform::SettingsStore& store_;
     std::shared_ptr<platform::MainThreadQueue> queue_;
     std::shared_ptr<platform::ServiceWorker> worker_;
     std::unique_ptr<platform::LocalAdverts> adverts_;

@@ -51,7 +51,7 @@ TEST(InterstitialPacing, NothingInTheFirst45SecondsAndRemoteValueChangesThePace)
     platform::Time::time = 44.9;
     EXPECT_FALSE(IronSourceBridge::instance->ShowInterAdsIron());
     IronSourceBridge::instance->SetTimeShowAds(10);
-    EXPECT_FLOAT_EQ(w.store->GetFloat("Iron_TimeShowAds", 0), 10);
+    EXPECT_FLOAT_EQ(w.store.GetFloat("Iron_TimeShowAds", 0), 10);
     platform::Time::time = 10;
     EXPECT_TRUE(IronSourceBridge::instance->ShowInterAdsIron());
 }

@@ -41,7 +41,7 @@ struct Applied {
 
 Applied Read(ServicesWorld& w) {
     return {IronSourceBridge::instance->TimeShowAds(), VelkoBridge::instance->TimeShowAds(),
-            VelkoBridge::instance->SettingCheckSpam(), w.store->GetInt("RateType", 0)};
+            VelkoBridge::instance->SettingCheckSpam(), w.store.GetInt("RateType", 0)};
 }
 
 } // namespace
@@ -199,4 +199,27 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         EXPECT_EQ(promo->imageId, id);
         EXPECT_EQ(platform::ImageRegistry::Get(id)->width, 2);
     }
+}
+
+TEST(RemoteSettings, AppliedValuesPersistInTheStoreAndAFailedFetchLaterKeepsThem) {
+    TempFolder folder;
+    const std::string db = folder.File("settings.db");
+    folder.Write("remote_config.json", R"({"game_time_show_ad": 60})");
+    {
+        ServicesWorld w(InstantServices(), true, folder.path);
+        ASSERT_TRUE(w.store.Open(db));
+        w.CreateBridges();
+        w.Pump();
+        EXPECT_FLOAT_EQ(IronSourceBridge::instance->TimeShowAds(), 60);
+        w.store.Commit();
+    }
+    folder.Write("remote_config.json", "{ damaged");
+    ServicesWorld w(InstantServices(), true, folder.path);
+    ASSERT_TRUE(w.store.Open(db));
+    platform::LogCapture log;
+    w.CreateBridges();
+    w.Pump();
+    EXPECT_EQ(log.Count("not valid JSON"), 1);
+    EXPECT_FLOAT_EQ(IronSourceBridge::instance->TimeShowAds(), 60);
+    EXPECT_FLOAT_EQ(VelkoBridge::instance->TimeShowAds(), 60);
 }

@@ -67,7 +67,6 @@ class ServicesWorld {
         platform::Time::Reset();
         scene = std::make_unique<platform::Scene>();
         engine = std::make_unique<platform::Engine>(*scene);
-        store = std::make_shared<MemoryBridgeSettings>();
         hub = std::make_unique<ServiceHub>(
             *engine, ServiceHubOptions{std::move(settings), TestBridgeConfig(), dataDir, headless}, store);
         hub->SetLinkOpener(platform::LinkOpener([this](const std::vector<std::string>& argv) {
@@ -124,9 +123,9 @@ class ServicesWorld {
 
   public:
     std::string dataDir;
+    platform::SettingsStore store; // in memory: never opened
     std::unique_ptr<platform::Scene> scene;
     std::unique_ptr<platform::Engine> engine;
-    std::shared_ptr<MemoryBridgeSettings> store;
     std::unique_ptr<ServiceHub> hub;
     std::vector<std::vector<std::string>> launched;
 };

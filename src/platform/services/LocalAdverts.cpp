@@ -257,12 +257,14 @@ void LocalAdverts::LoadRewarded() {
 
 bool LocalAdverts::ShowInterstitial() {
     return state_->ShowSlot(&State::interstitial, AdKind::Interstitial, state_->settings.closableAfterSeconds,
-                            &AdMediationEvents::interstitialShowFailed, &AdMediationEvents::interstitialOpened);
+                            &AdMediationEvents::interstitialShowFailed,
+                            &AdMediationEvents::interstitialOpened);
 }
 
 bool LocalAdverts::ShowRewarded() {
-    const bool shown = state_->ShowSlot(&State::rewarded, AdKind::Rewarded, state_->settings.rewardedSeconds,
-                                        &AdMediationEvents::rewardedShowFailed, &AdMediationEvents::rewardedOpened);
+    const bool shown =
+        state_->ShowSlot(&State::rewarded, AdKind::Rewarded, state_->settings.rewardedSeconds,
+                         &AdMediationEvents::rewardedShowFailed, &AdMediationEvents::rewardedOpened);
     if (shown && !state_->screen.visible) LoadRewarded(); // it failed to open: the next one loads
     return shown;
 }

@@ -1,15 +1,12 @@
 // Privacy consent: what the region requires comes from the settings, the player's answer is
 // kept in consent.json in the data folder.
 #include "platform/core/Log.h"
-#include "platform/services/DataFile.h"
 #include "platform/services/Services.h"
+#include "platform/storage/Files.h"
 
 #include <nlohmann/json.hpp>
 
 namespace platform {
-
-using services_detail::ReadWholeFile;
-using services_detail::WriteFileAtomically;
 
 LocalConsent::LocalConsent(std::string dataFolder, bool required, std::string updateError, bool headless,
                            double headlessAnswerSeconds, std::shared_ptr<ServiceWorker> worker)
@@ -20,7 +17,7 @@ LocalConsent::LocalConsent(std::string dataFolder, bool required, std::string up
 }
 
 void LocalConsent::LoadAnswer() {
-    auto text = ReadWholeFile(path_);
+    auto text = Files::Read(path_);
     if (!text) return;
     auto doc = nlohmann::json::parse(*text, nullptr, false);
     if (doc.is_object() && doc.contains("agreed") && doc["agreed"].is_boolean()) {
@@ -78,7 +75,9 @@ void LocalConsent::Answer(bool agreed) {
     if (!screen_.visible) return;
     screen_.visible = false;
     answer_ = agreed;
-    WriteFileAtomically(path_, nlohmann::json{{"agreed", agreed}}.dump() + "\n");
+    std::string why;
+    if (!Files::WriteAtomic(path_, nlohmann::json{{"agreed", agreed}}.dump() + "\n", &why))
+        Log::Errorf("{}: the consent answer was not saved ({})", path_, why);
     if (auto done = std::move(pending_)) worker_->Post([done] { done(std::nullopt); });
     pending_ = nullptr;
 }

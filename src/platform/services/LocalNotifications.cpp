@@ -1,7 +1,7 @@
 // Local notifications kept in notifications.json in the data folder.
 #include "platform/core/Log.h"
-#include "platform/services/DataFile.h"
 #include "platform/services/Services.h"
+#include "platform/storage/Files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,9 +9,6 @@
 #include <cstdio>
 
 namespace platform {
-
-using services_detail::ReadWholeFile;
-using services_detail::WriteFileAtomically;
 
 namespace {
 
@@ -30,8 +27,13 @@ LocalNotifications::LocalNotifications(std::string dataFolder)
 }
 
 void LocalNotifications::Load() {
-    auto text = ReadWholeFile(path_);
-    if (!text) return;
+    if (!Files::Exists(path_)) return;
+    std::string why;
+    auto text = Files::Read(path_, &why);
+    if (!text) {
+        Log::Errorf("{}: cannot be read ({}); starting with no notifications", path_, why);
+        return;
+    }
     try {
         auto doc = nlohmann::json::parse(*text);
         std::vector<NotificationChannel> channels;
@@ -61,8 +63,7 @@ void LocalNotifications::Load() {
         nextId_ = nextId;
     } catch (const nlohmann::json::exception& e) {
         // Kept aside for inspection; the game schedules its reminder again at start.
-        const std::string aside = path_ + ".damaged";
-        std::rename(path_.c_str(), aside.c_str());
+        const std::string aside = Files::MoveAside(path_);
         Log::Errorf("{}: damaged ({}); moved to {} and starting with no notifications", path_, e.what(),
                     aside);
     }
@@ -88,7 +89,10 @@ void LocalNotifications::Save() const {
                                         {"repeatSeconds", n.repeatInterval.count()},
                                         {"delivered", e.delivered}});
     }
-    WriteFileAtomically(path_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
+    std::string why;
+    if (!Files::WriteAtomic(path_, doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                            &why))
+        Log::Errorf("{}: the notification schedule was not saved ({})", path_, why);
 }
 
 void LocalNotifications::RegisterChannel(const NotificationChannel& channel) {

@@ -1,8 +1,8 @@
 // Settings of the local service stand-ins: the data file, then command-line flags.
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
-#include "platform/services/DataFile.h"
 #include "platform/services/Services.h"
+#include "platform/storage/Files.h"
 
 #include <nlohmann/json.hpp>
 
@@ -71,9 +71,10 @@ constexpr double kLongestDelay = 600;
 } // namespace
 
 std::optional<ServiceSettings> ServiceSettings::Load(const std::string& path) {
-    auto text = services_detail::ReadWholeFile(path);
+    std::string why;
+    auto text = Files::Read(path, &why);
     if (!text) {
-        Log::Errorf("{}: cannot be read", path);
+        Log::Errorf("{}: cannot be read ({})", path, why);
         return std::nullopt;
     }
     auto doc = nlohmann::json::parse(*text, nullptr, false);
