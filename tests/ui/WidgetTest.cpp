@@ -97,6 +97,16 @@ TEST_F(Widgets, DropdownPicksAnEntryAndCanBeSetQuietly) {
     EXPECT_GT(lastY, 540.0f + 30.0f); // below the box: the last entry
     d->gameObject()->SetActive(false);
     EXPECT_FALSE(d->expanded());
+
+    // Near the bottom of the window the list opens upwards and stays on screen.
+    Dropdown* low = UiFactory::CreateDropdown(root, "Low", {"A", "B", "C"}, vec2(0, -500), vec2(300, 60));
+    Canvas::LayoutAll();
+    for (int i = 0; i < 3; ++i) {
+        Rect item = low->ItemRect(i);
+        vec2 bottom = low->gameObject()->GetComponent<RectTransform>()->LocalToCanvasPixels(item.min);
+        EXPECT_GE(bottom.y, 0.0f) << i;
+    }
+    EXPECT_GT(low->ItemRect(1).min.y, low->ItemRect(0).min.y); // first entry next to the box
 }
 
 TEST_F(Widgets, MissingPictureShowsThePlaceholderWithOneErrorLine) {
@@ -185,6 +195,22 @@ TEST_F(Widgets, TextDrawsGlyphsAlignedWithAnOptionalOutline) {
     float maxX2 = 0;
     for (auto& v : list.vertices) maxX2 = std::max(maxX2, v.x);
     EXPECT_NEAR(maxX2, maxX * 2, 2.0f);
+}
+
+TEST_F(Widgets, TextSurvivesTheRegistryBeingCleared) {
+    UiFactory::CreateText(root, "Score", "12", 30, vec2(0.0f), vec2(300, 50));
+    DrawList2D list;
+    Canvas::BuildDrawList(list, 1920, 1080);
+    ASSERT_FALSE(list.commands.empty());
+    ImageRegistry::Clear(); // what a scene reset may do
+    UiFactory::CreateText(root, "Coins", "34", 30, vec2(0.0f), vec2(300, 50));
+    Canvas::BuildDrawList(list, 1920, 1080);
+    ASSERT_EQ(list.vertices.size(), 4u * 4u); // both labels, old and new
+    for (const DrawCmd2D& cmd : list.commands) {
+        const Image* atlas = ImageRegistry::Get(cmd.image);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_GT(atlas->width, 1); // baked again, not the plain white picture
+    }
 }
 
 TEST_F(Widgets, UnreadableFontLogsOnceAndDrawsNothing) {

@@ -97,7 +97,8 @@ void Buffer::Add(const Hiss& h) {
         // One-pole low-pass; its coefficient follows the gliding cut-off every few samples.
         if ((i - first) % 16 == 0) a = static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / kSampleRate));
         float x = noise.Next();
-        for (int p = 0; p < poles; ++p) x = low[p] += a * (x - low[p]);
+        for (int p = 0; p < poles; ++p)
+            x = low[p] += a * (x - low[p]);
         samples_[i] +=
             static_cast<float>(h.amplitude * fall * Envelope(time, h.length, h.attack, h.release) * x);
         cutoff *= glide;
