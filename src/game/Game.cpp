@@ -1,9 +1,12 @@
 #include "game/Game.h"
 
+#include "core/Data.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/storage/DataFolder.h"
+#include "platform/storage/SettingsStore.h"
 
 #include <cstdio>
 
@@ -12,7 +15,7 @@ namespace game {
 namespace {
 
 void PrintUsage() {
-    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR]");
+    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]");
 }
 
 } // namespace
@@ -36,6 +39,17 @@ int Main(int argc, char** argv) {
     }
     platform::Random::Seed(static_cast<uint64_t>(seed));
 
+    // Saved data: the folder, the log in it, the settings store; bad tuning stops here.
+    if (!platform::DataFolder::Open(cl.Get("data-dir", ""))) return 1;
+    platform::Log::SetFile(platform::DataFolder::File("cubeslayer.log"));
+    Data tuning;
+    std::string tuningError;
+    if (!Data::LoadTuning(cl.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), tuning, tuningError)) {
+        platform::Log::Error(tuningError);
+        return 1;
+    }
+    platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
+
     platform::Scene scene;
     platform::Engine engine(scene);
     platform::HeadlessBackend headless;
@@ -43,7 +57,10 @@ int Main(int argc, char** argv) {
         platform::Log::Error("no window backend in this build yet; run with --headless");
         return 1;
     }
+    platform::SettingsStore::Main().AttachTo(engine);
+    scene.CreateObject("Data")->AddComponent<Data>(tuning); // first, so its first-run values precede every read
     engine.Run(headless, frames);
+    platform::SettingsStore::Main().Close();
     return 0;
 }
 

@@ -1,0 +1,38 @@
+#include "core/JsonHelper.h"
+
+std::string JsonHelper::Dump(nlohmann::ordered_json items, bool prettyPrint) {
+    nlohmann::ordered_json wrapper = nlohmann::ordered_json::object();
+    wrapper["Items"] = std::move(items);
+    return wrapper.dump(prettyPrint ? 4 : -1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+bool JsonHelper::ParseWrapper(std::string_view json, nlohmann::ordered_json& root,
+                              const nlohmann::ordered_json*& items, std::string* why) {
+    auto fail = [&](std::string reason) {
+        if (why) *why = std::move(reason);
+        return false;
+    };
+    try {
+        root = nlohmann::ordered_json::parse(json);
+    } catch (const nlohmann::json::exception& e) {
+        return fail(Reason(e));
+    }
+    if (!root.is_object()) return fail("not a JSON object");
+    items = nullptr;
+    auto it = root.find("Items");
+    if (it == root.end() || it->is_null()) return true;
+    if (!it->is_array()) return fail("\"Items\" is not an array");
+    for (size_t i = 0; i < it->size(); ++i)
+        if (!(*it)[i].is_object()) return fail("record " + std::to_string(i) + " is not an object");
+    items = &*it;
+    return true;
+}
+
+std::string JsonHelper::Reason(const nlohmann::json::exception& e) {
+    std::string text = e.what();
+    if (!text.empty() && text[0] == '[') {
+        size_t close = text.find("] ");
+        if (close != std::string::npos) text.erase(0, close + 2);
+    }
+    return text;
+}

@@ -1,0 +1,307 @@
+#include "platform/storage/SettingsStore.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/storage/Files.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <variant>
+
+namespace platform {
+
+struct SettingsStore::Impl {
+    struct Entry {
+        std::variant<int, float, std::string> value;
+        bool pending = false;
+    };
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    std::map<std::string, Entry, std::less<>> values;
+    std::vector<std::string> pending; // keys in the order of their first uncommitted write
+    bool commitFailing = false;
+
+    enum class Outcome { Ok, Damaged, Unusable };
+
+    ~Impl() { CloseDb(); }
+
+    void CloseDb() {
+        if (upsert) sqlite3_finalize(upsert);
+        upsert = nullptr;
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+
+    static bool IsDamage(int rc) {
+        switch (rc & 0xff) {
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_ERROR: // a database without our table's shape
+            return true;
+        default:
+            return rc == SQLITE_IOERR_SHORT_READ;
+        }
+    }
+
+    Outcome Fail(int rc, std::string& why) {
+        why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        CloseDb();
+        return IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable;
+    }
+
+    Outcome TryOpen(const std::string& path, std::string& why) {
+        int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        sqlite3_extended_result_codes(db, 1);
+        sqlite3_busy_timeout(db, 2000);
+        // WAL: a commit is one append and one sync; FULL syncs it, so a committed frame
+        // survives a power cut, not only a killed process.
+        const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+        if ((rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc, why);
+
+        sqlite3_stmt* st = nullptr;
+        if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK)
+            return Fail(rc, why);
+        rc = sqlite3_step(st);
+        std::string check = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        sqlite3_finalize(st);
+        if (rc != SQLITE_ROW) return Fail(rc, why);
+        if (check != "ok") {
+            why = check;
+            CloseDb();
+            return Outcome::Damaged;
+        }
+
+        const char* schema =
+            "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+        if ((rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc, why);
+        if ((rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr)) != SQLITE_OK)
+            return Fail(rc, why);
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            switch (sqlite3_column_type(st, 1)) {
+            case SQLITE_INTEGER:
+                values[key].value = static_cast<int>(
+                    std::clamp<sqlite3_int64>(sqlite3_column_int64(st, 1), INT_MIN, INT_MAX));
+                break;
+            case SQLITE_FLOAT:
+                values[key].value = static_cast<float>(sqlite3_column_double(st, 1));
+                break;
+            case SQLITE_TEXT:
+                values[key].value = std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)),
+                                                static_cast<size_t>(sqlite3_column_bytes(st, 1)));
+                break;
+            default:
+                break; // no typed read could return it
+            }
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) {
+            values.clear();
+            return Fail(rc, why);
+        }
+        rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &upsert,
+                                nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        return Outcome::Ok;
+    }
+
+    /// Moves the database and its write-ahead log aside together, so the log can never be
+    /// replayed into the new file.
+    static std::string MoveAsideWithLog(const std::string& path) {
+        std::string aside = Files::MoveAside(path);
+        if (aside.empty()) return aside;
+        if (Files::Exists(path + "-wal")) std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+        Files::Delete(path + "-shm");
+        return aside;
+    }
+
+    bool WritePending(std::string& why) {
+        auto run = [&](const char* sql) {
+            return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+        };
+        if (!run("BEGIN IMMEDIATE")) {
+            why = sqlite3_errmsg(db);
+            return false;
+        }
+        for (const std::string& key : pending) {
+            const Entry& e = values.find(key)->second;
+            sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+            if (auto* i = std::get_if<int>(&e.value))
+                sqlite3_bind_int64(upsert, 2, *i);
+            else if (auto* f = std::get_if<float>(&e.value))
+                sqlite3_bind_double(upsert, 2, *f);
+            else {
+                const std::string& s = std::get<std::string>(e.value);
+                sqlite3_bind_text(upsert, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+            }
+            int rc = sqlite3_step(upsert);
+            sqlite3_reset(upsert);
+            sqlite3_clear_bindings(upsert);
+            if (rc != SQLITE_DONE) {
+                why = sqlite3_errmsg(db);
+                run("ROLLBACK");
+                return false;
+            }
+        }
+        if (!run("COMMIT")) {
+            why = sqlite3_errmsg(db);
+            run("ROLLBACK");
+            return false;
+        }
+        return true;
+    }
+
+    template <typename T> const T* Find(std::string_view key) const {
+        auto it = values.find(key);
+        return it == values.end() ? nullptr : std::get_if<T>(&it->second.value);
+    }
+
+    template <typename T> void Set(std::string_view key, T value) {
+        auto it = values.find(key);
+        if (it == values.end()) it = values.emplace(std::string(key), Entry{}).first;
+        it->second.value = std::move(value);
+        if (!it->second.pending) {
+            it->second.pending = true;
+            pending.push_back(it->first);
+        }
+    }
+};
+
+SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {}
+
+SettingsStore::~SettingsStore() {
+    try {
+        Commit();
+    } catch (...) {
+        // Out of memory while shutting down: what SQLite already holds is all that can be kept.
+    }
+}
+
+SettingsStore& SettingsStore::Main() {
+    static SettingsStore store;
+    return store;
+}
+
+bool SettingsStore::Open(const std::string& path) {
+    Close();
+    path_ = path;
+    std::string why;
+    auto outcome = impl_->TryOpen(path, why);
+    if (outcome == Impl::Outcome::Damaged) {
+        std::string aside = Impl::MoveAsideWithLog(path);
+        if (aside.empty()) {
+            Log::Errorf(
+                "settings store {} is damaged ({}) and cannot be moved aside; settings are not kept this run",
+                path, why);
+            return false;
+        }
+        std::string why2;
+        outcome = impl_->TryOpen(path, why2);
+        if (outcome == Impl::Outcome::Ok) {
+            Log::Errorf("settings store {} is damaged ({}); kept as {}, starting a new one", path, why,
+                        aside);
+            return true;
+        }
+        Log::Errorf(
+            "settings store {} is damaged ({}); kept as {}, and a new one cannot be made ({}); settings are "
+            "not kept this run",
+            path, why, aside, why2);
+        return false;
+    }
+    if (outcome == Impl::Outcome::Unusable) {
+        Log::Errorf("settings store {} cannot be opened ({}); settings are not kept this run", path, why);
+        return false;
+    }
+    return true;
+}
+
+void SettingsStore::Close() {
+    Commit();
+    impl_->CloseDb();
+    impl_->values.clear();
+    impl_->pending.clear();
+    impl_->commitFailing = false;
+    path_.clear();
+    writes_ = 0;
+    commits_ = 0;
+}
+
+bool SettingsStore::isOpen() const {
+    return impl_->db != nullptr;
+}
+
+int SettingsStore::GetInt(std::string_view key, int absent) const {
+    const int* v = impl_->Find<int>(key);
+    return v ? *v : absent;
+}
+
+float SettingsStore::GetFloat(std::string_view key, float absent) const {
+    const float* v = impl_->Find<float>(key);
+    return v ? *v : absent;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view absent) const {
+    const std::string* v = impl_->Find<std::string>(key);
+    return v ? *v : std::string(absent);
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    ++writes_;
+    impl_->Set(key, value);
+}
+
+void SettingsStore::SetFloat(std::string_view key, float value) {
+    ++writes_;
+    impl_->Set(key, value);
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    ++writes_;
+    impl_->Set(key, std::string(value));
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return impl_->values.count(key) > 0;
+}
+
+bool SettingsStore::Commit() {
+    Impl& s = *impl_;
+    if (s.pending.empty()) return true;
+    if (s.db) {
+        std::string why;
+        if (!s.WritePending(why)) {
+            if (!s.commitFailing) Log::Errorf("settings store {}: cannot save ({}); will retry", path_, why);
+            s.commitFailing = true;
+            return false;
+        }
+        ++commits_;
+        if (s.commitFailing) Log::Debugf("settings store {}: saving works again", path_);
+        s.commitFailing = false;
+    }
+    for (const std::string& key : s.pending)
+        s.values.find(key)->second.pending = false;
+    s.pending.clear();
+    return true;
+}
+
+void SettingsStore::AttachTo(Engine& engine) {
+    engine.onEndOfFrame.Add([this] { Commit(); });
+    engine.onPause.Add([this](bool) { Commit(); });
+    engine.onQuit.Add([this] { Commit(); });
+}
+
+std::vector<std::string> SettingsStore::PendingKeys() const {
+    return impl_->pending;
+}
+
+size_t SettingsStore::pendingCount() const {
+    return impl_->pending.size();
+}
+
+} // namespace platform

@@ -1,0 +1,102 @@
+// The real program with its saved data: start-up in a given data folder, first-run values
+// committed, and a bad tuning file stopping start-up with one line.
+#include "TempFolder.h"
+
+#include "platform/storage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace {
+
+struct GameRun {
+    int exitCode = -1;
+    std::string errorOutput;
+};
+
+GameRun RunGame(const TempFolder& scratch, std::vector<std::string> args, std::vector<std::string> env = {}) {
+    args.insert(args.begin(), CUBESLAYER_EXE);
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string errFile = scratch.File("stderr.txt");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> envp;
+    for (auto& e : env)
+        envp.push_back(e.data());
+    for (char** e = environ; *e; ++e)
+        if (std::string_view(*e).substr(0, 14) != "XDG_DATA_HOME=") envp.push_back(*e);
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    GameRun run;
+    if (posix_spawn(&pid, CUBESLAYER_EXE, &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.errorOutput = scratch.Read("stderr.txt");
+    return run;
+}
+
+} // namespace
+
+TEST(GameStart, HeadlessRunKeepsItsDataInTheGivenFolder) {
+    TempFolder scratch;
+    const std::string data = scratch.File("new/data");
+    GameRun first = RunGame(scratch, {"--headless", "--frames", "3", "--data-dir", data});
+    ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
+    EXPECT_TRUE(platform::Files::Exists(data + "/cubeslayer.log"));
+    {
+        platform::SettingsStore store;
+        ASSERT_TRUE(store.Open(data + "/settings.db"));
+        EXPECT_EQ(store.GetInt("first_open_game"), 1);
+        EXPECT_EQ(store.GetInt("weapon_2"), 24);
+        EXPECT_EQ(store.GetFloat("sensitivity"), 1.5f);
+        store.SetInt("music", 0);
+    }
+    GameRun second = RunGame(scratch, {"--headless", "--frames", "3", "--data-dir", data});
+    ASSERT_EQ(second.exitCode, 0) << second.errorOutput;
+    platform::SettingsStore store;
+    ASSERT_TRUE(store.Open(data + "/settings.db"));
+    EXPECT_EQ(store.GetInt("music", -1), 0) << "a later start leaves the player's settings alone";
+}
+
+TEST(GameStart, BadTuningFileStopsStartUpWithOneLineAndTouchesNoSavedData) {
+    TempFolder scratch;
+    const std::string data = scratch.File("data");
+    ASSERT_EQ(RunGame(scratch, {"--headless", "--frames", "1", "--data-dir", data}).exitCode, 0);
+    const std::string before = scratch.Read("data/settings.db");
+    scratch.Plant("bad.json", R"({"levelCount": 30, "cooldownMin": [1, 2]})");
+
+    GameRun run = RunGame(
+        scratch, {"--headless", "--frames", "3", "--data-dir", data, "--tuning", scratch.File("bad.json")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.errorOutput, "[error] " + scratch.File("bad.json") +
+                                   ": \"cooldownMin\": must have 30 entries (one per level), has 2\n");
+    EXPECT_EQ(scratch.Read("data/settings.db"), before);
+}
+
+TEST(GameStart, DataFolderThatCannotBeMadeStopsStartUp) {
+    TempFolder scratch;
+    scratch.Plant("file", "x");
+    GameRun run = RunGame(scratch, {"--headless", "--frames", "1", "--data-dir", scratch.File("file/sub")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.errorOutput.find("cannot be created"), std::string::npos) << run.errorOutput;
+}
+
+TEST(GameStart, WithoutDataDirTheDataGoesToTheUsersDataFolder) {
+    TempFolder scratch;
+    GameRun run = RunGame(scratch, {"--headless", "--frames", "1"}, {"XDG_DATA_HOME=" + scratch.File("xdg")});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_TRUE(platform::Files::Exists(scratch.File("xdg/cubeslayer/settings.db")));
+}

@@ -1,0 +1,248 @@
+#include "TempFolder.h"
+
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/storage/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/resource.h>
+
+using namespace platform;
+
+TEST(SettingsStore, AbsentValuesAndTypedKeys) {
+    SettingsStore store; // in memory: nothing opened
+    EXPECT_EQ(store.GetInt("gold"), 0);
+    EXPECT_EQ(store.GetInt("gold", 7), 7);
+    EXPECT_EQ(store.GetFloat("sensitivity"), 0.0f);
+    EXPECT_EQ(store.GetFloat("TimeShowAds", 45), 45.0f);
+    EXPECT_EQ(store.GetString("log_out_timeline"), "");
+    EXPECT_FALSE(store.HasKey("gold"));
+
+    store.SetInt("gold", 120);
+    store.SetFloat("sensitivity", 1.5f);
+    store.SetString("log_out_timeline", "01/01/2024 01:00:00 AM");
+    EXPECT_EQ(store.GetInt("gold", 7), 120);
+    EXPECT_EQ(store.GetFloat("sensitivity"), 1.5f);
+    EXPECT_EQ(store.GetString("log_out_timeline"), "01/01/2024 01:00:00 AM");
+
+    // A key read with another type than it was written with reads as absent.
+    EXPECT_EQ(store.GetFloat("gold", -1), -1.0f);
+    EXPECT_EQ(store.GetString("gold", "none"), "none");
+    EXPECT_EQ(store.GetInt("sensitivity", -1), -1);
+    EXPECT_EQ(store.GetInt("log_out_timeline"), 0);
+    store.SetFloat("gold", 2.5f); // the last write decides the type
+    EXPECT_EQ(store.GetInt("gold"), 0);
+    EXPECT_EQ(store.GetFloat("gold"), 2.5f);
+}
+
+TEST(SettingsStore, ValuesSurviveReopeningWithTheirTypes) {
+    TempFolder dir;
+    const std::string db = dir.File("settings.db");
+    const std::string awkwardKey = "it's \"quoted\"; DROP TABLE settings; --";
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(db));
+        store.SetInt("weapon_2", 24);
+        store.SetInt("negative", -2147483647 - 1);
+        store.SetFloat("sensitivity", 0.1f);
+        store.SetString("text", "Zwölf \xe2\x9c\x93 ünïcode");
+        store.SetString(awkwardKey, "still a plain value");
+        store.SetString("empty", "");
+        EXPECT_TRUE(store.Commit());
+    }
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(db));
+    EXPECT_EQ(store.GetInt("weapon_2"), 24);
+    EXPECT_EQ(store.GetInt("negative"), -2147483647 - 1);
+    EXPECT_EQ(store.GetFloat("sensitivity"), 0.1f) << "a float comes back bit for bit";
+    EXPECT_EQ(store.GetString("text"), "Zwölf \xe2\x9c\x93 ünïcode");
+    EXPECT_EQ(store.GetString(awkwardKey), "still a plain value");
+    EXPECT_TRUE(store.HasKey("empty"));
+    EXPECT_EQ(store.GetInt("text", 5), 5);
+    EXPECT_EQ(store.writeCount(), 0u);
+}
+
+namespace {
+
+/// Writes three keys in every Update; counts frames.
+class Writer : public Behaviour<Writer> {
+  public:
+    SettingsStore* store = nullptr;
+    int frame = 0;
+    void Update() override {
+        ++frame;
+        store->SetInt("frame", frame);
+        store->SetInt("gold", frame * 10);
+        store->SetString("stamp", std::to_string(frame));
+        store->SetInt("frame", frame); // written twice, still one pending key
+        seenOwnWrite = store->GetInt("gold") == frame * 10;
+    }
+    bool seenOwnWrite = false;
+};
+
+} // namespace
+
+TEST(SettingsStore, OneFramesWritesCommitTogetherAtTheEndOfTheFrame) {
+    TempFolder dir;
+    const std::string db = dir.File("settings.db");
+    Time::Reset();
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(db));
+    {
+        Scene scene;
+        Engine engine(scene);
+        store.AttachTo(engine);
+        auto* writer = scene.CreateObject("Writer")->AddComponent<Writer>();
+        writer->store = &store;
+
+        SettingsStore reader; // a second connection sees only committed values
+        ASSERT_TRUE(reader.Open(db));
+        int seenDuringFrame = -2;
+        engine.onRender.Add([&] {
+            if (seenDuringFrame != -2) return; // only the first frame is looked into
+            EXPECT_EQ(store.PendingKeys(), (std::vector<std::string>{"frame", "gold", "stamp"}));
+            reader.Close();
+            reader.Open(db);
+            seenDuringFrame = reader.GetInt("frame", -1);
+        });
+        engine.RunFrame(1.0 / 60);
+        EXPECT_TRUE(writer->seenOwnWrite) << "reads see writes not yet committed";
+        EXPECT_EQ(seenDuringFrame, -1) << "nothing reaches the file before the end of the frame";
+        EXPECT_EQ(store.pendingCount(), 0u);
+        EXPECT_EQ(store.commitCount(), 1u);
+        reader.Close();
+        ASSERT_TRUE(reader.Open(db));
+        EXPECT_EQ(reader.GetInt("frame"), 1);
+        EXPECT_EQ(reader.GetInt("gold"), 10);
+        EXPECT_EQ(reader.GetString("stamp"), "1");
+        reader.Close();
+
+        for (int i = 0; i < 4; ++i)
+            engine.RunFrame(1.0 / 60);
+        EXPECT_EQ(store.commitCount(), 5u) << "one transaction per frame";
+        writer->gameObject()->SetActive(false);
+        engine.RunFrame(1.0 / 60);
+        EXPECT_EQ(store.commitCount(), 5u) << "a frame without writes commits nothing";
+
+        // Pause and quit commit at once, not at the end of some later frame.
+        store.SetInt("paused", 1);
+        engine.SetPaused(true);
+        EXPECT_EQ(store.pendingCount(), 0u);
+        store.SetInt("quit", 1);
+        engine.SendQuit();
+        EXPECT_EQ(store.pendingCount(), 0u);
+        EXPECT_EQ(store.commitCount(), 7u);
+    }
+    store.Close();
+    ASSERT_TRUE(store.Open(db));
+    EXPECT_EQ(store.GetInt("frame"), 5);
+    EXPECT_EQ(store.GetInt("paused"), 1);
+    EXPECT_EQ(store.GetInt("quit"), 1);
+}
+
+TEST(SettingsStore, DamagedFileIsKeptAsideAndANewStoreStarts) {
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string& goodFile)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"garbage", [](const std::string&) { return std::string(5000, 'x'); }},
+        {"truncated", [](const std::string& good) { return good.substr(0, good.size() / 2 + 100); }},
+        {"header overwritten",
+         [](const std::string& good) { return "not a database at all" + good.substr(21); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string db = dir.File("settings.db");
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(db));
+            for (int i = 0; i < 300; ++i)
+                store.SetString("key_" + std::to_string(i), std::string(40, 'v'));
+            store.Commit();
+        }
+        ASSERT_FALSE(dir.Has("settings.db-wal")) << "a clean close folds the log into the file";
+        const std::string damaged = c.damage(dir.Read("settings.db"));
+        dir.Plant("settings.db", damaged);
+
+        LogCapture log;
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(db));
+        EXPECT_EQ(log.CountErrors(), 1);
+        EXPECT_EQ(log.Count("settings.db is damaged"), 1);
+        EXPECT_EQ(log.Count("kept as " + db + ".damaged"), 1);
+        EXPECT_EQ(dir.Read("settings.db.damaged"), damaged) << "the damaged file is kept byte for byte";
+        EXPECT_FALSE(store.HasKey("key_0"));
+        store.SetInt("gold", 5);
+        store.Close();
+        ASSERT_TRUE(store.Open(db));
+        EXPECT_EQ(store.GetInt("gold"), 5) << "the new store works";
+        EXPECT_EQ(log.CountErrors(), 1);
+    }
+}
+
+TEST(SettingsStore, EmptyFileIsAnEmptyStoreWithoutComplaint) {
+    TempFolder dir;
+    dir.Plant("settings.db", "");
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_TRUE(store.Open(dir.File("settings.db")));
+    EXPECT_EQ(log.CountErrors(), 0);
+    store.SetInt("gold", 1);
+    EXPECT_TRUE(store.Commit());
+}
+
+TEST(SettingsStore, UnusablePathKeepsValuesInMemoryWithOneLine) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("settings.db")); // a folder where the file should be
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_FALSE(store.Open(dir.File("settings.db")));
+    EXPECT_EQ(log.CountErrors(), 1);
+    EXPECT_EQ(log.Count("cannot be opened"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("settings.db"))) << "nothing is moved or removed";
+    store.SetInt("gold", 3);
+    EXPECT_EQ(store.GetInt("gold"), 3);
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(log.CountErrors(), 1);
+}
+
+TEST(SettingsStore, FailedCommitKeepsItsWritesAndRetriesNextTime) {
+    TempFolder dir;
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(dir.File("settings.db")));
+    store.SetInt("gold", 10);
+    ASSERT_TRUE(store.Commit());
+
+    // No file may grow: the next commit cannot append to the log, as on a full disk.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+    LogCapture log;
+    store.SetInt("gold", 50);
+    bool first = store.Commit();
+    bool second = store.Commit();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(log.CountErrors(), 1) << "one line for a run of failures, not one per frame";
+    EXPECT_EQ(log.Count("cannot save"), 1);
+    EXPECT_EQ(store.GetInt("gold"), 50);
+    EXPECT_EQ(store.pendingCount(), 1u) << "the write waits for the next commit";
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(store.pendingCount(), 0u);
+    store.Close();
+    ASSERT_TRUE(store.Open(dir.File("settings.db")));
+    EXPECT_EQ(store.GetInt("gold"), 50);
+}
