@@ -149,5 +149,38 @@ TEST_F(PointerRouting, ScrollPositionFromTheBarStaysWithinRange) {
     EXPECT_EQ(seen.size(), 3u);
 }
 
+TEST_F(PointerRouting, VerticalListStartsAtTheTopAndItsBarAgrees) {
+    ScrollRect* list = UiFactory::CreateScrollList(root, "Missions", vec2(0, 0), vec2(400, 300), false);
+    list->content->sizeDelta = vec2(400, 900);
+    Frame();
+    Scrollbar* bar = list->scrollbar();
+    RectTransform* handle = bar->handleRect;
+    EXPECT_NEAR(handle->anchorMax.y, 1.0f, 1e-5f); // position 0: handle at the top
+    EXPECT_NEAR(bar->size, 300.0f / 900.0f, 1e-5f);
+
+    // Pulling the content up shows what lies below.
+    Press(Screen(vec2(0, -100)));
+    Frame();
+    Move(Screen(vec2(0, 200)));
+    Frame();
+    Release(Screen(vec2(0, 200)));
+    Frame();
+    EXPECT_NEAR(list->position(), 0.5f, 1e-4f); // 300 of 600 units of overflow
+    EXPECT_NEAR(list->content->anchoredPosition().y, 300.0f, 1e-3f);
+    EXPECT_NEAR(handle->anchorMin.y + handle->anchorMax.y, 1.0f, 1e-4f); // handle centred
+
+    // Dragging the handle to the bottom of its track shows the end.
+    Rect track = bar->gameObject()->GetComponent<RectTransform>()->screenRect();
+    vec2 grab = handle->screenRect().center();
+    Press(grab);
+    Frame();
+    Move(vec2(grab.x, track.max().y + 50));
+    Frame();
+    Release(vec2(grab.x, track.max().y + 50));
+    Frame();
+    EXPECT_NEAR(list->position(), 1.0f, 1e-5f);
+    EXPECT_NEAR(handle->anchorMin.y, 0.0f, 1e-5f);
+}
+
 } // namespace
 } // namespace uitest

@@ -187,6 +187,22 @@ TEST_F(Widgets, TextDrawsGlyphsAlignedWithAnOptionalOutline) {
     EXPECT_NEAR(maxX2, maxX * 2, 2.0f);
 }
 
+TEST_F(Widgets, TextSurvivesTheRegistryBeingCleared) {
+    UiFactory::CreateText(root, "Score", "12", 30, vec2(0.0f), vec2(300, 50));
+    DrawList2D list;
+    Canvas::BuildDrawList(list, 1920, 1080);
+    ASSERT_FALSE(list.commands.empty());
+    ImageRegistry::Clear(); // what a scene reset may do
+    UiFactory::CreateText(root, "Coins", "34", 30, vec2(0.0f), vec2(300, 50));
+    Canvas::BuildDrawList(list, 1920, 1080);
+    ASSERT_EQ(list.vertices.size(), 4u * 4u); // both labels, old and new
+    for (const DrawCmd2D& cmd : list.commands) {
+        const Image* atlas = ImageRegistry::Get(cmd.image);
+        ASSERT_NE(atlas, nullptr);
+        EXPECT_GT(atlas->width, 1); // baked again, not the plain white picture
+    }
+}
+
 TEST_F(Widgets, UnreadableFontLogsOnceAndDrawsNothing) {
     LogCapture log;
     Font::SetFontFiles("/nonexistent/font.ttf", "/nonexistent/font-bold.ttf");

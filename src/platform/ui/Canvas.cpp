@@ -36,6 +36,7 @@ struct PointerState {
 
 struct Layer {
     std::vector<Canvas*> canvases;
+    std::vector<Canvas*> sorted; // reused each walk
     int nextOrder = 0;
     int width = 1280, height = 720;
     std::vector<HitEntry> hits;
@@ -92,10 +93,10 @@ void Walk(GameObject& obj, const Rect& parentRect, const glm::mat3& parentMatrix
 void WalkAll(UiBatch* batch) {
     Layer& l = L();
     l.hits.clear();
-    std::vector<Canvas*> order = l.canvases;
-    std::stable_sort(order.begin(), order.end(),
+    l.sorted.assign(l.canvases.begin(), l.canvases.end());
+    std::stable_sort(l.sorted.begin(), l.sorted.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : order) {
+    for (Canvas* c : l.sorted) {
         float scale = c->ScaleFactor(l.width, l.height);
         Rect screen{vec2(0.0f), vec2(static_cast<float>(l.width), static_cast<float>(l.height)) / scale};
         glm::mat3 m(scale, 0, 0, 0, scale, 0, 0, 0, 1);

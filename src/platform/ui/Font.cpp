@@ -88,7 +88,12 @@ const FontAtlas& Font::AtlasFor(float pixels) {
             break;
         }
     auto& atlas = impl_->atlases[slot];
-    if (atlas) return *atlas;
+    // Still in the registry? Tests and scene resets may have cleared it.
+    if (atlas) {
+        const Image* img = ImageRegistry::Get(atlas->picture);
+        if (img && img->width == atlas->side && img->height == atlas->side) return *atlas;
+        atlas.reset();
+    }
 
     const int px = kSizes[slot];
     const int count = FontAtlas::kLast - FontAtlas::kFirst + 1;
@@ -108,6 +113,7 @@ const FontAtlas& Font::AtlasFor(float pixels) {
 
     atlas = std::make_unique<FontAtlas>();
     atlas->pixelSize = px;
+    atlas->side = side;
     float scale = stbtt_ScaleForPixelHeight(&impl_->info, static_cast<float>(px));
     int ascent, descent, gap;
     stbtt_GetFontVMetrics(&impl_->info, &ascent, &descent, &gap);

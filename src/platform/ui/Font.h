@@ -19,6 +19,7 @@ struct Glyph {
 
 struct FontAtlas {
     int pixelSize = 0;
+    int side = 0; // the atlas picture is side x side pixels
     uint32_t picture = 0; // ImageRegistry id
     float ascent = 0, descent = 0, lineGap = 0; // pixels, descent negative
     std::vector<Glyph> glyphs; // codepoints kFirst..kLast

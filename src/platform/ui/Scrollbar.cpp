@@ -25,7 +25,8 @@ void Scrollbar::Set(float v, bool notify) {
 void Scrollbar::UpdateVisuals() {
     if (!handleRect) return;
     float s = std::clamp(size, 0.0f, 1.0f);
-    float lo = value_ * (1.0f - s);
+    float along = direction == Direction::TopToBottom ? 1.0f - value_ : value_;
+    float lo = along * (1.0f - s);
     int axis = direction == Direction::LeftToRight ? 0 : 1;
     handleRect->anchorMin[axis] = lo;
     handleRect->anchorMax[axis] = lo + s;
@@ -44,6 +45,7 @@ bool Scrollbar::TrackPosition(vec2 screen, float& t) const {
     // Where the handle's low edge would be if its centre were under the pointer.
     float handleLen = length - travel;
     t = (local[axis] - rt->rect().min[axis] - handleLen * 0.5f) / travel;
+    if (direction == Direction::TopToBottom) t = 1.0f - t;
     return true;
 }
 

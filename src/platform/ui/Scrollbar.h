@@ -10,7 +10,8 @@ class ScrollRect;
 
 class Scrollbar : public Behaviour<Scrollbar, PointerHandler> {
   public:
-    enum class Direction : uint8_t { LeftToRight, BottomToTop };
+    /// Where the value 0 puts the handle: left, bottom or top.
+    enum class Direction : uint8_t { LeftToRight, BottomToTop, TopToBottom };
     Direction direction = Direction::LeftToRight;
     /// The handle's share of the track, 0..1.
     float size = 0.2f;

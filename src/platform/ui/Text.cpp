@@ -1,5 +1,6 @@
 #include "platform/ui/Text.h"
 
+#include "platform/core/Image.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
 
@@ -47,13 +48,20 @@ void BreakLines(const FontAtlas& atlas, const std::vector<uint32_t>& cps, bool w
     }
 }
 
+/// The registry may have been cleared since the text was laid out.
+bool AtlasStillThere(uint32_t picture, int side) {
+    if (picture == 0) return true; // nothing drawn
+    const Image* img = ImageRegistry::Get(picture);
+    return img && img->width == side && img->height == side;
+}
+
 } // namespace
 
 const Text::Cache& Text::Laid(const Rect& rect, float pixelScale) const {
     Cache& c = cache_;
     if (c.text == text && c.fontSize == fontSize && c.lineSpacing == lineSpacing && c.pixelScale == pixelScale &&
         c.bold == bold && c.wrap == wrap && c.alignment == alignment && c.rect.min == rect.min &&
-        c.rect.size == rect.size)
+        c.rect.size == rect.size && AtlasStillThere(c.picture, c.atlasSide))
         return c;
     c.text = text;
     c.fontSize = fontSize;
@@ -64,12 +72,14 @@ const Text::Cache& Text::Laid(const Rect& rect, float pixelScale) const {
     c.alignment = alignment;
     c.rect = rect;
     c.quads.clear();
+    c.picture = 0;
     c.widest = 0;
     Font* font = Font::Get(bold);
     if (!font || text.empty() || fontSize <= 0) return c;
 
     const FontAtlas& atlas = font->AtlasFor(fontSize * pixelScale);
     c.picture = atlas.picture;
+    c.atlasSide = atlas.side;
     const float k = fontSize / static_cast<float>(atlas.pixelSize); // atlas pixels to local units
     Font::Decode(text, c.codepoints);
     std::vector<Line> lines;

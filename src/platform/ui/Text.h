@@ -48,6 +48,7 @@ class Text : public Behaviour<Text, Graphic> {
         TextAnchor alignment = TextAnchor::MiddleCenter;
         Rect rect;
         uint32_t picture = 0;
+        int atlasSide = 0;
         float widest = 0;
         std::vector<Quad> quads;
         std::vector<uint32_t> codepoints;

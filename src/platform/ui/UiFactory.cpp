@@ -119,7 +119,8 @@ ScrollRect* UiFactory::CreateScrollList(Transform* parent, std::string name, vec
     vec2 barSize = horizontal ? vec2(size.x, thickness) : vec2(thickness, size.y);
     UiImage* track = CreateImage(parent, view->gameObject()->name + " Scrollbar", barPos, barSize, "", kTrack);
     auto* bar = track->gameObject()->AddComponent<Scrollbar>();
-    bar->direction = horizontal ? Scrollbar::Direction::LeftToRight : Scrollbar::Direction::BottomToTop;
+    // A vertical list starts at its top, so its bar does too.
+    bar->direction = horizontal ? Scrollbar::Direction::LeftToRight : Scrollbar::Direction::TopToBottom;
     UiImage* handle = CreateImage(track->transform(), "Handle", vec2(0.0f), vec2(0.0f), "", kAccent);
     handle->raycastTarget = false;
     bar->handleRect = handle->gameObject()->GetComponent<RectTransform>();
