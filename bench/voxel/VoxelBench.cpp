@@ -11,6 +11,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "voxel/SetupVoxels.h"
+#include "voxel/VoxelBody.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,6 @@ struct Body {
     Scene scene;
     Engine engine{scene};
     SetupVoxels* part = nullptr;
-    std::shared_ptr<Mesh> cube = Mesh::Cube(kEdge);
 
     Body() {
         Time::Reset();
@@ -38,15 +38,13 @@ struct Body {
         health->voxelsSize = kEdge;
         health->sumVoxels = 100000;
         GameObject* model = scene.CreateObject("Model", &boss->transform);
-        GameObject* object = scene.CreateObject("part", &model->transform);
         // 25 × 20 × 10 = 5,000 voxels in 20 slices of 250 along y.
+        std::vector<VoxelBody::Voxel> block;
         for (int z = 0; z < 10; ++z)
             for (int y = 0; y < 20; ++y)
-                for (int x = 0; x < 25; ++x) {
-                    GameObject* v = scene.CreateObject("v", &object->transform);
-                    v->transform.localPosition = vec3(x, y, z) * kEdge;
-                    v->AddComponent<MeshFilter>()->mesh = cube;
-                }
+                for (int x = 0; x < 25; ++x)
+                    block.push_back({{x, y, z}, {180, 90, 60, 255}});
+        GameObject* object = VoxelBody::Build(scene, "part", &model->transform, block, kEdge);
         part = object->AddComponent<SetupVoxels>();
         part->sizeVoxels = kEdge;
         part->direction = BossHealthbar::y_down;

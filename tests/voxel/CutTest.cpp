@@ -130,6 +130,7 @@ TEST(CutCheck, ThrownVoxelsLeaveAsDebrisOfTheBody) {
     for (auto* v : body->cutting[9].vox)
         v->gameObject()->SetActive(true);
     body->CheckCutOut(); // cut at 8: slice 9's 51 voxels fly
+    const auto voxelMesh = body->voxels[0]->gameObject()->GetComponent<MeshFilter>()->mesh;
     ASSERT_EQ(w.pool->voxels.size(), 51u);
     for (size_t i = 0; i < 51; ++i) {
         GameObject* o = w.pool->voxels[i];
@@ -138,7 +139,7 @@ TEST(CutCheck, ThrownVoxelsLeaveAsDebrisOfTheBody) {
         EXPECT_NEAR(glm::length(o->transform.position() - lastSlice[i]), 0.0f, 1e-4f);
         const float k = o->transform.localScale.x / 2.0f; // the model root's scale is 2
         EXPECT_TRUE(k == 1.0f || k == 2.0f) << k;
-        EXPECT_EQ(o->GetComponent<MeshFilter>()->mesh, w.cube); // shared, not copied
+        EXPECT_EQ(o->GetComponent<MeshFilter>()->mesh, voxelMesh); // shared, not copied
         EXPECT_EQ(o->GetComponent<MeshRenderer>()->material(), w.look);
         EXPECT_EQ(o->GetComponent<BoxCollider>()->size(), vec3(w.health->voxelsSize));
         const float speed = glm::length(o->GetComponent<Rigidbody>()->velocity());

@@ -16,10 +16,12 @@
 #include "platform/render/MeshRenderer.h"
 #include "player/WeaponControl.h"
 #include "voxel/SetupVoxels.h"
+#include "voxel/VoxelBody.h"
 #include "voxel/VoxelsPushOut.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct VoxelWorld {
     static constexpr float kEdge = 0.1f;
