@@ -7,8 +7,10 @@
 #include "voxel/SetupVoxels.h"
 
 void BossHealthbar::ChangeHealth(int amount) {
-    if (BossHealthbarUI::ins)
-        BossHealthbarUI::ins->Change(static_cast<float>(amount) / static_cast<float>(sumVoxels));
+    if (!BossHealthbarUI::ins) return;
+    // A boss stored without its damage total dies on the first report instead of breaking the bar.
+    const float share = sumVoxels > 0 ? static_cast<float>(amount) / static_cast<float>(sumVoxels) : 1.0f;
+    BossHealthbarUI::ins->Change(share);
 }
 
 void BossHealthbar::Die() {

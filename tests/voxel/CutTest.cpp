@@ -371,3 +371,34 @@ TEST(Explosion, DeathBurstsEveryPartButFlyingOnes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BossHealth, ReportsLowerTheBarByTheirShareAndAnEmptyBarKillsOnce) {
+    struct Case {
+        int sumVoxels;
+        std::vector<int> reports;
+        float bar;
+        bool dead;
+    };
+    const Case cases[] = {
+        {1000, {100}, 0.9f, false},
+        {1000, {400, 400, 400}, 0.0f, true},
+        {1000, {0}, 1.0f, false},
+        // No damage total stored with the boss: the first report ends the fight, never a broken bar.
+        {0, {3}, 0.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sumVoxels);
+        VoxelWorld w;
+        w.health->sumVoxels = c.sumVoxels;
+        for (int amount : c.reports)
+            w.health->ChangeHealth(amount);
+        EXPECT_FLOAT_EQ(w.ui->healthbar, c.bar);
+        EXPECT_EQ(w.data->victory, c.dead);
+        EXPECT_EQ(w.ui->notifImage[1].shown, c.dead);
+        EXPECT_EQ(w.scene.RoutineCount(), c.dead ? 1u : 0u); // one burst scheduled, however many reports
+    }
+}
+
+} // namespace
