@@ -103,7 +103,11 @@ TEST(CutCheck, RedrawShowsWhatTheCombinerWouldBuild) {
         SetupVoxels* body = w.MakePart("arm", {8, 6, 5}, BossHealthbar::y_down);
         if (turnedVoxel) body->voxels[7]->SetLocalEulerAngles(vec3(0, 45, 0));
         w.Play(*body);
-        for (size_t i = 0; i < body->voxels.size(); i += 3)
+        // Two hits on the part in one frame, each followed by its own check: nothing reappears.
+        for (size_t i = 0; i < body->voxels.size(); i += 6)
+            body->voxels[i]->gameObject()->SetActive(false);
+        body->CheckCutOut();
+        for (size_t i = 3; i < body->voxels.size(); i += 6)
             body->voxels[i]->gameObject()->SetActive(false);
         body->CheckCutOut();
         auto* holder = body->gameObject()->GetComponent<MeshFilter>();
