@@ -16,8 +16,12 @@
 using platform::AudioSource;
 using platform::Log;
 
+AudioControl::~AudioControl() {
+    if (ins == this) ins = nullptr;
+}
+
 void AudioControl::Awake() {
-    if (!ins) ins = this;
+    ins = this;
 }
 
 void AudioControl::OnDestroy() {
@@ -95,6 +99,17 @@ void AudioControl::RemapReferences(const platform::CloneMap& map) {
 
 std::string AudioControl::DefaultDataPath() {
     return std::string(CUBESLAYER_ASSET_DIR) + "/audio/AudioControl.json";
+}
+
+AudioControl* AudioControl::Create(platform::Scene& scene, const std::string& dataPath) {
+    platform::GameObject* obj = scene.CreateInactive("AudioControl");
+    auto* control = obj->AddComponent<AudioControl>();
+    if (!control->LoadSceneData(dataPath)) {
+        scene.Destroy(obj);
+        return nullptr;
+    }
+    obj->SetActive(true);
+    return control;
 }
 
 namespace {

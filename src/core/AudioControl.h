@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/core/Scene.h"
 
 #include <string>
 #include <vector>
@@ -53,6 +54,14 @@ class AudioControl : public platform::Behaviour<AudioControl> {
     bool LoadSceneData(const std::string& path);
     /// The shipped scene-data file.
     static std::string DefaultDataPath();
+    /// The scene's "AudioControl" object with its slot table from `dataPath`, active (its
+    /// slots are built at its Start). nullptr, one error line and no object on a bad file.
+    static AudioControl* Create(platform::Scene& scene, const std::string& dataPath = DefaultDataPath());
+
+    AudioControl() = default;
+    AudioControl(const AudioControl&) = default;
+    /// A scene torn down without Destroy must not leave `ins` behind.
+    ~AudioControl() override;
 
     void Awake() override;
     void Start() override;

@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "services/VelkoBridge.h"
 
 void GameLoaderStart::Awake() {
     if (instance && instance != this) {
@@ -24,7 +25,7 @@ platform::Routine GameLoaderStart::ToMenuSceneGame() {
 
 platform::Routine GameLoaderStart::SplashToLoading() {
     co_await LoadYourAsyncScene("Loading");
-    if (onLoadingShown) onLoadingShown();
+    if (VelkoBridge::instance) VelkoBridge::instance->ShowAdsOnStartUp();
 }
 
 platform::Routine GameLoaderStart::LoadYourAsyncScene(std::string sceneName) {

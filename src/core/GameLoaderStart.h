@@ -27,7 +27,4 @@ class GameLoaderStart : public platform::Behaviour<GameLoaderStart> {
     void LoadSceneMenu() { LoadScene("Menu"); }
     platform::Routine LoadingToMenu();
     void MenuScene() {}
-
-    /// Called once "Loading" is up; the services bridge shows or loads the start-up advert.
-    static inline void (*onLoadingShown)() = nullptr;
 };

@@ -29,7 +29,7 @@ bool RecordFile::SaveText(const std::string& text) {
     if (!Usable()) return false;
     std::string why;
     if (Files::WriteAtomic(path_, text, &why)) return true;
-    Log::Errorf("record file {}: cannot save ({}); the previous file is kept", path_, why);
+    Log::Errorf("record file {}: cannot save ({})", path_, why);
     return false;
 }
 

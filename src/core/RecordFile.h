@@ -19,8 +19,8 @@ class RecordFile {
     const std::string& path() const { return path_; }
     bool Exists() const;
 
-    /// Writes JsonHelper::ToJson(infor) as the whole file. False (one error line) when it
-    /// could not be written; the previous file is then untouched.
+    /// Writes JsonHelper::ToJson(infor) as the whole file. False, with one error line, when
+    /// the new text could not be written; the previous file then stays as it was.
     template <typename Range> bool Save(const Range& infor) { return SaveText(JsonHelper::ToJson(infor)); }
 
     /// Replaces infor[i] with record i of the file for as many records as both hold; records

@@ -5,6 +5,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TestScene.h"
+#include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
 
@@ -15,7 +18,8 @@ namespace game {
 namespace {
 
 void PrintUsage() {
-    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]");
+    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
+              "                  [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
 }
 
 } // namespace
@@ -52,15 +56,38 @@ int Main(int argc, char** argv) {
 
     platform::Scene scene;
     platform::Engine engine(scene);
-    platform::HeadlessBackend headless;
-    if (!cl.Has("headless")) {
-        platform::Log::Error("no window backend in this build yet; run with --headless");
-        return 1;
-    }
+    platform::Renderer renderer;
+    renderer.Attach(engine);
+    renderer.screenshotFolder = platform::DataFolder::Path(); // F12
     platform::SettingsStore::Main().AttachTo(engine);
     scene.CreateObject("Data")->AddComponent<Data>(tuning); // first, so its first-run values precede every read
-    engine.Run(headless, frames);
+
+    if (cl.Has("headless")) {
+        platform::HeadlessBackend headless;
+        engine.Run(headless, frames);
+        platform::SettingsStore::Main().Close();
+        return 0;
+    }
+
+    platform::Window::Options options;
+    options.fullscreen = cl.Has("fullscreen");
+    std::string error;
+    std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
+    if (!window) {
+        platform::Log::Error(error);
+        platform::SettingsStore::Main().Close();
+        return 1;
+    }
+    window->Connect(renderer);
+    const std::string screenshot = cl.Get("screenshot", "");
+    if (!screenshot.empty()) {
+        if (frames == 0) frames = 1;
+        renderer.CaptureAfterFrames(static_cast<int>(frames), screenshot);
+    }
+    platform::BuildTestScene(scene); // until the game's own scenes exist
+    engine.Run(*window, frames);
     platform::SettingsStore::Main().Close();
+    if (!screenshot.empty() && renderer.screenshotsWritten() == 0) return 1;
     return 0;
 }
 

@@ -38,10 +38,8 @@ struct Audio : ::testing::Test {
     AudioControl* control = nullptr;
 
     AudioControl* Build() {
-        GameObject* g = scene.CreateInactive("AudioControl");
-        control = g->AddComponent<AudioControl>();
-        EXPECT_TRUE(control->LoadSceneData(AudioControl::DefaultDataPath()));
-        g->SetActive(true);
+        control = AudioControl::Create(scene);
+        EXPECT_NE(control, nullptr);
         scene.RunStarts();
         return control;
     }
@@ -262,9 +260,11 @@ TEST(AudioControlData, BadFilesGiveOneClearLineAndChangeNothing) {
     }
     Scene scene;
     LogCapture log;
-    AudioControl* control = scene.CreateInactive("a")->AddComponent<AudioControl>();
-    EXPECT_FALSE(control->LoadSceneData((fs::path(CUBESLAYER_TEST_BIN_DIR) / "missing.json").string()));
+    EXPECT_EQ(AudioControl::Create(scene, (fs::path(CUBESLAYER_TEST_BIN_DIR) / "missing.json").string()),
+              nullptr);
     EXPECT_EQ(log.Count("cannot be read"), 1);
+    scene.EndFrame();
+    EXPECT_EQ(scene.ObjectCount(), 0u) << "no half-made object is left behind";
 }
 
 TEST(AudioControlData, EveryShippedSlotNamesASynthesisedClip) {

@@ -197,11 +197,20 @@ TEST_F(Sources, CopiesTakeTheSettingsButNotThePlayback) {
     EXPECT_FLOAT_EQ(c->volume, 0.3f);
 }
 
-TEST_F(Sources, NoClipOrAnEmptyClipPlaysNothing) {
+TEST_F(Sources, NothingPlaysWithoutAClipOrOnAnInactiveObject) {
     AudioSource* none = MakeSource("none", nullptr, true);
     AudioSource* empty = MakeSource("empty", AudioClips::Add("Audio/test_empty", AudioClip{}), true);
+    AudioSource* asleep = MakeSource("asleep", second);
+    none->Play();
+    asleep->Play();
     EXPECT_FALSE(none->isPlaying());
     EXPECT_FALSE(empty->isPlaying());
+    EXPECT_FALSE(asleep->isPlaying());
+    AudioSource* disabled = MakeSource("disabled", second);
+    disabled->SetEnabled(false);
+    disabled->gameObject()->SetActive(true);
+    disabled->Play();
+    EXPECT_FALSE(disabled->isPlaying());
     EXPECT_TRUE(recorder.records().empty());
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <set>
 
 using namespace platform;
 
@@ -17,7 +18,85 @@ double Rms(const std::vector<int16_t>& s, size_t from, size_t to) {
     return to > from ? std::sqrt(sum / (to - from)) / 32768.0 : 0.0;
 }
 
+// Sign changes per second: high for hiss and high pitches, low for rumbles.
+double CrossingsPerSecond(const AudioClip& c) {
+    size_t n = 0;
+    for (size_t i = 1; i < c.samples.size(); ++i)
+        n += (c.samples[i - 1] < 0) != (c.samples[i] < 0);
+    return n / c.length();
+}
+
+// Share of the energy that a 16-sample moving average keeps (roughly what lies below 1 kHz).
+double LowShare(const AudioClip& c) {
+    std::vector<int16_t> window(16, 0);
+    double run = 0, low = 0, total = 0;
+    for (size_t i = 0; i < c.samples.size(); ++i) {
+        run += c.samples[i] - window[i % 16];
+        window[i % 16] = c.samples[i];
+        low += (run / 16) * (run / 16);
+        total += static_cast<double>(c.samples[i]) * c.samples[i];
+    }
+    return total > 0 ? low / total : 0;
+}
+
 } // namespace
+
+TEST(GameClips, EachKindOfSoundHasItsCharacter) {
+    RegisterGameClips();
+    enum Kind { Rumble, Blip, Gunshot, Roar };
+    struct Case {
+        const char* name;
+        Kind kind;
+    };
+    const Case cases[] = {
+        {"rocket_explosion", Rumble},
+        {"burst_small", Rumble},
+        {"burst_large", Rumble},
+        {"boss_death", Rumble},
+        {"click", Blip},
+        {"draw_tick", Blip},
+        {"spin_tick", Blip},
+        {"empty_click", Blip},
+        {"coin_0", Blip},
+        {"coin_9", Blip},
+        {"machine_gun", Gunshot},
+        {"shotgun", Gunshot},
+        {"fire_breath", Roar},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioClip* clip = AudioClips::Find(std::string("Audio/") + c.name);
+        ASSERT_NE(clip, nullptr);
+        double crossings = CrossingsPerSecond(*clip), low = LowShare(*clip);
+        switch (c.kind) {
+        case Rumble:
+            EXPECT_GT(low, 0.7) << "explosions are low";
+            EXPECT_LT(crossings, 2500);
+            break;
+        case Blip:
+            EXPECT_LT(low, 0.35) << "interface sounds are bright";
+            break;
+        case Gunshot:
+            EXPECT_GT(crossings, 4000) << "shots are noise bursts";
+            break;
+        case Roar:
+            EXPECT_GT(low, 0.5) << "the fire breath is a dark roar";
+            break;
+        }
+    }
+}
+
+TEST(GameClips, TheTenCoinSoundsAreTenDifferentBlips) {
+    RegisterGameClips();
+    std::set<std::vector<int16_t>> distinct;
+    for (int i = 0; i < 10; ++i) {
+        const AudioClip* c = AudioClips::Find("Audio/coin_" + std::to_string(i));
+        ASSERT_NE(c, nullptr);
+        distinct.insert(c->samples);
+        EXPECT_GT(CrossingsPerSecond(*c) / 2, 900) << "coin " << i << " rings high";
+    }
+    EXPECT_EQ(distinct.size(), 10u);
+}
 
 TEST(GameClips, EveryClipIsRegisteredAudibleUnclippedAndOfItsLength) {
     RegisterGameClips();

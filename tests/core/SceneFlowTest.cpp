@@ -17,14 +17,14 @@ struct SceneFlow : ::testing::Test {
         Time::Reset();
         SettingsStore::Main().Close(); // an empty in-memory store: a first start
         scene.RegisterScene("Splash", [](Scene& s) { s.CreateObject("GameLoader")->AddComponent<GameLoaderStart>(); });
-        scene.RegisterScene("Loading",
-                            [](Scene& s) { s.CreateObject("StartGame")->AddComponent<StartGameLoading>(); });
         scene.RegisterScene("Game", [](Scene& s) { s.CreateObject("GameRoot"); });
-        GameLoaderStart::onLoadingShown = [] { advertAt = Time::time; };
-        advertAt = -1;
+        scene.RegisterScene("Loading", [](Scene& s) {
+            loadingAt = Time::time;
+            s.CreateObject("StartGame")->AddComponent<StartGameLoading>();
+        });
+        loadingAt = -1;
     }
     ~SceneFlow() override {
-        GameLoaderStart::onLoadingShown = nullptr;
         SettingsStore::Main().Close();
     }
     void Boot() {
@@ -36,7 +36,7 @@ struct SceneFlow : ::testing::Test {
     }
     Scene scene;
     Engine engine{scene};
-    static inline double advertAt = -1;
+    static inline double loadingAt = -1;
 };
 
 } // namespace
@@ -45,10 +45,10 @@ TEST_F(SceneFlow, SplashHoldsEightSecondsThenLoadingThenGame) {
     Boot();
     RunSeconds(7.9);
     EXPECT_EQ(scene.activeSceneName(), "Splash");
-    EXPECT_LT(advertAt, 0);
+    EXPECT_LT(loadingAt, 0);
     RunSeconds(0.5);
     EXPECT_EQ(scene.activeSceneName(), "Game") << "Loading hands over to Game on its first frame";
-    EXPECT_GE(advertAt, GameLoaderStart::kSplashSeconds) << "the start-up advert waits for the splash and the load";
+    EXPECT_GE(loadingAt, GameLoaderStart::kSplashSeconds - 1e-6) << "the hand-over (and so the start-up advert) waits 8 s";
     EXPECT_NE(GameLoaderStart::instance, nullptr) << "the sequencer lives for the whole run";
     EXPECT_NE(scene.Find("GameRoot"), nullptr);
 }

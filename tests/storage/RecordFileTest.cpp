@@ -39,6 +39,18 @@ TEST(RecordFile, SaveWritesTheCompactTextAndKeepsThePreviousAsBackup) {
     EXPECT_EQ(log.CountErrors(), 0) << "a missing file is not an error";
 }
 
+TEST(RecordFile, FailedSaveKeepsThePreviousFileWithOneLine) {
+    TempFolder dir;
+    dir.Plant("MissionsUI.json", kGood);
+    std::filesystem::create_directory(dir.File("MissionsUI.json.tmp")); // blocks the temporary file
+    LogCapture log;
+    std::vector<Missions> infor{{0, false}};
+    EXPECT_FALSE(RecordFile("MissionsUI").Save(infor));
+    EXPECT_EQ(log.CountErrors(), 1);
+    EXPECT_EQ(log.Count("MissionsUI.json: cannot save (cannot write"), 1);
+    EXPECT_EQ(dir.Read("MissionsUI.json"), kGood);
+}
+
 TEST(RecordFile, LoadCopiesAsManyRecordsAsFit) {
     TempFolder dir;
     dir.Plant("ShopWeapons.json",

@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace platform;
 
 TEST(SettingsStore, AbsentValuesAndTypedKeys) {
@@ -207,4 +211,38 @@ TEST(SettingsStore, UnusablePathKeepsValuesInMemoryWithOneLine) {
     EXPECT_EQ(store.GetInt("gold"), 3);
     EXPECT_TRUE(store.Commit());
     EXPECT_EQ(log.CountErrors(), 1);
+}
+
+TEST(SettingsStore, FailedCommitKeepsItsWritesAndRetriesNextTime) {
+    TempFolder dir;
+    SettingsStore store;
+    ASSERT_TRUE(store.Open(dir.File("settings.db")));
+    store.SetInt("gold", 10);
+    ASSERT_TRUE(store.Commit());
+
+    // No file may grow: the next commit cannot append to the log, as on a full disk.
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &none);
+    LogCapture log;
+    store.SetInt("gold", 50);
+    bool first = store.Commit();
+    bool second = store.Commit();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(first);
+    EXPECT_FALSE(second);
+    EXPECT_EQ(log.CountErrors(), 1) << "one line for a run of failures, not one per frame";
+    EXPECT_EQ(log.Count("cannot save"), 1);
+    EXPECT_EQ(store.GetInt("gold"), 50);
+    EXPECT_EQ(store.pendingCount(), 1u) << "the write waits for the next commit";
+    EXPECT_TRUE(store.Commit());
+    EXPECT_EQ(store.pendingCount(), 0u);
+    store.Close();
+    ASSERT_TRUE(store.Open(dir.File("settings.db")));
+    EXPECT_EQ(store.GetInt("gold"), 50);
 }

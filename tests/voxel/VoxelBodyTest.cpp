@@ -40,7 +40,7 @@ TEST(VoxelBody, AModelFromAFileBecomesAPreparedBody) {
     EXPECT_EQ(meshOf(0), meshOf(2)); // one cube per colour, shared
     EXPECT_NE(meshOf(0), meshOf(3));
     EXPECT_TRUE(meshOf(3)->isVoxelCube);
-    EXPECT_EQ(meshOf(3)->colors[0], PackColor(vec4(0, 0, 1, 1)));
+    EXPECT_EQ(meshOf(3)->colors[0], PackRgba8(vec4(0, 0, 1, 1)));
 
     auto* body = part->AddComponent<SetupVoxels>();
     body->sizeVoxels = 0.5f;

@@ -23,7 +23,8 @@ AudioSource::~AudioSource() {
 }
 
 void AudioSource::Play() {
-    if (!clip || clip->samples.empty()) return;
+    // An inactive object would never hear the deactivation that stops it.
+    if (!clip || clip->samples.empty() || !isActiveAndEnabled()) return;
     AudioSystem::Play(*this);
 }
 

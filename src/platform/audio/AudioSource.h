@@ -33,7 +33,8 @@ class AudioSource : public Behaviour<AudioSource> {
     AudioSource(const AudioSource& other);
     ~AudioSource() override;
 
-    /// From the beginning; restarts a playing sound. Nothing happens without a clip.
+    /// From the beginning; restarts a playing sound. Nothing happens without a clip or while
+    /// the object is inactive or the source disabled.
     void Play();
     void Stop();
     bool isPlaying() const;

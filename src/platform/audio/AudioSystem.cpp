@@ -175,12 +175,13 @@ bool AudioSystem::Open(bool headless) {
         }
         ++made;
     }
-    // A voice that was already sounding (silently) carries on from its own start.
+    // A voice that was already sounding (silently) becomes audible where it has got to.
     for (Voice& v : st.voices)
         if (v.owner && v.source && !Finished(v)) {
             alSourcei(v.source, AL_BUFFER, static_cast<ALint>(BufferFor(v.owner->clip)));
             alSourcei(v.source, AL_LOOPING, v.owner->loop ? AL_TRUE : AL_FALSE);
             PushVoice(v);
+            alSourcef(v.source, AL_SEC_OFFSET, static_cast<ALfloat>(v.owner->time()));
             alSourcePlay(v.source);
         }
     for (const std::string& path : AudioClips::List())

@@ -73,7 +73,8 @@ void Blast(Buffer& b, double length, float boomFrom, float boomTo, float cutoff,
                .release = 0.1f,
                .cutoffFrom = cutoff,
                .cutoffTo = cutoff * 0.15f,
-               .seed = seed});
+               .seed = seed,
+               .poles = 2});
     b.Add(Tone{.start = 0,
                .length = length * 0.7,
                .from = boomFrom,
@@ -216,7 +217,7 @@ void DrawTick(Buffer& b) {
 
 // Two quick rising notes, each coin a little different in pitch.
 void Coin(Buffer& b, int which) {
-    static constexpr std::array<int, 10> kFirst = {83, 84, 86, 88, 83, 85, 87, 84, 86, 89};
+    static constexpr std::array<int, 10> kFirst = {83, 84, 86, 88, 81, 85, 87, 82, 89, 80};
     int first = kFirst[which], second = first + (which % 2 ? 7 : 5);
     b.Add(Tone{.start = 0,
                .length = 0.07,
@@ -487,11 +488,12 @@ void FireBreath(Buffer& b) {
                .amplitude = 1.0f,
                .attack = 0,
                .release = 0,
-               .cutoffFrom = 900,
-               .cutoffTo = 900,
-               .seed = 26});
+               .cutoffFrom = 700,
+               .cutoffTo = 700,
+               .seed = 26,
+               .poles = 2});
     b.Add(Hiss{.length = length,
-               .amplitude = 0.5f,
+               .amplitude = 0.12f,
                .attack = 0,
                .release = 0,
                .cutoffFrom = 3500,
@@ -501,7 +503,7 @@ void FireBreath(Buffer& b) {
                .from = 55,
                .to = 55,
                .wave = Wave::Saw,
-               .amplitude = 0.08f,
+               .amplitude = 0.05f,
                .attack = 0,
                .release = 0,
                .vibratoHz = 3,

@@ -86,7 +86,8 @@ void Buffer::Add(const Tone& t) {
 void Buffer::Add(const Hiss& h) {
     auto [first, last] = Span(h.start, h.length, samples_.size());
     Noise noise(h.seed);
-    float low = 0, a = 0;
+    float low[4] = {0, 0, 0, 0}, a = 0;
+    const int poles = std::clamp(h.poles, 1, 4);
     double cutoff = h.cutoffFrom, fall = 1;
     const double glide =
         GlideStep(h.cutoffFrom > 0 ? static_cast<double>(h.cutoffTo) / h.cutoffFrom : 1.0, h.length);
@@ -95,9 +96,11 @@ void Buffer::Add(const Hiss& h) {
         double time = static_cast<double>(i - first) / kSampleRate;
         // One-pole low-pass; its coefficient follows the gliding cut-off every few samples.
         if ((i - first) % 16 == 0) a = static_cast<float>(1.0 - std::exp(-kTwoPi * cutoff / kSampleRate));
-        low += a * (noise.Next() - low);
+        float x = noise.Next();
+        for (int p = 0; p < poles; ++p)
+            x = low[p] += a * (x - low[p]);
         samples_[i] +=
-            static_cast<float>(h.amplitude * fall * Envelope(time, h.length, h.attack, h.release) * low);
+            static_cast<float>(h.amplitude * fall * Envelope(time, h.length, h.attack, h.release) * x);
         cutoff *= glide;
         fall *= decayStep;
     }

@@ -44,6 +44,7 @@ struct Hiss {
     float release = 0.01f;
     float cutoffFrom = 8000, cutoffTo = 8000;
     uint32_t seed = 1;
+    int poles = 1; // 1 to 4 filter stages: more stages, a darker rumble
 };
 
 class Buffer {

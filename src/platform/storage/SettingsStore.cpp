@@ -176,7 +176,11 @@ struct SettingsStore::Impl {
 SettingsStore::SettingsStore() : impl_(std::make_unique<Impl>()) {}
 
 SettingsStore::~SettingsStore() {
-    Commit();
+    try {
+        Commit();
+    } catch (...) {
+        // Out of memory while shutting down: what SQLite already holds is all that can be kept.
+    }
 }
 
 SettingsStore& SettingsStore::Main() {

@@ -1,0 +1,495 @@
+#include "platform/input/Input.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace platform {
+
+static_assert(Keys::Up == SDLK_UP && Keys::Down == SDLK_DOWN && Keys::Left == SDLK_LEFT &&
+              Keys::Right == SDLK_RIGHT && Keys::F1 == SDLK_F1 && Keys::F12 == SDLK_F12 &&
+              Keys::Space == SDLK_SPACE && Keys::Return == SDLK_RETURN && Keys::Escape == SDLK_ESCAPE &&
+              Keys::LeftShift == SDLK_LSHIFT && Keys::RightAlt == SDLK_RALT);
+
+namespace {
+
+struct NamedKey {
+    std::string_view name;
+    KeyCode code;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"up", Keys::Up},
+    {"down", Keys::Down},
+    {"left", Keys::Left},
+    {"right", Keys::Right},
+    {"space", Keys::Space},
+    {"return", Keys::Return},
+    {"enter", Keys::Return},
+    {"escape", Keys::Escape},
+    {"tab", Keys::Tab},
+    {"backspace", Keys::Backspace},
+    {"left shift", Keys::LeftShift},
+    {"right shift", Keys::RightShift},
+    {"left ctrl", Keys::LeftCtrl},
+    {"right ctrl", Keys::RightCtrl},
+    {"left alt", Keys::LeftAlt},
+    {"right alt", Keys::RightAlt},
+};
+
+enum class Queued : uint8_t { Key, MouseButton, MouseMove, Wheel, Pointer, Pad, PadGone, PadButton };
+struct QueuedEvent {
+    Queued type;
+    bool down = false;
+    int code = 0; // key code, mouse button, pointer id or pad button
+    PointerEvent::Kind kind = PointerEvent::Kind::Down;
+    vec2 a{0.0f}, b{0.0f};
+    float f = 0;
+};
+
+/// A keyboard-driven axis: which keys push it each way and its smoothed value.
+struct Axis {
+    std::string_view name;
+    std::array<KeyCode, 2> negative;
+    std::array<KeyCode, 2> positive;
+    int stickComponent; // 0 x, 1 y of the left stick
+    float value = 0;
+    bool overridden = false;
+    float overrideValue = 0;
+};
+
+struct KeySet {
+    std::vector<KeyCode> keys;
+    bool Has(KeyCode k) const { return std::find(keys.begin(), keys.end(), k) != keys.end(); }
+    void Add(KeyCode k) {
+        if (!Has(k)) keys.push_back(k);
+    }
+    void Remove(KeyCode k) { keys.erase(std::remove(keys.begin(), keys.end(), k), keys.end()); }
+};
+
+struct State {
+    std::vector<QueuedEvent> queue, applying;
+    KeySet held, pressed, released;
+    std::array<bool, 3> mouseHeld{}, mousePressed{}, mouseReleased{};
+    vec2 mouse{0.0f};
+    vec2 wheel{0.0f};
+    std::vector<PointerEvent> pointerEvents;
+    std::vector<Touch> touches;
+    bool padConnected = false;
+    vec2 padLeft{0.0f}, padRight{0.0f};
+    float padTrigger = 0;
+    bool padA = false, padAPressed = false, padAReleased = false;
+    SDL_GameController* pad = nullptr;
+    int vibrations = 0;
+    int windowW = 1280, windowH = 720;
+    AxisSettings settings;
+    std::vector<Axis> axes{
+        {"Horizontal", {Keys::Left, 'a'}, {Keys::Right, 'd'}, 0},
+        {"Vertical", {Keys::Down, 's'}, {Keys::Up, 'w'}, 1},
+    };
+    std::vector<std::string> reportedNames;
+    bool gamepadSubsystemTried = false;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+void ReportUnknownOnce(std::string_view what, std::string_view name) {
+    std::string key = std::string(what) + ":" + std::string(name);
+    auto& seen = S().reportedNames;
+    if (std::find(seen.begin(), seen.end(), key) != seen.end()) return;
+    seen.push_back(key);
+    Log::Errorf("Input: unknown {} \"{}\"", what, name);
+}
+
+Axis* FindAxis(std::string_view name) {
+    for (auto& a : S().axes)
+        if (a.name == name) return &a;
+    return nullptr;
+}
+
+vec2 ApplyStickDeadZone(vec2 v) {
+    v = glm::clamp(v, vec2(-1.0f), vec2(1.0f));
+    return glm::length(v) < S().settings.stickDeadZone ? vec2(0.0f) : v;
+}
+
+float RawKeyAxis(const Axis& a) {
+    auto any = [](const std::array<KeyCode, 2>& keys) {
+        return S().held.Has(keys[0]) || S().held.Has(keys[1]);
+    };
+    return (any(a.positive) ? 1.0f : 0.0f) - (any(a.negative) ? 1.0f : 0.0f);
+}
+
+float StickComponent(const Axis& a) {
+    return a.stickComponent == 0 ? S().padLeft.x : S().padLeft.y;
+}
+
+void MoveAxis(Axis& a, float dt) {
+    const AxisSettings& cfg = S().settings;
+    float target = RawKeyAxis(a);
+    if (target != 0) {
+        if (cfg.snap && a.value * target < 0) a.value = 0;
+        a.value = math::MoveTowards(a.value, target, cfg.sensitivity * dt);
+    } else {
+        a.value = math::MoveTowards(a.value, 0.0f, cfg.gravity * dt);
+    }
+}
+
+void PushPointer(PointerEvent::Kind kind, int id, vec2 pos) {
+    State& s = S();
+    s.pointerEvents.push_back({kind, id, pos});
+    if (id == Input::MousePointer) return;
+    auto it = std::find_if(s.touches.begin(), s.touches.end(), [&](const Touch& t) { return t.id == id; });
+    if (kind == PointerEvent::Kind::Down) {
+        if (it == s.touches.end()) {
+            s.touches.push_back({id, pos, vec2(0.0f), Touch::Phase::Began});
+        } else {
+            it->position = pos;
+            it->phase = Touch::Phase::Began;
+        }
+        return;
+    }
+    if (it == s.touches.end()) return;
+    it->delta += pos - it->position;
+    it->position = pos;
+    if (kind == PointerEvent::Kind::Up) it->phase = Touch::Phase::Ended;
+    else if (it->phase != Touch::Phase::Began) it->phase = Touch::Phase::Moved;
+}
+
+void Apply(const QueuedEvent& e) {
+    State& s = S();
+    switch (e.type) {
+    case Queued::Key:
+        if (e.down) {
+            if (!s.held.Has(e.code)) s.pressed.Add(e.code);
+            s.held.Add(e.code);
+        } else if (s.held.Has(e.code)) {
+            s.held.Remove(e.code);
+            s.released.Add(e.code);
+        }
+        break;
+    case Queued::MouseButton: {
+        if (e.code < 0 || e.code > 2) break;
+        size_t b = static_cast<size_t>(e.code);
+        s.mouse = e.a;
+        if (e.down && !s.mouseHeld[b]) {
+            s.mouseHeld[b] = s.mousePressed[b] = true;
+            if (b == 0) PushPointer(PointerEvent::Kind::Down, Input::MousePointer, e.a);
+        } else if (!e.down && s.mouseHeld[b]) {
+            s.mouseHeld[b] = false;
+            s.mouseReleased[b] = true;
+            if (b == 0) PushPointer(PointerEvent::Kind::Up, Input::MousePointer, e.a);
+        }
+        break;
+    }
+    case Queued::MouseMove:
+        s.mouse = e.a;
+        if (s.mouseHeld[0]) PushPointer(PointerEvent::Kind::Move, Input::MousePointer, e.a);
+        break;
+    case Queued::Wheel:
+        s.wheel += e.a;
+        break;
+    case Queued::Pointer:
+        PushPointer(e.kind, e.code, e.a);
+        break;
+    case Queued::Pad:
+        s.padConnected = true;
+        s.padLeft = ApplyStickDeadZone(e.a);
+        s.padRight = ApplyStickDeadZone(e.b);
+        s.padTrigger = std::clamp(e.f, 0.0f, 1.0f);
+        break;
+    case Queued::PadButton:
+        if (e.down && !s.padA) s.padAPressed = true;
+        if (!e.down && s.padA) s.padAReleased = true;
+        s.padA = e.down;
+        break;
+    case Queued::PadGone:
+        s.padConnected = false;
+        s.padLeft = s.padRight = vec2(0.0f);
+        s.padTrigger = 0;
+        s.padA = false;
+        break;
+    }
+}
+
+void Queue(QueuedEvent e) { S().queue.push_back(e); }
+
+bool IsJumpKeyHeld(const KeySet& set) { return set.Has(Keys::Space); }
+
+// --- SDL translation ---
+
+void OpenPad(int deviceIndex) {
+    State& s = S();
+    if (s.pad || !SDL_IsGameController(deviceIndex)) return;
+    s.pad = SDL_GameControllerOpen(deviceIndex);
+    if (s.pad) Queue({Queued::Pad});
+}
+
+float PadAxis(SDL_GameControllerAxis axis) {
+    return S().pad ? SDL_GameControllerGetAxis(S().pad, axis) / 32767.0f : 0.0f;
+}
+
+void QueuePadState() {
+    Queue({Queued::Pad, false, 0, PointerEvent::Kind::Down,
+           vec2(PadAxis(SDL_CONTROLLER_AXIS_LEFTX), -PadAxis(SDL_CONTROLLER_AXIS_LEFTY)),
+           vec2(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX), -PadAxis(SDL_CONTROLLER_AXIS_RIGHTY)),
+           PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)});
+}
+
+} // namespace
+
+void Input::Install(Engine& engine) {
+    engine.onBeforeFrame += [] { BeginFrame(); };
+}
+
+void Input::BeginFrame() {
+    State& s = S();
+    s.pressed.keys.clear();
+    s.released.keys.clear();
+    s.mousePressed = {};
+    s.mouseReleased = {};
+    s.wheel = vec2(0.0f);
+    s.padAPressed = s.padAReleased = false;
+    s.pointerEvents.clear();
+    std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
+    for (Touch& t : s.touches) {
+        t.delta = vec2(0.0f);
+        t.phase = Touch::Phase::Stationary;
+    }
+
+    s.applying.swap(s.queue);
+    for (const QueuedEvent& e : s.applying) Apply(e);
+    s.applying.clear();
+
+    for (Axis& a : s.axes) MoveAxis(a, Time::unscaledDeltaTime);
+}
+
+void Input::Reset() {
+    State& s = S();
+    SDL_GameController* pad = s.pad;
+    s = State{};
+    s.pad = pad;
+}
+
+void Input::SetWindowSize(int width, int height) {
+    S().windowW = std::max(1, width);
+    S().windowH = std::max(1, height);
+}
+
+void Input::HandleSdlEvent(const SDL_Event& e) {
+    State& s = S();
+    if (!s.gamepadSubsystemTried) {
+        s.gamepadSubsystemTried = true;
+        if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    switch (e.type) {
+    case SDL_KEYDOWN:
+        if (!e.key.repeat) InjectKey(e.key.keysym.sym, true);
+        break;
+    case SDL_KEYUP:
+        InjectKey(e.key.keysym.sym, false);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break; // the finger arrives on its own
+        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE                                       ? 2
+                                                                                             : -1;
+        if (b >= 0) InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, vec2(e.button.x, e.button.y));
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) InjectMouseMove(vec2(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEWHEEL:
+        Queue({Queued::Wheel, false, 0, PointerEvent::Kind::Down, vec2(e.wheel.x, e.wheel.y)});
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                    : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                             : PointerEvent::Kind::Move;
+        // Finger ids are 64-bit and arbitrary; fold them into small non-negative ids.
+        int id = static_cast<int>(static_cast<uint64_t>(e.tfinger.fingerId) & 0x3fffffff);
+        InjectPointer(kind, id, vec2(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH));
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        OpenPad(e.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
+            SDL_GameControllerClose(s.pad);
+            s.pad = nullptr;
+            Queue({Queued::PadGone});
+        }
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        QueuePadState();
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
+            Queue({Queued::PadButton, e.type == SDL_CONTROLLERBUTTONDOWN});
+        break;
+    default:
+        break;
+    }
+}
+
+// --- Keys ---
+
+KeyCode Input::KeyCodeOf(std::string_view name) {
+    if (name.size() == 1) {
+        char c = name[0];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return c;
+        if (c == ' ') return Keys::Space;
+        return Keys::None;
+    }
+    for (const NamedKey& k : kNamedKeys)
+        if (k.name == name) return k.code;
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
+        int n = 0;
+        for (char c : name.substr(1)) {
+            if (c < '0' || c > '9') return Keys::None;
+            n = n * 10 + (c - '0');
+        }
+        if (n >= 1 && n <= 12) return Keys::F1 + (n - 1);
+    }
+    return Keys::None;
+}
+
+bool Input::GetKey(KeyCode key) { return S().held.Has(key); }
+bool Input::GetKeyDown(KeyCode key) { return S().pressed.Has(key); }
+bool Input::GetKeyUp(KeyCode key) { return S().released.Has(key); }
+
+namespace {
+KeyCode NamedOrReport(std::string_view name) {
+    KeyCode k = Input::KeyCodeOf(name);
+    if (k == Keys::None) ReportUnknownOnce("key", name);
+    return k;
+}
+} // namespace
+
+bool Input::GetKey(std::string_view name) { return GetKey(NamedOrReport(name)); }
+bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedOrReport(name)); }
+bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedOrReport(name)); }
+bool Input::anyKey() { return !S().held.keys.empty(); }
+bool Input::anyKeyDown() { return !S().pressed.keys.empty(); }
+
+// --- Mouse ---
+
+bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[static_cast<size_t>(b)]; }
+bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mousePressed[static_cast<size_t>(b)]; }
+bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseReleased[static_cast<size_t>(b)]; }
+vec2 Input::mousePosition() { return S().mouse; }
+vec2 Input::mouseScrollDelta() { return S().wheel; }
+
+// --- Axes ---
+
+float Input::GetAxis(std::string_view name) {
+    Axis* a = FindAxis(name);
+    if (!a) {
+        ReportUnknownOnce("axis", name);
+        return 0;
+    }
+    if (a->overridden) return a->overrideValue;
+    float stick = StickComponent(*a);
+    return std::fabs(stick) > std::fabs(a->value) ? stick : a->value;
+}
+
+float Input::GetAxisRaw(std::string_view name) {
+    Axis* a = FindAxis(name);
+    if (!a) {
+        ReportUnknownOnce("axis", name);
+        return 0;
+    }
+    if (a->overridden) return a->overrideValue;
+    float keys = RawKeyAxis(*a);
+    return keys != 0 ? keys : StickComponent(*a);
+}
+
+namespace {
+bool IsJump(std::string_view name) {
+    if (name == "Jump") return true;
+    ReportUnknownOnce("button", name);
+    return false;
+}
+} // namespace
+
+bool Input::GetButton(std::string_view name) { return IsJump(name) && (IsJumpKeyHeld(S().held) || S().padA); }
+bool Input::GetButtonDown(std::string_view name) {
+    return IsJump(name) && (IsJumpKeyHeld(S().pressed) || S().padAPressed);
+}
+bool Input::GetButtonUp(std::string_view name) {
+    return IsJump(name) && (IsJumpKeyHeld(S().released) || S().padAReleased);
+}
+AxisSettings& Input::axisSettings() { return S().settings; }
+
+// --- Pointers, pad ---
+
+const std::vector<PointerEvent>& Input::pointerEvents() { return S().pointerEvents; }
+const std::vector<Touch>& Input::touches() { return S().touches; }
+bool Input::gamepadConnected() { return S().padConnected; }
+vec2 Input::gamepadLeftStick() { return S().padLeft; }
+vec2 Input::gamepadRightStick() { return S().padRight; }
+float Input::gamepadRightTrigger() { return S().padTrigger; }
+
+void Input::Vibrate() {
+    State& s = S();
+    ++s.vibrations;
+    if (s.pad) SDL_GameControllerRumble(s.pad, 0xC000, 0xFFFF, 300);
+}
+int Input::vibrationCount() { return S().vibrations; }
+
+// --- Scripted input ---
+
+void Input::InjectKey(KeyCode key, bool down) {
+    if (key != Keys::None) Queue({Queued::Key, down, key});
+}
+bool Input::InjectKey(std::string_view name, bool down) {
+    KeyCode k = KeyCodeOf(name);
+    if (k == Keys::None) return false;
+    InjectKey(k, down);
+    return true;
+}
+void Input::InjectMouseButton(int button, bool down, vec2 position) {
+    Queue({Queued::MouseButton, down, button, PointerEvent::Kind::Down, position});
+}
+void Input::InjectMouseMove(vec2 position) {
+    Queue({Queued::MouseMove, false, 0, PointerEvent::Kind::Down, position});
+}
+void Input::InjectPointer(PointerEvent::Kind kind, int id, vec2 position) {
+    Queue({Queued::Pointer, false, id, kind, position});
+}
+void Input::InjectGamepad(vec2 leftStick, vec2 rightStick, float rightTrigger) {
+    Queue({Queued::Pad, false, 0, PointerEvent::Kind::Down, leftStick, rightStick, rightTrigger});
+}
+void Input::InjectGamepadDisconnect() { Queue({Queued::PadGone}); }
+
+void Input::SetAxisOverride(std::string_view name, float value) {
+    if (Axis* a = FindAxis(name)) {
+        a->overridden = true;
+        a->overrideValue = std::clamp(value, -1.0f, 1.0f);
+    } else {
+        ReportUnknownOnce("axis", name);
+    }
+}
+void Input::ClearAxisOverride(std::string_view name) {
+    if (Axis* a = FindAxis(name)) a->overridden = false;
+}
+
+} // namespace platform

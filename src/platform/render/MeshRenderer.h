@@ -1,0 +1,37 @@
+// The mesh holder (MeshFilter) and the component that draws its mesh (MeshRenderer).
+#pragma once
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+/// Holds a mesh; copies share it.
+class MeshFilter : public Behaviour<MeshFilter> {
+  public:
+    std::shared_ptr<Mesh> mesh;
+};
+
+/// Draws the MeshFilter's mesh on the same object, sub-mesh i with materials[i] (the last
+/// material for sub-meshes beyond the list). Objects sharing mesh and material are drawn
+/// together in one instanced draw.
+class MeshRenderer : public Behaviour<MeshRenderer> {
+  public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& other) = default;
+    ~MeshRenderer() override;
+
+    std::vector<std::shared_ptr<Material>> materials;
+    bool castShadows = true;
+
+    const std::shared_ptr<Material>& material() const;
+    void SetMaterial(std::shared_ptr<Material> m) { materials.assign(1, std::move(m)); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+} // namespace platform

@@ -1,0 +1,84 @@
+#include "platform/services/ServiceWorker.h"
+
+#include <chrono>
+
+namespace platform {
+
+ServiceWorker::ServiceWorker() : thread_([this] { RunLoop(); }) {}
+
+ServiceWorker::~ServiceWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void ServiceWorker::Post(std::function<void()> task, double delaySeconds) {
+    if (!task) return;
+    auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                  std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
+    {
+        std::lock_guard lock(mutex_);
+        tasks_.emplace(std::make_pair(due, nextOrder_++), std::move(task));
+    }
+    wake_.notify_all();
+}
+
+void ServiceWorker::WaitIdle() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock,
+               [&] { return !running_ && (tasks_.empty() || tasks_.begin()->first.first > Clock::now()); });
+}
+
+void ServiceWorker::RunLoop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stop_) break;
+        if (tasks_.empty()) {
+            idle_.notify_all();
+            wake_.wait(lock);
+            continue;
+        }
+        auto first = tasks_.begin();
+        if (first->first.first > Clock::now()) {
+            idle_.notify_all();
+            wake_.wait_until(lock, first->first.first);
+            continue;
+        }
+        auto task = std::move(first->second);
+        tasks_.erase(first);
+        running_ = true;
+        lock.unlock();
+        task();
+        lock.lock();
+        running_ = false;
+    }
+    running_ = false;
+    idle_.notify_all();
+}
+
+void MainThreadQueue::Post(std::function<void()> callback) {
+    if (!callback) return;
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(callback));
+}
+
+size_t MainThreadQueue::Drain() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(mutex_);
+        batch.swap(queue_);
+    }
+    for (auto& callback : batch)
+        callback();
+    return batch.size();
+}
+
+size_t MainThreadQueue::Pending() const {
+    std::lock_guard lock(mutex_);
+    return queue_.size();
+}
+
+} // namespace platform

@@ -1,0 +1,157 @@
+#include "platform/ui/UiImage.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/RectTransform.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
+
+namespace platform {
+namespace {
+
+constexpr float kTau = 6.283185307179586f;
+
+vec2 UvOf(const Rect& r, vec2 p) {
+    vec2 t = (p - r.min) / glm::max(r.size, vec2(1e-6f));
+    return vec2(t.x, 1.0f - t.y);
+}
+
+/// Where the ray from the centre at `angle` leaves the rectangle.
+vec2 BoundaryPoint(const Rect& r, float angle) {
+    vec2 d(std::cos(angle), std::sin(angle));
+    vec2 half = r.size * 0.5f;
+    float tx = std::fabs(d.x) > 1e-6f ? half.x / std::fabs(d.x) : 1e30f;
+    float ty = std::fabs(d.y) > 1e-6f ? half.y / std::fabs(d.y) : 1e30f;
+    return r.center() + d * std::min(tx, ty);
+}
+
+void PopulateRadial(UiBatch& batch, const RectTransform& rt, uint32_t picture, const Rect& r, float fill,
+                    int origin, bool clockwise, vec4 color) {
+    static constexpr float kStart[4] = {-kTau / 4, 0, kTau / 4, kTau / 2}; // bottom, right, top, left
+    float a0 = kStart[std::clamp(origin, 0, 3)];
+    float sign = clockwise ? -1.0f : 1.0f;
+    float sweep = fill * kTau;
+    // Sweep offsets of the corners, so each triangle spans one straight stretch of the border.
+    std::array<float, 6> stops{};
+    int n = 0;
+    stops[static_cast<size_t>(n++)] = 0;
+    vec2 half = r.size * 0.5f;
+    std::array<float, 4> corners{};
+    int m = 0;
+    for (vec2 c : {vec2(half.x, half.y), vec2(-half.x, half.y), vec2(-half.x, -half.y), vec2(half.x, -half.y)}) {
+        float s = std::fmod((std::atan2(c.y, c.x) - a0) * sign + 2 * kTau, kTau);
+        if (s > 1e-5f && s < sweep) corners[static_cast<size_t>(m++)] = s;
+    }
+    std::sort(corners.begin(), corners.begin() + m);
+    for (int i = 0; i < m; ++i) stops[static_cast<size_t>(n++)] = corners[static_cast<size_t>(i)];
+    stops[static_cast<size_t>(n++)] = sweep;
+    vec2 centre = r.center();
+    for (int i = 0; i + 1 < n; ++i) {
+        vec2 p[3] = {centre, BoundaryPoint(r, a0 + sign * stops[static_cast<size_t>(i)]),
+                     BoundaryPoint(r, a0 + sign * stops[static_cast<size_t>(i + 1)])};
+        vec2 uv[3] = {UvOf(r, p[0]), UvOf(r, p[1]), UvOf(r, p[2])};
+        batch.AddTriangle(rt, picture, p, uv, color);
+    }
+}
+
+std::set<std::string>& ReportedPaths() {
+    static std::set<std::string> reported;
+    return reported;
+}
+
+} // namespace
+
+uint32_t UiImage::PlaceholderPicture() {
+    const char* name = "Interface/missing picture";
+    uint32_t id = ImageRegistry::Find(name);
+    if (id != 0 && ImageRegistry::Get(id)) return id;
+    Image img;
+    img.width = img.height = 16;
+    img.rgba.resize(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            bool odd = ((x / 4) + (y / 4)) % 2 != 0;
+            uint8_t* px = &img.rgba[static_cast<size_t>((y * 16 + x) * 4)];
+            px[0] = odd ? 255 : 20;
+            px[1] = odd ? 0 : 20;
+            px[2] = odd ? 255 : 20;
+            px[3] = 255;
+        }
+    id = ImageRegistry::Add(std::move(img));
+    ImageRegistry::Name(name, id);
+    return id;
+}
+
+bool UiImage::SetPicture(const std::string& path) {
+    picturePath_ = path;
+    if (path.empty()) {
+        picture = 0;
+        return true;
+    }
+    uint32_t id = ImageRegistry::Find(path);
+    if (id != 0) {
+        picture = id;
+        return true;
+    }
+    picture = PlaceholderPicture();
+    if (ReportedPaths().insert(path).second) Log::Errorf("Missing picture \"{}\"", path);
+    return false;
+}
+
+void UiImage::SetPicture(uint32_t id) {
+    picturePath_.clear();
+    picture = ImageRegistry::Get(id) ? id : PlaceholderPicture();
+}
+
+void UiImage::SetFillAmount(float f) { fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+
+void UiImage::SetNativeSize() {
+    const Image* img = ImageRegistry::Get(picture);
+    auto* rt = gameObject()->GetComponent<RectTransform>();
+    if (!img || !rt) return;
+    rt->anchorMax = rt->anchorMin;
+    rt->sizeDelta = vec2(static_cast<float>(img->width), static_cast<float>(img->height));
+}
+
+void UiImage::Populate(UiBatch& batch, const RectTransform& rt, float alpha) const {
+    Rect r = rt.rect();
+    if (preserveAspect) {
+        if (const Image* img = ImageRegistry::Get(picture); img && img->width > 0 && img->height > 0) {
+            float aspect = static_cast<float>(img->width) / static_cast<float>(img->height);
+            vec2 size = r.size;
+            if (size.x / std::max(size.y, 1e-6f) > aspect) size.x = size.y * aspect;
+            else size.y = size.x / aspect;
+            r = Rect{r.center() - size * 0.5f, size};
+        }
+    }
+    vec4 c = DrawColor(alpha);
+    if (type == Type::Simple || fillAmount_ >= 1.0f) {
+        batch.AddRect(rt, picture, r, vec2(0.0f), vec2(1.0f), c);
+        return;
+    }
+    if (fillAmount_ <= 0) return;
+    if (fillMethod == FillMethod::Radial360) {
+        PopulateRadial(batch, rt, picture, r, fillAmount_, fillOrigin, fillClockwise, c);
+        return;
+    }
+    Rect part = r;
+    vec2 uvMin(0.0f), uvMax(1.0f);
+    if (fillMethod == FillMethod::Horizontal) {
+        part.size.x *= fillAmount_;
+        if (fillOrigin == 1) part.min.x = r.max().x - part.size.x;
+        uvMin.x = (part.min.x - r.min.x) / r.size.x;
+        uvMax.x = (part.max().x - r.min.x) / r.size.x;
+    } else {
+        part.size.y *= fillAmount_;
+        if (fillOrigin == 1) part.min.y = r.max().y - part.size.y;
+        // v runs down the picture while y runs up the rectangle.
+        uvMin.y = 1.0f - (part.max().y - r.min.y) / r.size.y;
+        uvMax.y = 1.0f - (part.min.y - r.min.y) / r.size.y;
+    }
+    batch.AddRect(rt, picture, part, uvMin, uvMax, c);
+}
+
+} // namespace platform

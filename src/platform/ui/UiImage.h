@@ -1,0 +1,45 @@
+// A picture on the interface: tinted, optionally filled (health bars, cooldown rings).
+#pragma once
+#include "platform/ui/Graphic.h"
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class UiImage : public Behaviour<UiImage, Graphic> {
+  public:
+    enum class Type : uint8_t { Simple, Filled };
+    enum class FillMethod : uint8_t { Horizontal, Vertical, Radial360 };
+    /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial: 0 bottom, 1 right, 2 top, 3 left.
+    int fillOrigin = 0;
+    bool fillClockwise = true;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+    /// Fits the picture inside the rectangle keeping its proportions.
+    bool preserveAspect = false;
+
+    /// ImageRegistry id; 0 is plain white.
+    uint32_t picture = 0;
+    /// Picks the picture by resource path ("Weapons Image/3"). An unknown path shows the
+    /// placeholder and logs one error line per path. Returns whether the path was known.
+    bool SetPicture(const std::string& path);
+    void SetPicture(uint32_t id);
+    const std::string& picturePath() const { return picturePath_; }
+    /// Id of the checkered picture shown for missing names.
+    static uint32_t PlaceholderPicture();
+
+    float fillAmount() const { return fillAmount_; }
+    /// Kept within 0..1.
+    void SetFillAmount(float f);
+    /// Sizes the rectangle to the picture's pixels.
+    void SetNativeSize();
+
+    void Populate(UiBatch& batch, const RectTransform& rt, float alpha) const override;
+
+  private:
+    float fillAmount_ = 1;
+    std::string picturePath_;
+};
+
+} // namespace platform

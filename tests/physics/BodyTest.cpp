@@ -1,0 +1,174 @@
+#include "PhysicsFixture.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Time.h"
+
+namespace physics_test {
+namespace {
+
+class BodyTest : public PhysicsFixture {
+  protected:
+    GameObject* Body(vec3 pos, bool debris, float edge = 1.0f) {
+        GameObject* g = scene.CreateObject(debris ? "flying voxel" : "box");
+        g->layer = Layers::Fragment;
+        g->transform.localPosition = pos;
+        g->AddComponent<BoxCollider>()->SetSize(vec3(edge));
+        g->AddComponent<Rigidbody>()->SetDebris(debris);
+        return g;
+    }
+    /// Lowest point of a unit-size box body, from its eight corners.
+    float Lowest(GameObject* g, float edge = 1.0f) {
+        float lo = 1e9f;
+        for (int k = 0; k < 8; ++k) {
+            vec3 c((k & 1) ? 0.5f : -0.5f, (k & 2) ? 0.5f : -0.5f, (k & 4) ? 0.5f : -0.5f);
+            lo = std::min(lo, g->transform.TransformPoint(c * edge).y);
+        }
+        return lo;
+    }
+};
+
+struct Path {
+    const char* name;
+    bool debris;
+};
+const Path kPaths[] = {{"bullet", false}, {"flying voxel", true}};
+
+TEST_F(BodyTest, DroppedBoxComesToRestOnTheFloorAndSleeps) {
+    Floor();
+    for (const Path& p : kPaths) {
+        SCOPED_TRACE(p.name);
+        GameObject* g = Body({0, 3, 0}, p.debris);
+        g->transform.localRotation = math::Euler(20, 10, 35); // lands on an edge first
+        auto* rb = g->GetComponent<Rigidbody>();
+        Step();
+        EXPECT_EQ(rb->onDebrisPath(), p.debris);
+        int steps = 0;
+        while (!rb->IsSleeping() && steps < 500) {
+            Step();
+            ++steps;
+        }
+        EXPECT_TRUE(rb->IsSleeping());
+        EXPECT_NEAR(Lowest(g), 0.0f, 0.06f);          // resting on the floor, not in it
+        EXPECT_NEAR(g->transform.position().y, 0.5f, 0.08f); // on a face, not balanced on an edge
+        EXPECT_LT(glm::length(rb->velocity()), 1e-3f);
+        float y = g->transform.position().y;
+        Step(50);
+        EXPECT_EQ(g->transform.position().y, y); // asleep means it stays put
+
+        // A velocity set on a sleeping body wakes it.
+        rb->SetVelocity({0, 4, 0});
+        EXPECT_FALSE(rb->IsSleeping());
+        Step(5);
+        EXPECT_GT(g->transform.position().y, y + 0.2f);
+        scene.Destroy(g);
+        scene.EndFrame();
+    }
+}
+
+TEST_F(BodyTest, FlyingVoxelsBounceAndTumbleOnLanding) {
+    Floor();
+    GameObject* g = Body({0, 2, 0}, true, 0.2f);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetRestitution(0.4f);
+    rb->SetVelocity({6, -8, 0});
+    quat start = g->transform.rotation();
+    bool bounced = false, landed = false;
+    for (int i = 0; i < 300; ++i) {
+        Step();
+        if (Lowest(g, 0.2f) < 0.05f) landed = true;
+        if (landed && rb->velocity().y > 0.5f) bounced = true;
+        EXPECT_GT(Lowest(g, 0.2f), -0.06f); // never sinks through the floor
+    }
+    EXPECT_TRUE(landed);
+    EXPECT_TRUE(bounced);
+    EXPECT_GT(math::Angle(start, g->transform.rotation()), 10.0f); // the hit set it turning
+    EXPECT_TRUE(rb->IsSleeping());
+    EXPECT_GT(g->transform.position().x, 1.0f); // slid on, then friction stopped it
+    EXPECT_LT(g->transform.position().x, 12.0f);
+}
+
+TEST_F(BodyTest, FastFlyingVoxelDoesNotTunnelThroughAThinFloor) {
+    Box({0, -0.05f, 0}, {20, 0.1f, 20});
+    GameObject* g = Body({0, 3, 0}, true, 0.1f);
+    auto* rb = g->GetComponent<Rigidbody>();
+    rb->SetRestitution(0);
+    rb->SetVelocity({0, -60, 0}); // 1.2 units per step, twelve times its own size
+    for (int i = 0; i < 100; ++i) {
+        Step();
+        ASSERT_GT(Lowest(g, 0.1f), -0.02f) << "step " << i;
+    }
+    EXPECT_LT(g->transform.position().y, 0.1f);
+    EXPECT_TRUE(rb->IsSleeping());
+}
+
+TEST_F(BodyTest, DeactivatedBodyLeavesTheWorldAndReturnsWhenActivated) {
+    for (const Path& p : kPaths) {
+        SCOPED_TRACE(p.name);
+        GameObject* g = Body({0, 10, 0}, p.debris);
+        auto* rb = g->GetComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity({1, 0, 0});
+        Step();
+        auto inWorld = [&] { return Physics::stats().bulletObjects + Physics::stats().flyingVoxels; };
+        EXPECT_EQ(inWorld(), 1);
+        EXPECT_EQ(Physics::OverlapSphere(g->transform.position(), 0.1f, Layers::Mask(Layers::Fragment)).size(), 1u);
+        g->SetActive(false);
+        EXPECT_EQ(Physics::OverlapSphere(g->transform.position(), 0.1f, Layers::Mask(Layers::Fragment)).size(), 0u);
+        EXPECT_EQ(inWorld(), 0);
+        vec3 parked = g->transform.position();
+        Step(10);
+        EXPECT_EQ(g->transform.position(), parked);
+        // Back where the game puts it, with the velocity it had.
+        g->transform.localPosition = {5, 10, 0};
+        g->SetActive(true);
+        Step();
+        EXPECT_EQ(inWorld(), 1);
+        EXPECT_NEAR(g->transform.position().x, 5.02f, 1e-3f);
+        EXPECT_NEAR(glm::length(rb->velocity() - vec3(1, 0, 0)), 0.0f, 1e-4f);
+        scene.Destroy(g);
+        scene.EndFrame();
+        EXPECT_EQ(inWorld(), 0);
+    }
+}
+
+TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
+    GameObject* floating = Body({0, 10, 0}, false);
+    floating->GetComponent<Rigidbody>()->SetUseGravity(false);
+    GameObject* falling = Body({5, 10, 0}, false);
+    GameObject* kinematic = Body({10, 10, 0}, false);
+    kinematic->GetComponent<Rigidbody>()->SetKinematic(true);
+    Step(25); // half a second
+    EXPECT_EQ(floating->transform.position().y, 10.0f);
+    EXPECT_NEAR(falling->transform.position().y, 10 - 0.5f * 9.81f * 0.25f, 0.1f);
+    EXPECT_EQ(kinematic->transform.position().y, 10.0f);
+    kinematic->transform.localPosition = {10, 4, 0};
+    Step();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {0, 1, 0}, hit, Physics::Infinity, Layers::All));
+    EXPECT_NEAR(hit.distance, 3.5f, 1e-3f); // a moved kinematic body is found where it now is
+
+    // A pooled flying voxel turned into a fragment: box off, convex hull on: Bullet takes it.
+    GameObject* piece = Body({0, 20, 0}, true);
+    auto* rb = piece->GetComponent<Rigidbody>();
+    Step();
+    EXPECT_TRUE(rb->onDebrisPath());
+    piece->GetComponent<BoxCollider>()->SetEnabled(false);
+    piece->AddComponent<MeshCollider>()->SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    Step();
+    EXPECT_FALSE(rb->onDebrisPath());
+    EXPECT_LT(piece->transform.position().y, 20.0f);
+}
+
+TEST_F(BodyTest, EngineStepsThePhysicsAfterFixedUpdate) {
+    Engine engine(scene);
+    Physics::Install(engine);
+    Time::Reset();
+    GameObject* g = Body({0, 10, 0}, false);
+    g->GetComponent<Rigidbody>()->SetUseGravity(false);
+    g->GetComponent<Rigidbody>()->SetVelocity({0, 0, 1});
+    engine.RunFrame(0.1); // five physics steps of 0.02 s
+    EXPECT_NEAR(g->transform.position().z, 0.1f, 1e-4f);
+}
+
+} // namespace
+} // namespace physics_test

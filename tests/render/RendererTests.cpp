@@ -1,0 +1,236 @@
+// The frame plan and its statistics, headless: instancing, what is and is not drawn, lights,
+// quality levels, the post effect, the interface pass and screenshots without a window.
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshCombiner.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class RendererTest : public ::testing::Test {
+  protected:
+    Scene scene;
+    Renderer renderer;
+    GameObject* camera = nullptr;
+
+    void SetUp() override {
+        RenderSettings::Reset();
+        QualitySettings::SetQualityLevel(2);
+        camera = scene.CreateObject("Main Camera");
+        camera->transform.localPosition = vec3(0, 5, -30);
+        camera->AddComponent<Camera>();
+    }
+    void TearDown() override { QualitySettings::SetQualityLevel(2); }
+
+    GameObject* Drawn(vec3 pos, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
+        GameObject* g = scene.CreateObject("drawn");
+        g->transform.localPosition = pos;
+        g->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+        g->AddComponent<MeshRenderer>()->SetMaterial(std::move(mat));
+        return g;
+    }
+};
+
+TEST_F(RendererTest, SharedMeshAndMaterialDrawOncePerMaterial) {
+    struct Case {
+        const char* name;
+        int materials;
+        bool meshPerObject;
+        int drawCalls;
+    };
+    const Case cases[] = {
+        {"3000 flying voxels, one material", 1, false, 1},
+        {"3000 flying voxels, three materials", 3, false, 3},
+        {"3000 cubes each with its own mesh", 1, true, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* pool = scene.CreateObject("pool");
+        auto cube = Mesh::Cube(0.5f);
+        std::vector<std::shared_ptr<Material>> mats;
+        for (int m = 0; m < c.materials; ++m) mats.push_back(Material::Create("m" + std::to_string(m)));
+        for (int i = 0; i < 3000; ++i) {
+            GameObject* v = Drawn(vec3(i % 50, i / 50, 0), c.meshPerObject ? Mesh::Cube(0.5f) : cube,
+                                  mats[size_t(i % c.materials)]);
+            v->transform.SetParent(&pool->transform);
+        }
+        renderer.RenderFrame();
+        EXPECT_EQ(renderer.stats().drawCalls, c.drawCalls);
+        EXPECT_EQ(renderer.stats().instances, 3000);
+        EXPECT_EQ(renderer.stats().triangles, 3000 * 12);
+        scene.Destroy(pool);
+        scene.EndFrame();
+    }
+}
+
+TEST_F(RendererTest, OnlyLiveRenderersWithMeshesAreDrawn) {
+    auto cube = Mesh::Cube();
+    auto mat = Material::Create("m");
+    GameObject* shown = Drawn({0, 0, 0}, cube, mat);
+    GameObject* hidden = Drawn({1, 0, 0}, cube, mat);
+    GameObject* rendererOff = Drawn({2, 0, 0}, cube, mat);
+    GameObject* noMesh = Drawn({3, 0, 0}, nullptr, mat);
+    GameObject* parentOff = scene.CreateObject("parent");
+    Drawn({4, 0, 0}, cube, mat)->transform.SetParent(&parentOff->transform);
+    hidden->SetActive(false);
+    rendererOff->GetComponent<MeshRenderer>()->SetEnabled(false);
+    parentOff->SetActive(false);
+    (void)noMesh;
+
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 1);
+    EXPECT_EQ(renderer.stats().drawCalls, 1);
+    ASSERT_EQ(renderer.lastPlan().instances.size(), 1u);
+    EXPECT_EQ(vec3(renderer.lastPlan().instances[0][3]), shown->transform.position());
+
+    hidden->SetActive(true);
+    parentOff->SetActive(true);
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 3);
+    scene.Destroy(hidden);
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 2);
+}
+
+TEST_F(RendererTest, CombinedMeshOfSeveralMaterialsDrawsOncePerMaterial) {
+    GameObject* decors = scene.CreateObject("Decors");
+    auto a = Material::Create("a"), b = Material::Create("b");
+    for (int i = 0; i < 6; ++i) Drawn(vec3(i * 2, 0, 0), Mesh::Cube(), i % 2 ? a : b)->transform.SetParent(&decors->transform);
+    auto* combiner = decors->AddComponent<MeshCombiner>();
+    combiner->createMultiMaterialMesh = true;
+    combiner->deactivateCombinedChildrenMeshRenderers = true;
+    combiner->CombineMeshes();
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().drawCalls, 2);
+    EXPECT_EQ(renderer.stats().instances, 2); // one object, two sub-meshes
+    EXPECT_EQ(renderer.stats().triangles, 6 * 12);
+}
+
+TEST_F(RendererTest, BrokenMeshIsNotDrawnAndReportedOnce) {
+    auto broken = Mesh::Cube();
+    broken->name = "broken";
+    broken->normals.resize(3);
+    Drawn({0, 0, 0}, broken, Material::Create("m"));
+    Drawn({2, 0, 0}, Mesh::Cube(), Material::Create("m"));
+    LogCapture log;
+    for (int i = 0; i < 3; ++i) renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 1);
+    EXPECT_EQ(log.CountErrors(), 1);
+    EXPECT_EQ(log.Count("mesh 'broken': 3 normals for 24 vertices; not drawn"), 1);
+
+    broken->normals.resize(24, vec3(0, 1, 0));
+    broken->MarkChanged();
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 2) << "a mended mesh is drawn again";
+}
+
+TEST_F(RendererTest, LightsShadowsAndQualityLevels) {
+    GameObject* sunObject = scene.CreateObject("Sun");
+    sunObject->transform.SetLocalEulerAngles(vec3(90, 0, 0)); // straight down
+    Light* sun = sunObject->AddComponent<Light>();
+    sun->color = vec3(1.0f);
+    GameObject* lampObject = scene.CreateObject("Lamp");
+    Light* lamp = lampObject->AddComponent<Light>();
+    lamp->type = LightType::Point;
+    lamp->intensity = 2.4f;
+    Drawn({0, 0, 0}, Mesh::Cube(), Material::Create("m"));
+
+    struct Case {
+        int level;
+        int expectedLevel;
+        bool shadows;
+        float renderScale;
+    };
+    for (Case c : {Case{0, 0, false, 0.7f}, Case{1, 1, false, 0.85f}, Case{2, 2, true, 1.0f}, Case{-3, 0, false, 0.7f},
+                   Case{7, 2, true, 1.0f}}) {
+        SCOPED_TRACE(c.level);
+        QualitySettings::SetQualityLevel(c.level);
+        EXPECT_EQ(QualitySettings::GetQualityLevel(), c.expectedLevel);
+        renderer.RenderFrame();
+        EXPECT_EQ(renderer.lastPlan().shadows, c.shadows);
+        EXPECT_EQ(renderer.stats().shadowDrawCalls, c.shadows ? 1 : 0);
+        EXPECT_FLOAT_EQ(renderer.lastPlan().renderScale, c.renderScale);
+    }
+
+    const FramePlan& plan = renderer.lastPlan();
+    EXPECT_TRUE(plan.hasSun);
+    EXPECT_NEAR(plan.sunDirection.y, -1.0f, 1e-5f);
+    ASSERT_EQ(plan.pointLights.size(), 1u);
+    EXPECT_FLOAT_EQ(plan.pointLights[0].color.x, 2.4f);
+
+    lamp->intensity = 1.2f; // dimmed
+    renderer.RenderFrame();
+    EXPECT_FLOAT_EQ(renderer.lastPlan().pointLights[0].color.x, 1.2f);
+    lamp->SetEnabled(false); // switched off
+    sun->SetEnabled(false);
+    renderer.RenderFrame();
+    EXPECT_TRUE(renderer.lastPlan().pointLights.empty());
+    EXPECT_FALSE(renderer.lastPlan().hasSun);
+    EXPECT_FALSE(renderer.lastPlan().shadows);
+}
+
+TEST_F(RendererTest, PostEffectFollowsItsComponentAtRunTime) {
+    auto* post = camera->AddComponent<PostProcessing>();
+    renderer.RenderFrame();
+    EXPECT_TRUE(renderer.lastPlan().post);
+    EXPECT_FLOAT_EQ(renderer.lastPlan().vignette, post->vignette);
+    post->SetEnabled(false);
+    renderer.RenderFrame();
+    EXPECT_FALSE(renderer.lastPlan().post);
+    post->SetEnabled(true);
+    renderer.RenderFrame();
+    EXPECT_TRUE(renderer.lastPlan().post);
+}
+
+TEST_F(RendererTest, InterfaceListSubmittedOrProvided) {
+    DrawList2D submitted, provided;
+    submitted.commands.resize(3);
+    provided.commands.resize(5);
+    renderer.SetUiSource([&] { return &provided; });
+    renderer.SubmitUi(submitted);
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().uiDrawCalls, 3);
+    EXPECT_EQ(renderer.lastPlan().ui, &submitted);
+    renderer.RenderFrame(); // a submitted list is for one frame
+    EXPECT_EQ(renderer.stats().uiDrawCalls, 5);
+}
+
+TEST_F(RendererTest, HeadlessEngineCountsFramesAndRefusesScreenshots) {
+    Drawn({0, 0, 0}, Mesh::Cube(), Material::Create("m"));
+    RenderSettings::skybox = std::make_shared<SkyMaterial>();
+    Engine engine(scene);
+    renderer.Attach(engine);
+    HeadlessBackend headless;
+    renderer.CaptureAfterFrames(2, "/tmp/never-written.png");
+    LogCapture log;
+    EXPECT_EQ(engine.Run(headless, 3), 3);
+    EXPECT_TRUE(renderer.headless());
+    EXPECT_EQ(renderer.stats().drawCalls, 1);
+    EXPECT_EQ(renderer.stats().totalDrawCalls, 3); // sky, mesh, the picture to the window
+    EXPECT_EQ(renderer.screenshotsWritten(), 0);
+    EXPECT_EQ(renderer.screenshotsFailed(), 1);
+    EXPECT_EQ(log.Count("screenshot '/tmp/never-written.png' not written: nothing is drawn without a window"), 1);
+}
+
+TEST(RendererLifetime, EngineOutlivingTheRendererRunsOn) {
+    Scene scene;
+    Engine engine(scene);
+    {
+        Renderer renderer;
+        renderer.Attach(engine);
+        engine.RunFrame(1.0 / 60);
+    }
+    engine.RunFrame(1.0 / 60); // the hook of a gone renderer does nothing
+    EXPECT_EQ(Renderer::Get(), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include "UiFixture.h"
+
+#include "platform/ui/UiImage.h"
+
+namespace uitest {
+namespace {
+
+class Layout : public UiFixture {};
+
+struct WindowCase {
+    int width, height;
+    float scale; // expected window pixels per reference unit
+};
+
+TEST_F(Layout, CornerAndStretchedWidgetsFollowTheWindow) {
+    // Top-right badge 20 units in from the corner, and a bar stretched along the bottom.
+    RectTransform* badge = UiFactory::CreateRect(root, "Badge", vec2(0.0f), vec2(200, 100));
+    badge->Place(vec2(1, 1), vec2(1, 1), vec2(-20, -20), vec2(200, 100));
+    RectTransform* bar = UiFactory::CreateRect(root, "Bar", vec2(0.0f), vec2(0.0f));
+    bar->anchorMin = vec2(0, 0);
+    bar->anchorMax = vec2(1, 0);
+    bar->pivot = vec2(0.5f, 0);
+    bar->sizeDelta = vec2(-40, 60); // 20 units margin each side, 60 tall
+    bar->SetAnchoredPosition(vec2(0, 10));
+
+    const WindowCase cases[] = {
+        {1920, 1080, 1.0f},
+        {960, 540, 0.5f},
+        {2560, 1080, std::sqrt(2560.0f / 1920.0f)}, // wider: width and height blended halfway
+        {1080, 1920, std::sqrt((1080.0f / 1920.0f) * (1920.0f / 1080.0f))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        Canvas::SetScreenSize(c.width, c.height);
+        Canvas::LayoutAll();
+        const float s = c.scale;
+        EXPECT_NEAR(canvas->ScaleFactor(c.width, c.height), s, 1e-4f);
+        Rect b = badge->screenRect();
+        EXPECT_NEAR(b.max().x, c.width - 20 * s, 0.01f);
+        EXPECT_NEAR(b.min.y, 20 * s, 0.01f);
+        EXPECT_NEAR(b.size.x, 200 * s, 0.01f);
+        EXPECT_NEAR(b.size.y, 100 * s, 0.01f);
+        Rect r = bar->screenRect();
+        EXPECT_NEAR(r.min.x, 20 * s, 0.01f);
+        EXPECT_NEAR(r.max().x, c.width - 20 * s, 0.01f);
+        EXPECT_NEAR(r.max().y, c.height - 10 * s, 0.01f);
+        EXPECT_NEAR(r.size.y, 60 * s, 0.01f);
+    }
+}
+
+TEST_F(Layout, ScaleAndTurnOfAParentCarryToItsChildren) {
+    RectTransform* wheel = UiFactory::CreateRect(root, "Wheel", vec2(0.0f), vec2(400, 400));
+    RectTransform* mark = UiFactory::CreateRect(wheel->transform(), "Mark", vec2(100, 0), vec2(10, 10));
+    wheel->transform()->SetLocalEulerAngles(vec3(0, 0, 90)); // a quarter turn counter-clockwise
+    wheel->transform()->localScale = vec3(2, 2, 1);
+    Canvas::LayoutAll();
+    vec2 p = mark->screenPosition();
+    EXPECT_NEAR(p.x, 960.0f, 0.01f);
+    EXPECT_NEAR(p.y, 540.0f - 200.0f, 0.01f); // 100 units right, doubled, turned to straight up
+
+    // Pinning to a window pixel and reading back gives the same pixel, turned parent or not.
+    mark->SetScreenPosition(vec2(1000, 300));
+    Canvas::LayoutAll();
+    EXPECT_NEAR(mark->screenPosition().x, 1000.0f, 0.01f);
+    EXPECT_NEAR(mark->screenPosition().y, 300.0f, 0.01f);
+
+    // Scaled to nothing: no hit, no division by zero.
+    wheel->transform()->localScale = vec3(0.0f);
+    Canvas::LayoutAll();
+    EXPECT_FALSE(mark->ContainsScreenPoint(vec2(960, 540)));
+}
+
+TEST_F(Layout, DrawListKeepsHierarchyOrderAndBatchesSharedPictures) {
+    UiImage* back = UiFactory::CreateImage(root, "Back", vec2(0.0f), vec2(300, 300));
+    UiImage* front = UiFactory::CreateImage(root, "Front", vec2(0.0f), vec2(100, 100));
+    back->color = vec4(1, 0, 0, 1);
+    front->color = vec4(0, 0, 1, 1);
+    UiFactory::CreateImage(root, "Hidden", vec2(0.0f), vec2(50, 50))->gameObject()->SetActive(false);
+    DrawList2D list;
+    Canvas::BuildDrawList(list, 1920, 1080);
+    ASSERT_EQ(list.vertices.size(), 8u); // the hidden one draws nothing
+    ASSERT_EQ(list.commands.size(), 1u); // both plain white: one draw
+    EXPECT_EQ(list.commands[0].indexCount, 12u);
+    EXPECT_EQ(list.vertices[0].rgba, PackColor(vec4(1, 0, 0, 1)));
+    EXPECT_EQ(list.vertices[4].rgba, PackColor(vec4(0, 0, 1, 1)));
+    EXPECT_FLOAT_EQ(list.vertices[4].x, 910.0f); // front's left edge in window pixels
+}
+
+} // namespace
+} // namespace uitest
