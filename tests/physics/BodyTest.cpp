@@ -141,6 +141,12 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     EXPECT_EQ(floating->transform.position().y, 10.0f);
     EXPECT_NEAR(falling->transform.position().y, 10 - 0.5f * 9.81f * 0.25f, 0.1f);
     EXPECT_EQ(kinematic->transform.position().y, 10.0f);
+    // Gravity is a world setting: turned upwards, the falling body slows down.
+    float vy = falling->GetComponent<Rigidbody>()->velocity().y;
+    Physics::SetGravity({0, 9.81f, 0});
+    Step();
+    EXPECT_NEAR(falling->GetComponent<Rigidbody>()->velocity().y, vy + 9.81f * 0.02f, 1e-3f);
+    Physics::SetGravity({0, -9.81f, 0});
     kinematic->transform.localPosition = {10, 4, 0};
     Step();
     RaycastHit hit;

@@ -151,6 +151,17 @@ TEST_F(InputTest, SdlEventsFeedTheSameState) {
     Frame();
     EXPECT_EQ(Input::touches()[0].phase, Touch::Phase::Stationary);
     EXPECT_TRUE(Input::pointerEvents().empty());
+
+    // On a high-DPI window the mouse reports points; positions here are drawable pixels.
+    Input::SetPixelScale(2);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = 30;
+    motion.motion.y = 40;
+    Input::HandleSdlEvent(motion);
+    Frame();
+    Input::SetPixelScale(1);
+    EXPECT_EQ(Input::mousePosition(), vec2(60, 80));
 }
 
 TEST_F(InputTest, VibrationIsCountedWithoutAPad) {

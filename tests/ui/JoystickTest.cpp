@@ -52,6 +52,7 @@ TEST_F(JoystickTest, FloatingRingJumpsToTheFingerAndHidesOnRelease) {
     Press(Screen(touch));
     Frame();
     EXPECT_TRUE(j->background->gameObject()->activeSelf());
+    Canvas::LayoutAll();
     EXPECT_NEAR(j->background->screenPosition().x, Screen(touch).x, 1e-3f);
     EXPECT_NEAR(j->background->screenPosition().y, Screen(touch).y, 1e-3f);
     EXPECT_EQ(j->Direction(), vec2(0.0f)); // measured from where the finger landed

@@ -97,6 +97,16 @@ TEST_F(Widgets, DropdownPicksAnEntryAndCanBeSetQuietly) {
     EXPECT_GT(lastY, 540.0f + 30.0f); // below the box: the last entry
     d->gameObject()->SetActive(false);
     EXPECT_FALSE(d->expanded());
+
+    // Near the bottom of the window the list opens upwards and stays on screen.
+    Dropdown* low = UiFactory::CreateDropdown(root, "Low", {"A", "B", "C"}, vec2(0, -500), vec2(300, 60));
+    Canvas::LayoutAll();
+    for (int i = 0; i < 3; ++i) {
+        Rect item = low->ItemRect(i);
+        vec2 bottom = low->gameObject()->GetComponent<RectTransform>()->LocalToCanvasPixels(item.min);
+        EXPECT_GE(bottom.y, 0.0f) << i;
+    }
+    EXPECT_GT(low->ItemRect(1).min.y, low->ItemRect(0).min.y); // first entry next to the box
 }
 
 TEST_F(Widgets, MissingPictureShowsThePlaceholderWithOneErrorLine) {

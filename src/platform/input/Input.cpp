@@ -88,6 +88,7 @@ struct State {
     SDL_GameController* pad = nullptr;
     int vibrations = 0;
     int windowW = 1280, windowH = 720;
+    float pixelScale = 1;
     AxisSettings settings;
     std::vector<Axis> axes{
         {"Horizontal", {Keys::Left, 'a'}, {Keys::Right, 'd'}, 0},
@@ -275,14 +276,18 @@ void Input::BeginFrame() {
 void Input::Reset() {
     State& s = S();
     SDL_GameController* pad = s.pad;
+    float pixelScale = s.pixelScale;
     s = State{};
     s.pad = pad;
+    s.pixelScale = pixelScale;
 }
 
 void Input::SetWindowSize(int width, int height) {
     S().windowW = std::max(1, width);
     S().windowH = std::max(1, height);
 }
+
+void Input::SetPixelScale(float scale) { S().pixelScale = scale > 0 ? scale : 1.0f; }
 
 void Input::HandleSdlEvent(const SDL_Event& e) {
     State& s = S();
@@ -303,11 +308,12 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
                 : e.button.button == SDL_BUTTON_MIDDLE                                       ? 2
                                                                                              : -1;
-        if (b >= 0) InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, vec2(e.button.x, e.button.y));
+        if (b >= 0)
+            InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, vec2(e.button.x, e.button.y) * s.pixelScale);
         break;
     }
     case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) InjectMouseMove(vec2(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID) InjectMouseMove(vec2(e.motion.x, e.motion.y) * s.pixelScale);
         break;
     case SDL_MOUSEWHEEL:
         Queue({Queued::Wheel, false, 0, PointerEvent::Kind::Down, vec2(e.wheel.x, e.wheel.y)});
@@ -324,7 +330,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) SetWindowSize(e.window.data1, e.window.data2);
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            SetWindowSize(static_cast<int>(e.window.data1 * s.pixelScale), static_cast<int>(e.window.data2 * s.pixelScale));
         break;
     case SDL_CONTROLLERDEVICEADDED:
         OpenPad(e.cdevice.which);

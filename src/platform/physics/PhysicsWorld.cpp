@@ -507,7 +507,11 @@ void PhysicsWorld::ApplyProperties(Rigidbody& rb) {
 void PhysicsWorld::Step(float dt) {
     Flush();
     stepping_ = true;
-    world_->setGravity(Bt(gravity));
+    if (Bt(gravity) != world_->getGravity()) {
+        world_->setGravity(Bt(gravity));
+        for (Rigidbody* rb : bodies_)
+            if (rb->useGravity_ && !rb->isKinematic_) rb->body_->setGravity(Bt(gravity));
+    }
     SyncStatics();
     SyncBodiesIn();
     world_->stepSimulation(dt, 0);

@@ -99,7 +99,9 @@ void VoxelLattice::Release() {
 
 GameObject* VoxelLattice::VoxelAt(glm::ivec3 cell) const {
     int idx = CellIndex(cell);
-    return idx >= 0 && cells_[idx] >= 0 ? voxels_[cells_[idx]].object : nullptr;
+    if (idx < 0 || cells_[idx] < 0) return nullptr;
+    const Voxel& v = voxels_[cells_[idx]];
+    return v.collider ? v.object : nullptr; // a destroyed voxel leaves its cell empty
 }
 
 bool VoxelLattice::CellOf(const GameObject* voxel, glm::ivec3& cell) const {

@@ -203,7 +203,6 @@ Canvas::~Canvas() { std::erase(L().canvases, this); }
 void Canvas::Install(Engine& engine) {
     Input::Install(engine);
     engine.onBeforeFrame += [] { RoutePointers(); };
-    engine.onRender += [] { BuildDrawList(L().frameList, L().width, L().height); };
 }
 
 void Canvas::SetScreenSize(int width, int height) {
@@ -240,6 +239,11 @@ void Canvas::BuildDrawList(DrawList2D& out, int width, int height) {
     L().height = std::max(1, height);
     UiBatch batch(out);
     WalkAll(&batch);
+}
+
+const DrawList2D& Canvas::BuildFrameDrawList() {
+    BuildDrawList(L().frameList, L().width, L().height);
+    return L().frameList;
 }
 
 const DrawList2D& Canvas::frameDrawList() { return L().frameList; }

@@ -54,7 +54,11 @@ Rect Dropdown::ItemRect(int i) const {
     if (!rt) return {};
     Rect own = rt->rect();
     float h = itemHeight > 0 ? itemHeight : own.size.y;
-    return Rect{vec2(own.min.x, own.min.y - h * static_cast<float>(i + 1)), vec2(own.size.x, h)};
+    float listHeight = h * static_cast<float>(options.size());
+    // Open upwards when the list would run off the bottom of the window.
+    bool up = rt->LocalToCanvasPixels(vec2(own.min.x, own.min.y - listHeight)).y < 0;
+    float y = up ? own.max().y + h * static_cast<float>(i) : own.min.y - h * static_cast<float>(i + 1);
+    return Rect{vec2(own.min.x, y), vec2(own.size.x, h)};
 }
 
 void Dropdown::PopulateList(UiBatch& batch) const {
