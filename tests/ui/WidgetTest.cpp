@@ -117,16 +117,19 @@ TEST_F(Widgets, MissingPictureShowsThePlaceholderWithOneErrorLine) {
     uint32_t id = ImageRegistry::Add(pic);
     ImageRegistry::Name("Weapons Image/3", id);
 
+    // Each path is reported once per run, so a repeated test asks for a new one.
+    static int run = 0;
+    const std::string missing = "Level Images/404-" + std::to_string(run++);
     LogCapture log;
     UiImage* known = UiFactory::CreateImage(root, "Known", vec2(0.0f), vec2(10, 10), "Weapons Image/3");
-    UiImage* a = UiFactory::CreateImage(root, "A", vec2(0.0f), vec2(10, 10), "Level Images/404");
-    UiImage* b = UiFactory::CreateImage(root, "B", vec2(0.0f), vec2(10, 10), "Level Images/404");
+    UiImage* a = UiFactory::CreateImage(root, "A", vec2(0.0f), vec2(10, 10), missing);
+    UiImage* b = UiFactory::CreateImage(root, "B", vec2(0.0f), vec2(10, 10), missing);
     EXPECT_EQ(known->picture, id);
     EXPECT_EQ(a->picture, UiImage::PlaceholderPicture());
     EXPECT_EQ(b->picture, UiImage::PlaceholderPicture());
     EXPECT_NE(a->picture, 0u); // visible, not plain white
     EXPECT_EQ(log.CountErrors(), 1);
-    EXPECT_EQ(log.Count("Level Images/404"), 1);
+    EXPECT_EQ(log.Count(missing), 1);
 
     known->SetNativeSize();
     EXPECT_EQ(known->gameObject()->GetComponent<RectTransform>()->sizeDelta, vec2(4, 2));
