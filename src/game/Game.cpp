@@ -14,6 +14,7 @@
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/InterfaceLink.h"
 #include "services/ServiceHub.h"
 
 #include <cstdio>
@@ -68,6 +69,7 @@ int Main(int argc, char** argv) {
     platform::Input::Install(engine);
     platform::Renderer renderer;
     renderer.Attach(engine);
+    platform::InterfaceLink::Connect(engine, renderer); // input, pointer routing, the interface pass
     renderer.screenshotFolder = platform::DataFolder::Path(); // F12
     platform::SettingsStore::Main().AttachTo(engine);
     platform::RegisterGameClips();
@@ -95,6 +97,7 @@ int Main(int argc, char** argv) {
             exitCode = 1;
         } else {
             window->Connect(renderer);
+            platform::InterfaceLink::ConnectWindow();
             const std::string screenshot = cl.Get("screenshot", "");
             if (!screenshot.empty()) {
                 if (frames == 0) frames = 1;
