@@ -246,6 +246,14 @@ TEST_F(LatticeTest, HitsMergeWithBulletHitsNearestFirst) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0.25f, -1, 10}, {0, 0, -1}, hit));
     EXPECT_EQ(hit.collider->gameObject(), between);
+    // Starting inside the first voxel: every-hit sweeps list it at 0, first-hit sweeps pass it.
+    auto fromInside = Physics::SphereCastAll({0.25f, -1, 0.5f}, 0.3f, {0, 0, 1});
+    ASSERT_GE(fromInside.size(), 2u);
+    EXPECT_EQ(fromInside[0].collider->gameObject()->name, "v0_0_0");
+    EXPECT_EQ(fromInside[0].distance, 0.0f);
+    ASSERT_TRUE(Physics::SphereCast({0.25f, -1, 0.5f}, 0.3f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "v0_0_1");
+    EXPECT_NEAR(hit.distance, 0.2f, 1e-5f);
 }
 
 TEST_F(LatticeTest, BadRegistrationIsRefusedWithOneErrorLine) {

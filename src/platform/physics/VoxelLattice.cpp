@@ -326,7 +326,7 @@ void VoxelLattice::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
                             float th;
                             vec3 point, n;
                             if (!geometry::CastBox(q0, dm, t1, bl, bh, radius, th, point, n)) continue;
-                            if (firstOnly && th >= best) continue;
+                            if (firstOnly && (th >= best || th == 0)) continue; // see SphereCast
                             RaycastHit h;
                             h.distance = th;
                             h.collider = voxels_[vi].collider;
