@@ -9,7 +9,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -67,7 +66,6 @@ int Main(int argc, char** argv) {
 
     platform::Scene scene;
     platform::Engine engine(scene);
-    platform::Input::Install(engine);
     platform::Physics::Install(engine);
     platform::Renderer renderer;
     renderer.Attach(engine);
