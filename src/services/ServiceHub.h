@@ -85,6 +85,9 @@ class ServiceHub {
     /// Tests replace the opener so that nothing is launched.
     void SetLinkOpener(platform::LinkOpener opener) { linkOpener_ = std::move(opener); }
 
+    /// An advert or a consent form covers the game: input meant for the game is to be ignored.
+    bool FullScreenShown() { return adverts_->screen().visible || consent_->screen().visible; }
+
     /// Window width in pixels, for the cross-promotion button's size.
     int screenWidth = 1280;
     int screenHeight = 720;

@@ -141,6 +141,12 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     EXPECT_EQ(floating->transform.position().y, 10.0f);
     EXPECT_NEAR(falling->transform.position().y, 10 - 0.5f * 9.81f * 0.25f, 0.1f);
     EXPECT_EQ(kinematic->transform.position().y, 10.0f);
+    // Gravity is a world setting: turned upwards, the falling body slows down.
+    float vy = falling->GetComponent<Rigidbody>()->velocity().y;
+    Physics::SetGravity({0, 9.81f, 0});
+    Step();
+    EXPECT_NEAR(falling->GetComponent<Rigidbody>()->velocity().y, vy + 9.81f * 0.02f, 1e-3f);
+    Physics::SetGravity({0, -9.81f, 0});
     kinematic->transform.localPosition = {10, 4, 0};
     Step();
     RaycastHit hit;
@@ -157,6 +163,30 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     Step();
     EXPECT_FALSE(rb->onDebrisPath());
     EXPECT_LT(piece->transform.position().y, 20.0f);
+}
+
+TEST_F(BodyTest, ForcesChangeVelocityByModeAndMass) {
+    struct Case {
+        ForceMode mode;
+        float expectedDv; // for a push of 10 on a body of mass 2
+    };
+    const Case cases[] = {{ForceMode::Force, 10.0f / 2 * 0.02f},
+                          {ForceMode::Acceleration, 10.0f * 0.02f},
+                          {ForceMode::Impulse, 10.0f / 2},
+                          {ForceMode::VelocityChange, 10.0f}};
+    for (const Path& p : kPaths)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(p.name);
+            GameObject* g = Body({0, 50, 0}, p.debris);
+            auto* rb = g->GetComponent<Rigidbody>();
+            rb->SetMass(2);
+            rb->SetUseGravity(false);
+            Step();
+            rb->AddForce({10, 0, 0}, c.mode);
+            EXPECT_NEAR(rb->velocity().x, c.expectedDv, 1e-4f);
+            scene.Destroy(g);
+            scene.EndFrame();
+        }
 }
 
 TEST_F(BodyTest, EngineStepsThePhysicsAfterFixedUpdate) {

@@ -46,6 +46,17 @@ TEST_F(PointerRouting, TheTopMostLiveWidgetTakesTheClick) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"under"}));
 }
 
+TEST_F(PointerRouting, InstallingInputTwiceKeepsTheFrameEdges) {
+    Input::Install(*engine); // the interface installed it already
+    Input::InjectKey("f", true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown("f"));
+    Button* b = MakeButton(root, "b", vec2(0, 0));
+    (void)b;
+    Tap(Screen(vec2(0, 0)));
+    EXPECT_EQ(clicks, std::vector<std::string>{"b"});
+}
+
 TEST_F(PointerRouting, ClickNeedsReleaseOverTheSameWidget) {
     Button* b = MakeButton(root, "b", vec2(0, 0));
     Press(Screen(vec2(0, 0)));

@@ -96,6 +96,8 @@ struct State {
     };
     std::vector<std::string> reportedNames;
     bool gamepadSubsystemTried = false;
+    const Engine* lastEngine = nullptr; // the frame the hook last began
+    int64_t lastFrame = -1;
 };
 
 State& S() {
@@ -248,7 +250,14 @@ void QueuePadState() {
 } // namespace
 
 void Input::Install(Engine& engine) {
-    engine.onBeforeFrame += [] { BeginFrame(); };
+    engine.onBeforeFrame += [] {
+        // Installed twice on one engine, the second call would wipe the frame's edges.
+        State& s = S();
+        if (s.lastEngine == Engine::Get() && s.lastFrame == Time::frameCount) return;
+        s.lastEngine = Engine::Get();
+        s.lastFrame = Time::frameCount;
+        BeginFrame();
+    };
 }
 
 void Input::BeginFrame() {

@@ -507,7 +507,11 @@ void PhysicsWorld::ApplyProperties(Rigidbody& rb) {
 void PhysicsWorld::Step(float dt) {
     Flush();
     stepping_ = true;
-    world_->setGravity(Bt(gravity));
+    if (Bt(gravity) != world_->getGravity()) {
+        world_->setGravity(Bt(gravity));
+        for (Rigidbody* rb : bodies_)
+            if (rb->useGravity_ && !rb->isKinematic_) rb->body_->setGravity(Bt(gravity));
+    }
     SyncStatics();
     SyncBodiesIn();
     world_->stepSimulation(dt, 0);
@@ -998,15 +1002,17 @@ void PhysicsWorld::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
                               QueryTriggerInteraction triggers, bool firstOnly, std::vector<RaycastHit>& out) {
     Flush();
     out.clear();
-    // What touches the sphere at the start is a hit at distance 0, by Bullet's overlap test.
+    // What touches the sphere at the start: a hit at distance 0 for the every-hit sweep, left
+    // out of the first-hit sweep (so a projectile never finds the collider it flies from).
     Overlap(origin, radius, mask, triggers, touching_, false);
-    for (Collider* c : touching_) {
-        RaycastHit h;
-        h.collider = c;
-        h.point = origin;
-        h.normal = -dir;
-        out.push_back(h);
-    }
+    if (!firstOnly)
+        for (Collider* c : touching_) {
+            RaycastHit h;
+            h.collider = c;
+            h.point = origin;
+            h.normal = -dir;
+            out.push_back(h);
+        }
     std::sort(touching_.begin(), touching_.end());
     float length = std::min(maxDistance, BulletReach(origin, radius));
     Candidates(origin, dir, length, radius, mask, triggers);
@@ -1022,6 +1028,9 @@ void PhysicsWorld::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
             out.insert(out.end(), scratchHits_.begin(), scratchHits_.end());
         }
     DebrisCast(origin, radius, dir, maxDistance, mask, triggers, false, out);
+    if (firstOnly)
+        out.erase(std::remove_if(out.begin(), out.end(), [](const RaycastHit& h) { return h.distance == 0; }),
+                  out.end());
     std::sort(out.begin(), out.end(), HitBefore);
     if (firstOnly && out.size() > 1) out.resize(1);
 }

@@ -26,6 +26,9 @@ class PhysicsWorld {
     static PhysicsWorld* Current();
 
     vec3 gravity{0.0f, -9.81f, 0.0f};
+    /// Reused by the facade's single-answer queries, so they allocate nothing once warm.
+    std::vector<RaycastHit> firstHitScratch;
+    std::vector<Collider*> checkScratch;
 
     // --- Registration (components call these) ---
     /// The component's object is rebuilt before the next step or query.

@@ -77,6 +77,8 @@ void RectTransform::SetScreenPosition(vec2 screen) {
     SetAnchoredPosition(inParent - parentPivotOffset_);
 }
 
+void RectTransform::SetCanvasPixelPosition(vec2 p) { SetScreenPosition(vec2(p.x, screenHeight_ - p.y)); }
+
 Rect RectTransform::screenRect() const {
     vec2 corners[4] = {rect_.min, vec2(rect_.max().x, rect_.min.y), rect_.max(), vec2(rect_.min.x, rect_.max().y)};
     vec2 lo(1e30f), hi(-1e30f);

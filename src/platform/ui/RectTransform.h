@@ -46,6 +46,10 @@ class RectTransform : public Behaviour<RectTransform> {
     vec2 screenPosition() const { return LocalToScreen(vec2(0.0f)); }
     /// Moves the anchored position so that the pivot lands on a window pixel.
     void SetScreenPosition(vec2 screen);
+    /// The pivot in pixels from the window's bottom-left corner, y up: the space of the
+    /// camera's world-to-screen points (markers pinned over the world use these).
+    vec2 canvasPixelPosition() const { return LocalToCanvasPixels(vec2(0.0f)); }
+    void SetCanvasPixelPosition(vec2 bottomLeftPixels);
     /// The bounding box of the rectangle in window pixels.
     Rect screenRect() const;
 
