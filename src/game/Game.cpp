@@ -9,7 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
@@ -66,7 +66,7 @@ int Main(int argc, char** argv) {
 
     platform::Scene scene;
     platform::Engine engine(scene);
-    platform::Input::Install(engine);
+    platform::Physics::Install(engine);
     platform::Renderer renderer;
     renderer.Attach(engine);
     platform::InterfaceLink::Connect(engine, renderer); // input, pointer routing, the interface pass

@@ -6,6 +6,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/MeshCombiner.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -25,7 +26,7 @@ void AutoCreateMap::OnDestroy() {
 }
 
 void AutoCreateMap::RemapReferences(const platform::CloneMap& map) {
-    for (Transform** t : {&floor1, &floor2, &floor3, &floor4, &decors}) *t = map.Remap(*t);
+    for (Transform** t : {&floor1, &floor2, &floor3, &floor4, &decors, &ground}) *t = map.Remap(*t);
 }
 
 bool AutoCreateMap::Chance(int percent) { return platform::Random::RangeInclusive(1, 100) <= percent; }
@@ -72,9 +73,13 @@ void AutoCreateMap::Merge(Transform* level, bool deactivateChildren) {
 void AutoCreateMap::CreateMap() {
     platform::Scene* s = scene();
     if (floor1) {
-        for (Transform* t : {floor1, floor2, floor3, floor4, decors})
+        for (Transform* t : {floor1, floor2, floor3, floor4, decors, ground})
             if (t) s->Destroy(t->gameObject());
     }
+    // What the player and the debris stand on at level 1.
+    ground = MakeHolder("Ground Collider", {0, -0.5f * sizeGroundY, 0});
+    auto* floor = ground->gameObject()->AddComponent<platform::BoxCollider>();
+    floor->SetSize(vec3(2.0f * sizeMax, sizeGroundY, 2.0f * sizeMax));
     floor1 = MakeHolder("Floor 1", {0, -0.5f * sizeGroundY, 0});
     floor2 = MakeHolder("Floor 2", {0, 0.5f * sizeGroundY, 0});
     floor3 = MakeHolder("Floor 3", {0, 1.5f * sizeGroundY, 0});

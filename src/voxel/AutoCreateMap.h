@@ -37,6 +37,8 @@ class AutoCreateMap : public platform::Behaviour<AutoCreateMap> {
     /// Base percent chance of a decoration on a tile.
     int decorRatio = 6;
     platform::Transform* decors = nullptr;
+    /// The static floor under level 1, whose merged tiles keep no colliders; top at height 0.
+    platform::Transform* ground = nullptr;
     std::vector<std::shared_ptr<platform::SkyMaterial>> skybox;
     static inline AutoCreateMap* ins = nullptr;
 

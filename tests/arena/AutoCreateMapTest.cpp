@@ -6,6 +6,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshCombiner.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
@@ -144,7 +145,7 @@ TEST_F(Arena, RebuildingLeavesOneSetOfFloors) {
     for (size_t i = 0; i < map->transform()->childCount(); ++i)
         if (map->transform()->GetChild(i)->gameObject()->name == "Floor 1") ++floors;
     EXPECT_EQ(floors, 1);
-    EXPECT_EQ(map->transform()->childCount(), 5u);
+    EXPECT_EQ(map->transform()->childCount(), 6u) << "four floors, the decorations and the ground collider";
 }
 
 TEST_F(Arena, SkyIsOneOfTheCandidates) {
@@ -188,4 +189,13 @@ TEST(ArenaData, ShippedFileLoadsAndBadFilesSayWhy) {
         EXPECT_EQ(map->sizeMax, before) << "nothing half-applied";
     }
     std::remove(path.c_str());
+}
+
+TEST_F(Arena, LevelOneHasAFloorToStandOn) {
+    Physics::Install(engine);
+    Build();
+    engine.RunFrame(0.02);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({10, 5, 3}, {0, -1, 0}, hit, 20));
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3) << "the top of the level-1 tiles";
 }
