@@ -5,6 +5,7 @@
 #include "game/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/GameClips.h"
+#include "player/WeaponTable.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +26,7 @@ namespace {
 
 void PrintUsage() {
     std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
-              "                  [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
+              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
 }
 
 } // namespace
@@ -58,6 +59,11 @@ int Main(int argc, char** argv) {
     SceneSetup setup;
     std::string tuningError;
     if (!Data::LoadTuning(cl.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, tuningError)) {
+        platform::Log::Error(tuningError);
+        return 1;
+    }
+    WeaponTable weaponTable;
+    if (!WeaponTable::Load(cl.Get("weapons", WeaponTable::DefaultPath()), weaponTable, tuningError)) {
         platform::Log::Error(tuningError);
         return 1;
     }
