@@ -2,9 +2,11 @@
 
 #include "core/AudioControl.h"
 #include "core/Data.h"
+#include "game/MapModels.h"
 #include "game/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/GameClips.h"
+#include "player/WeaponTable.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +27,7 @@ namespace {
 
 void PrintUsage() {
     std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
-              "                  [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
+              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
 }
 
 } // namespace
@@ -61,7 +63,14 @@ int Main(int argc, char** argv) {
         platform::Log::Error(tuningError);
         return 1;
     }
+    WeaponTable weaponTable;
+    if (!WeaponTable::Load(cl.Get("weapons", WeaponTable::DefaultPath()), weaponTable, tuningError)) {
+        platform::Log::Error(tuningError);
+        return 1;
+    }
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return 1;
+    if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return 1;
+    if (!RegisterMapModels(DefaultMapModelList())) return 1;
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
 
     platform::Scene scene;
