@@ -94,9 +94,11 @@ class ServiceHub {
 
     /// Blocks until every service worker has delivered what is due (tests).
     void WaitForServices();
-    /// The start-of-frame step: runs the queued callbacks, then advances the on-screen forms.
-    /// Called by the engine hook.
+    /// The start-of-frame step: runs the callbacks queued before this frame, then advances the
+    /// on-screen forms. Called by the engine hook.
     void BeforeFrame(double realSeconds);
+    /// The end-of-frame step (engine hook): what was queued so far may run from the next frame.
+    void EndFrame();
 
   private:
     ServiceHubOptions options_;

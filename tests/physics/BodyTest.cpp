@@ -165,6 +165,43 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     EXPECT_LT(piece->transform.position().y, 20.0f);
 }
 
+// The flying-voxel path keeps its own shapes; queries must see them as Bullet sees its boxes.
+TEST_F(BodyTest, FlyingVoxelsAnswerQueriesLikeBulletBodies) {
+    GameObject* fast = Body({0, 5, 0}, true, 0.5f);
+    GameObject* plain = Body({0, 45, 0}, false, 0.5f); // far enough that no cast of one reaches the other
+    for (GameObject* g : {fast, plain}) {
+        g->transform.localRotation = math::Euler(25, 40, 10);
+        g->GetComponent<Rigidbody>()->SetUseGravity(false);
+    }
+    Step();
+    const LayerMask fragments = Layers::Mask(Layers::Fragment);
+    struct Case {
+        vec3 from, dir;
+        float radius;
+    };
+    const Case cases[] = {{{0, 5, -5}, {0, 0, 1}, 0.1f}, {{0.2f, 3, 0.1f}, {0, 1, 0}, 0.3f},
+                          {{-4, 6, -4}, glm::normalize(vec3(1, -0.25f, 1)), 0.2f}, {{0, 5, 0}, {-1, 0, 0}, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        vec3 shift(0, 40, 0);
+        RaycastHit a, b;
+        ASSERT_EQ(Physics::Raycast(c.from, c.dir, a, 20, fragments), Physics::Raycast(c.from + shift, c.dir, b, 20, fragments));
+        if (a.collider) {
+            EXPECT_EQ(a.collider->gameObject(), fast);
+            EXPECT_NEAR(a.distance, b.distance, 1e-4f);
+            EXPECT_NEAR(glm::distance(a.normal, b.normal), 0.0f, 1e-4f);
+        }
+        auto sa = Physics::SphereCastAll(c.from, c.radius, c.dir, 20, fragments);
+        auto sb = Physics::SphereCastAll(c.from + shift, c.radius, c.dir, 20, fragments);
+        ASSERT_EQ(sa.size(), 1u);
+        ASSERT_EQ(sb.size(), 1u);
+        EXPECT_EQ(sa[0].rigidbody(), fast->GetComponent<Rigidbody>());
+        EXPECT_NEAR(sa[0].distance, sb[0].distance, 1e-4f);
+        EXPECT_NEAR(glm::distance(sa[0].point + shift, sb[0].point), 0.0f, 1e-4f);
+        EXPECT_EQ(Physics::OverlapSphere(c.from + c.dir * sa[0].distance, c.radius * 1.01f, fragments).size(), 1u);
+    }
+}
+
 TEST_F(BodyTest, ForcesChangeVelocityByModeAndMass) {
     struct Case {
         ForceMode mode;

@@ -369,6 +369,7 @@ void PhysicsWorld::AddDebris(Rigidbody* rb, BoxCollider* box, vec3 scale) {
     d.box = box;
     const Transform& t = rb->gameObject()->transform;
     d.half = glm::max(0.5f * box->size() * scale, vec3(1e-4f));
+    d.bound = glm::length(d.half);
     d.centerOffset = box->center() * scale;
     d.rotation = t.rotation();
     d.position = t.position() + d.rotation * d.centerOffset;
@@ -1098,7 +1099,10 @@ void PhysicsWorld::DebrisOverlap(vec3 centre, float radius, LayerMask mask, Quer
     for (const Debris& d : debris_) {
         if (!d.body || !Layers::Contains(mask, d.body->gameObject()->layer)) continue;
         if (triggers == QueryTriggerInteraction::Ignore && d.box->isTrigger()) continue;
-        vec3 q = glm::conjugate(d.rotation) * (centre - d.position);
+        vec3 off = centre - d.position;
+        float reach = radius + d.bound;
+        if (glm::dot(off, off) > reach * reach) continue; // most voxels are far away: cheap reject
+        vec3 q = glm::conjugate(d.rotation) * off;
         if (geometry::SqDistanceToBox(q, -d.half, d.half) <= r2) out.push_back(d.box);
     }
 }
@@ -1109,6 +1113,11 @@ void PhysicsWorld::DebrisCast(vec3 origin, float radius, vec3 dir, float maxDist
     for (const Debris& d : debris_) {
         if (!d.body || !Layers::Contains(mask, d.body->gameObject()->layer)) continue;
         if (triggers == QueryTriggerInteraction::Ignore && d.box->isTrigger()) continue;
+        // Cheap reject: the voxel's bounding sphere stays out of reach of the swept sphere.
+        vec3 toVoxel = d.position - origin;
+        vec3 gap = toVoxel - dir * glm::clamp(glm::dot(toVoxel, dir), 0.0f, maxDistance);
+        float reachBound = radius + d.bound;
+        if (glm::dot(gap, gap) > reachBound * reachBound) continue;
         quat inv = glm::conjugate(d.rotation);
         vec3 q0 = inv * (origin - d.position);
         float reach = std::isfinite(maxDistance) ? maxDistance : glm::length(q0) + glm::length(d.half) + radius;
