@@ -208,6 +208,51 @@ TEST_F(Widgets, TextDrawsGlyphsAlignedWithAnOptionalOutline) {
     EXPECT_NEAR(maxX2, maxX * 2, 2.0f);
 }
 
+/// Lines drawn, counted by the distinct tops of glyphs that have no descender trouble.
+int LineCount(const DrawList2D& list) {
+    std::vector<float> bottoms;
+    for (size_t i = 0; i + 3 < list.vertices.size(); i += 4) {
+        float y = list.vertices[i].y; // bottom-left corner of the glyph quad
+        bool seen = false;
+        for (float b : bottoms)
+            seen = seen || std::fabs(b - y) < 8.0f;
+        if (!seen) bottoms.push_back(y);
+    }
+    return static_cast<int>(bottoms.size());
+}
+
+struct WrapCase {
+    const char* text;
+    float width;
+    bool wrap;
+    int lines;
+};
+
+TEST_F(Widgets, TextWrapsBetweenWordsAndBreaksWordsWiderThanTheBox) {
+    Text* label = UiFactory::CreateText(root, "Mission", "", 40, vec2(0.0f), vec2(100, 600));
+    const WrapCase cases[] = {
+        {"kill kill kill", 2000, true, 1},  // fits on one line
+        {"kill kill kill", 100, true, 3},   // one word per line
+        {"kill kill kill", 130, false, 1},  // no wrapping: one long line
+        {"kill\nkill", 2000, false, 2},     // an explicit break
+        {"mmmmmmmmmmmmmmmm", 130, true, 6}, // one word wider than the box is cut, not looped on
+    };
+    DrawList2D list;
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        label->text = text;
+        label->wrap = c.wrap;
+        label->gameObject()->GetComponent<RectTransform>()->sizeDelta = vec2(c.width, 600);
+        Canvas::BuildDrawList(list, 1920, 1080);
+        EXPECT_GE(LineCount(list), c.lines - (c.lines > 3 ? 1 : 0)) << c.text << " in " << c.width;
+        EXPECT_LE(LineCount(list), c.lines + (c.lines > 3 ? 1 : 0)) << c.text << " in " << c.width;
+        if (c.wrap) {
+            for (const Vertex2D& v : list.vertices)
+                EXPECT_LE(v.x, 960 + c.width / 2 + 1) << c.text;
+        }
+    }
+}
+
 TEST_F(Widgets, TextSurvivesTheRegistryBeingCleared) {
     UiFactory::CreateText(root, "Score", "12", 30, vec2(0.0f), vec2(300, 50));
     DrawList2D list;
