@@ -1,15 +1,22 @@
 #include "game/Game.h"
 
+#include "core/AudioControl.h"
 #include "core/Data.h"
+#include "game/Scenes.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/audio/GameClips.h"
+#include "player/WeaponTable.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/TestScene.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/InterfaceLink.h"
+#include "services/ServiceHub.h"
 
 #include <cstdio>
 
@@ -19,7 +26,7 @@ namespace {
 
 void PrintUsage() {
     std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
-              "                  [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
+              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
 }
 
 } // namespace
@@ -43,52 +50,73 @@ int Main(int argc, char** argv) {
     }
     platform::Random::Seed(static_cast<uint64_t>(seed));
 
-    // Saved data: the folder, the log in it, the settings store; bad tuning stops here.
+    const bool headless = cl.Has("headless");
+
+    // Saved data: the folder and the log in it; then every scene-data file, so that a bad
+    // one stops the program here with its one error line.
     if (!platform::DataFolder::Open(cl.Get("data-dir", ""))) return 1;
     platform::Log::SetFile(platform::DataFolder::File("cubeslayer.log"));
-    Data tuning;
+    SceneSetup setup;
     std::string tuningError;
-    if (!Data::LoadTuning(cl.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), tuning, tuningError)) {
+    if (!Data::LoadTuning(cl.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, tuningError)) {
         platform::Log::Error(tuningError);
         return 1;
     }
+    WeaponTable weaponTable;
+    if (!WeaponTable::Load(cl.Get("weapons", WeaponTable::DefaultPath()), weaponTable, tuningError)) {
+        platform::Log::Error(tuningError);
+        return 1;
+    }
+    if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return 1;
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
 
     platform::Scene scene;
     platform::Engine engine(scene);
+    platform::Physics::Install(engine);
     platform::Renderer renderer;
     renderer.Attach(engine);
+    platform::InterfaceLink::Connect(engine, renderer); // input, pointer routing, the interface pass
     renderer.screenshotFolder = platform::DataFolder::Path(); // F12
     platform::SettingsStore::Main().AttachTo(engine);
-    scene.CreateObject("Data")->AddComponent<Data>(tuning); // first, so its first-run values precede every read
-
-    if (cl.Has("headless")) {
-        platform::HeadlessBackend headless;
-        engine.Run(headless, frames);
-        platform::SettingsStore::Main().Close();
-        return 0;
-    }
-
-    platform::Window::Options options;
-    options.fullscreen = cl.Has("fullscreen");
-    std::string error;
-    std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
-    if (!window) {
-        platform::Log::Error(error);
+    platform::RegisterGameClips();
+    platform::AudioSystem::Open(headless);
+    platform::AudioSystem::Attach(engine);
+    std::unique_ptr<ServiceHub> services = ServiceHub::Create(engine, cl, "", headless);
+    if (!services) {
         platform::SettingsStore::Main().Close();
         return 1;
     }
-    window->Connect(renderer);
-    const std::string screenshot = cl.Get("screenshot", "");
-    if (!screenshot.empty()) {
-        if (frames == 0) frames = 1;
-        renderer.CaptureAfterFrames(static_cast<int>(frames), screenshot);
+    RegisterScenes(scene, setup);
+    scene.LoadScene(kFirstScene);
+
+    int exitCode = 0;
+    if (headless) {
+        platform::HeadlessBackend backend;
+        engine.Run(backend, frames);
+    } else {
+        platform::Window::Options options;
+        options.fullscreen = cl.Has("fullscreen");
+        std::string error;
+        std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
+        if (!window) {
+            platform::Log::Error(error);
+            exitCode = 1;
+        } else {
+            window->Connect(renderer);
+            platform::InterfaceLink::ConnectWindow();
+            const std::string screenshot = cl.Get("screenshot", "");
+            if (!screenshot.empty()) {
+                if (frames == 0) frames = 1;
+                renderer.CaptureAfterFrames(static_cast<int>(frames), screenshot);
+            }
+            engine.Run(*window, frames);
+            if (!screenshot.empty() && renderer.screenshotsWritten() == 0) exitCode = 1;
+        }
     }
-    platform::BuildTestScene(scene); // until the game's own scenes exist
-    engine.Run(*window, frames);
+    engine.SendQuit();
+    platform::AudioSystem::Close();
     platform::SettingsStore::Main().Close();
-    if (!screenshot.empty() && renderer.screenshotsWritten() == 0) return 1;
-    return 0;
+    return exitCode;
 }
 
 } // namespace game

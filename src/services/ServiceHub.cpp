@@ -78,6 +78,9 @@ ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, plat
     engine.onBeforeFrame.Add([target] {
         if (auto hub = target.lock()) (*hub)->BeforeFrame(platform::Time::unscaledDeltaTime);
     });
+    engine.onEndOfFrame.Add([target] {
+        if (auto hub = target.lock()) (*hub)->queue_->EndFrame();
+    });
     // Events are made durable whenever the app may be killed next.
     engine.onPause.Add([target](bool paused) {
         if (auto hub = target.lock(); hub && paused) (*hub)->analytics_->Flush();
@@ -131,6 +134,10 @@ ServiceHub::Poster ServiceHub::PosterFor(const LifeToken& life, const platform::
     };
 }
 
+void ServiceHub::EndFrame() {
+    queue_->EndFrame();
+}
+
 void ServiceHub::WaitForServices() {
     adverts_->WaitIdle();
     worker_->WaitIdle();
@@ -138,7 +145,6 @@ void ServiceHub::WaitForServices() {
 }
 
 void ServiceHub::BeforeFrame(double realSeconds) {
-    // Drained first: a close made below (or later in this frame) is reported in a later frame.
     queue_->Drain();
     adverts_->Tick(realSeconds);
     consent_->Tick(realSeconds);

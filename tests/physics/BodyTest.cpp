@@ -141,6 +141,12 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     EXPECT_EQ(floating->transform.position().y, 10.0f);
     EXPECT_NEAR(falling->transform.position().y, 10 - 0.5f * 9.81f * 0.25f, 0.1f);
     EXPECT_EQ(kinematic->transform.position().y, 10.0f);
+    // Gravity is a world setting: turned upwards, the falling body slows down.
+    float vy = falling->GetComponent<Rigidbody>()->velocity().y;
+    Physics::SetGravity({0, 9.81f, 0});
+    Step();
+    EXPECT_NEAR(falling->GetComponent<Rigidbody>()->velocity().y, vy + 9.81f * 0.02f, 1e-3f);
+    Physics::SetGravity({0, -9.81f, 0});
     kinematic->transform.localPosition = {10, 4, 0};
     Step();
     RaycastHit hit;
@@ -157,6 +163,67 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     Step();
     EXPECT_FALSE(rb->onDebrisPath());
     EXPECT_LT(piece->transform.position().y, 20.0f);
+}
+
+// The flying-voxel path keeps its own shapes; queries must see them as Bullet sees its boxes.
+TEST_F(BodyTest, FlyingVoxelsAnswerQueriesLikeBulletBodies) {
+    GameObject* fast = Body({0, 5, 0}, true, 0.5f);
+    GameObject* plain = Body({0, 45, 0}, false, 0.5f); // far enough that no cast of one reaches the other
+    for (GameObject* g : {fast, plain}) {
+        g->transform.localRotation = math::Euler(25, 40, 10);
+        g->GetComponent<Rigidbody>()->SetUseGravity(false);
+    }
+    Step();
+    const LayerMask fragments = Layers::Mask(Layers::Fragment);
+    struct Case {
+        vec3 from, dir;
+        float radius;
+    };
+    const Case cases[] = {{{0, 5, -5}, {0, 0, 1}, 0.1f}, {{0.2f, 3, 0.1f}, {0, 1, 0}, 0.3f},
+                          {{-4, 6, -4}, glm::normalize(vec3(1, -0.25f, 1)), 0.2f}, {{0, 5, 0}, {-1, 0, 0}, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        vec3 shift(0, 40, 0);
+        RaycastHit a, b;
+        ASSERT_EQ(Physics::Raycast(c.from, c.dir, a, 20, fragments), Physics::Raycast(c.from + shift, c.dir, b, 20, fragments));
+        if (a.collider) {
+            EXPECT_EQ(a.collider->gameObject(), fast);
+            EXPECT_NEAR(a.distance, b.distance, 1e-4f);
+            EXPECT_NEAR(glm::distance(a.normal, b.normal), 0.0f, 1e-4f);
+        }
+        auto sa = Physics::SphereCastAll(c.from, c.radius, c.dir, 20, fragments);
+        auto sb = Physics::SphereCastAll(c.from + shift, c.radius, c.dir, 20, fragments);
+        ASSERT_EQ(sa.size(), 1u);
+        ASSERT_EQ(sb.size(), 1u);
+        EXPECT_EQ(sa[0].rigidbody(), fast->GetComponent<Rigidbody>());
+        EXPECT_NEAR(sa[0].distance, sb[0].distance, 1e-4f);
+        EXPECT_NEAR(glm::distance(sa[0].point + shift, sb[0].point), 0.0f, 1e-4f);
+        EXPECT_EQ(Physics::OverlapSphere(c.from + c.dir * sa[0].distance, c.radius * 1.01f, fragments).size(), 1u);
+    }
+}
+
+TEST_F(BodyTest, ForcesChangeVelocityByModeAndMass) {
+    struct Case {
+        ForceMode mode;
+        float expectedDv; // for a push of 10 on a body of mass 2
+    };
+    const Case cases[] = {{ForceMode::Force, 10.0f / 2 * 0.02f},
+                          {ForceMode::Acceleration, 10.0f * 0.02f},
+                          {ForceMode::Impulse, 10.0f / 2},
+                          {ForceMode::VelocityChange, 10.0f}};
+    for (const Path& p : kPaths)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(p.name);
+            GameObject* g = Body({0, 50, 0}, p.debris);
+            auto* rb = g->GetComponent<Rigidbody>();
+            rb->SetMass(2);
+            rb->SetUseGravity(false);
+            Step();
+            rb->AddForce({10, 0, 0}, c.mode);
+            EXPECT_NEAR(rb->velocity().x, c.expectedDv, 1e-4f);
+            scene.Destroy(g);
+            scene.EndFrame();
+        }
 }
 
 TEST_F(BodyTest, EngineStepsThePhysicsAfterFixedUpdate) {

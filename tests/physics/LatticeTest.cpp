@@ -113,7 +113,9 @@ TEST_F(LatticeTest, AnswersLikeTheSameVoxelsAsBulletBoxes) {
             if (fa) {
                 EXPECT_NEAR(first.distance, firstTwin.distance, 2e-3f);
                 EXPECT_NEAR(glm::distance(first.point, firstTwin.point), 0.0f, 5e-3f);
-                if (first.distance > 0) EXPECT_NEAR(glm::dot(first.normal, firstTwin.normal), 1.0f, 1e-2f);
+                if (first.distance > 0) {
+                    EXPECT_NEAR(glm::dot(first.normal, firstTwin.normal), 1.0f, 1e-2f);
+                }
             }
 
             RaycastHit ra, rb;
@@ -176,6 +178,16 @@ TEST_F(LatticeTest, DeactivatedVoxelsLeaveAtOnceAndReturn) {
     EXPECT_TRUE(names().empty());
     part->SetActive(true);
     EXPECT_EQ(names(), std::vector<std::string>{"v1_0_0"});
+    // A voxel destroyed outright leaves an empty cell, never a dangling one.
+    auto* lattice = part->GetComponent<VoxelLattice>();
+    glm::ivec3 cell;
+    ASSERT_TRUE(lattice->CellOf(v1, cell));
+    EXPECT_EQ(lattice->VoxelAt(cell), v1);
+    scene.Destroy(v1);
+    scene.EndFrame();
+    EXPECT_TRUE(names().empty());
+    EXPECT_EQ(lattice->VoxelAt(cell), nullptr);
+    EXPECT_EQ(Physics::OverlapSphere(at, 1.2f).size(), 2u);
 }
 
 TEST_F(LatticeTest, MasksAndTriggerChoice) {
@@ -234,6 +246,14 @@ TEST_F(LatticeTest, HitsMergeWithBulletHitsNearestFirst) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0.25f, -1, 10}, {0, 0, -1}, hit));
     EXPECT_EQ(hit.collider->gameObject(), between);
+    // Starting inside the first voxel: every-hit sweeps list it at 0, first-hit sweeps pass it.
+    auto fromInside = Physics::SphereCastAll({0.25f, -1, 0.5f}, 0.3f, {0, 0, 1});
+    ASSERT_GE(fromInside.size(), 2u);
+    EXPECT_EQ(fromInside[0].collider->gameObject()->name, "v0_0_0");
+    EXPECT_EQ(fromInside[0].distance, 0.0f);
+    ASSERT_TRUE(Physics::SphereCast({0.25f, -1, 0.5f}, 0.3f, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject()->name, "v0_0_1");
+    EXPECT_NEAR(hit.distance, 0.2f, 1e-5f);
 }
 
 TEST_F(LatticeTest, BadRegistrationIsRefusedWithOneErrorLine) {

@@ -110,12 +110,11 @@ TEST_F(QueryTest, SphereCastAllReportsEveryHitNearestFirstAndStartingOverlapAtZe
     EXPECT_NEAR(hits[2].point.z, 29.0f, 0.02f);
     (void)beside;
 
-    // A single sweep starting inside reports the enclosing collider at distance 0.
+    // The first-hit sweep and the ray pass what they start in and find the next collider.
     RaycastHit first;
     ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 1.0f, {0, 0, 1}, first));
-    EXPECT_EQ(first.collider->gameObject(), around);
-    EXPECT_EQ(first.distance, 0.0f);
-    // A ray never hits a collider it starts inside; it finds the next one.
+    EXPECT_EQ(first.collider->gameObject(), near);
+    EXPECT_NEAR(first.distance, hits[1].distance, 1e-5f);
     RaycastHit ray;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, ray));
     EXPECT_EQ(ray.collider->gameObject(), near);

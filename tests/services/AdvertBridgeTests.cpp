@@ -133,6 +133,9 @@ TEST(RewardedAdvert, CompletionRunsOnceInAFrameAfterTheClose) {
     ASSERT_LT(frames, 100);
     w.hub->WaitForServices();
     EXPECT_EQ(granted, 0); // the close is queued for the main loop, not run from the service
+    // The service reports the close from its thread, during the close's frame or just after
+    // it, so the completion runs one or two frames later.
+    w.Frame();
     w.Frame();
     EXPECT_EQ(granted, 1);
     w.Pump();

@@ -52,6 +52,7 @@ TEST(AdvertOverlay, TapsCloseTheAdvertOnlyOnceAllowedAndAnswerTheConsentForm) {
     // The consent form is on top and takes every tap.
     auto consent = AdvertOverlay::BuildConsent(w.hub->consentForms().screen(), 1280, 720);
     ASSERT_TRUE(consent.visible);
+    EXPECT_TRUE(w.hub->FullScreenShown());
     EXPECT_TRUE(AdvertOverlay::Tap(*w.hub, nullptr, 1, 1));
     EXPECT_TRUE(w.hub->consentForms().screen().visible);
     EXPECT_TRUE(AdvertOverlay::Tap(*w.hub, nullptr, consent.agreeButton.x + 1, consent.agreeButton.y + 1));
@@ -70,4 +71,5 @@ TEST(AdvertOverlay, TapsCloseTheAdvertOnlyOnceAllowedAndAnswerTheConsentForm) {
     w.Pump();
     EXPECT_EQ(granted, 1);
     EXPECT_FALSE(AdvertOverlay::Tap(*w.hub, nullptr, cx, cy)); // nothing on screen any more
+    EXPECT_FALSE(w.hub->FullScreenShown());
 }

@@ -84,7 +84,9 @@ TEST(MainLoop, WorkerRunsTasksByDueTimeThenInPostingOrder) {
     worker.Post([&] { queue.Post([&] { order.push_back(2); }); });
     while (queue.Pending() < 3)
         worker.WaitIdle();
-    EXPECT_TRUE(order.empty()); // nothing runs until the main loop drains
+    EXPECT_TRUE(order.empty());   // nothing runs until the main loop drains
+    EXPECT_EQ(queue.Drain(), 0u); // and never in the frame they were posted in
+    queue.EndFrame();
     EXPECT_EQ(queue.Drain(), 3u);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ran, worker.threadId());

@@ -50,10 +50,11 @@ GameRun RunGame(const TempFolder& scratch, std::vector<std::string> args, std::v
 
 } // namespace
 
+// 520 frames at 60 fps: past the 8 s splash into the game scene, where Data writes its values.
 TEST(GameStart, HeadlessRunKeepsItsDataInTheGivenFolder) {
     TempFolder scratch;
     const std::string data = scratch.File("new/data");
-    GameRun first = RunGame(scratch, {"--headless", "--frames", "3", "--data-dir", data});
+    GameRun first = RunGame(scratch, {"--headless", "--frames", "520", "--data-dir", data});
     ASSERT_EQ(first.exitCode, 0) << first.errorOutput;
     EXPECT_TRUE(platform::Files::Exists(data + "/cubeslayer.log"));
     {
@@ -64,7 +65,7 @@ TEST(GameStart, HeadlessRunKeepsItsDataInTheGivenFolder) {
         EXPECT_EQ(store.GetFloat("sensitivity"), 1.5f);
         store.SetInt("music", 0);
     }
-    GameRun second = RunGame(scratch, {"--headless", "--frames", "3", "--data-dir", data});
+    GameRun second = RunGame(scratch, {"--headless", "--frames", "520", "--data-dir", data});
     ASSERT_EQ(second.exitCode, 0) << second.errorOutput;
     platform::SettingsStore store;
     ASSERT_TRUE(store.Open(data + "/settings.db"));
@@ -79,11 +80,20 @@ TEST(GameStart, BadTuningFileStopsStartUpWithOneLineAndTouchesNoSavedData) {
     scratch.Plant("bad.json", R"({"levelCount": 30, "cooldownMin": [1, 2]})");
 
     GameRun run = RunGame(
-        scratch, {"--headless", "--frames", "3", "--data-dir", data, "--tuning", scratch.File("bad.json")});
+        scratch, {"--headless", "--frames", "520", "--data-dir", data, "--tuning", scratch.File("bad.json")});
     EXPECT_NE(run.exitCode, 0);
     EXPECT_EQ(run.errorOutput, "[error] " + scratch.File("bad.json") +
                                    ": \"cooldownMin\": must have 30 entries (one per level), has 2\n");
     EXPECT_EQ(scratch.Read("data/settings.db"), before);
+}
+
+TEST(GameStart, BadWeaponTableStopsStartUpWithOneLine) {
+    TempFolder scratch;
+    scratch.Plant("weapons.json", R"({"speedScaleWeaponUI": 0.05, "speedRotateWhenShoot": 12, "weapons": []})");
+    GameRun run = RunGame(scratch, {"--headless", "--frames", "1", "--data-dir", scratch.File("data"), "--weapons",
+                                    scratch.File("weapons.json")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.errorOutput, "[error] " + scratch.File("weapons.json") + ": weapon 0: \"id\": missing\n");
 }
 
 TEST(GameStart, DataFolderThatCannotBeMadeStopsStartUp) {

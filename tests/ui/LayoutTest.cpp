@@ -64,6 +64,12 @@ TEST_F(Layout, ScaleAndTurnOfAParentCarryToItsChildren) {
     EXPECT_NEAR(mark->screenPosition().x, 1000.0f, 0.01f);
     EXPECT_NEAR(mark->screenPosition().y, 300.0f, 0.01f);
 
+    // Camera points count from the bottom-left corner.
+    mark->SetCanvasPixelPosition(vec2(1000, 300));
+    Canvas::LayoutAll();
+    EXPECT_NEAR(mark->screenPosition().y, 1080.0f - 300.0f, 0.01f);
+    EXPECT_NEAR(mark->canvasPixelPosition().y, 300.0f, 0.01f);
+
     // Scaled to nothing: no hit, no division by zero.
     wheel->transform()->localScale = vec3(0.0f);
     Canvas::LayoutAll();

@@ -6,9 +6,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputBlocker.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/UiImage.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
+#include "platform/ui/UiImage.h"
 
 #include <string>
 #include <vector>
@@ -44,6 +44,17 @@ TEST_F(PointerRouting, TheTopMostLiveWidgetTakesTheClick) {
     over->interactable = false;
     Tap(overlap);
     EXPECT_EQ(clicks, (std::vector<std::string>{"under"}));
+}
+
+TEST_F(PointerRouting, InstallingInputTwiceKeepsTheFrameEdges) {
+    Input::Install(*engine); // the interface installed it already
+    Input::InjectKey("f", true);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown("f"));
+    Button* b = MakeButton(root, "b", vec2(0, 0));
+    (void)b;
+    Tap(Screen(vec2(0, 0)));
+    EXPECT_EQ(clicks, std::vector<std::string>{"b"});
 }
 
 TEST_F(PointerRouting, ClickNeedsReleaseOverTheSameWidget) {
@@ -90,12 +101,14 @@ TEST_F(PointerRouting, ClosedPanelTakesNoInputOnceItsTweenEnds) {
     auto* group = panel->gameObject()->GetComponent<CanvasGroup>();
 
     panel->Play("open");
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     Tap(Screen(vec2(0, 0)));
 
     panel->Play("close");
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_TRUE(panel->finished());
     EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     EXPECT_FALSE(group->blocksRaycasts);
@@ -135,7 +148,8 @@ TEST_F(PointerRouting, ScrollPositionFromTheBarStaysWithinRange) {
     Frame();
     std::vector<float> seen;
     list->scrollbar()->onValueChanged += [&](float v) { seen.push_back(v); };
-    const std::pair<float, float> cases[] = {{0.5f, -400.0f}, {1.0f, -800.0f}, {7.0f, -800.0f}, {-1.0f, 0.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.5f, -400.0f}, {1.0f, -800.0f}, {7.0f, -800.0f}, {-1.0f, 0.0f}};
     for (auto [value, contentX] : cases) {
         list->scrollbar()->SetValue(value);
         Frame();

@@ -23,7 +23,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     values_.clear();
     layers_.clear();
     if (!controller_) return;
-    for (const auto& p : controller_->parameters) values_.push_back(p.defaultValue);
+    for (const auto& p : controller_->parameters)
+        values_.push_back(p.defaultValue);
     for (const auto& l : controller_->layers) {
         LayerState s;
         s.weight = std::clamp(l.defaultWeight, 0.0f, 1.0f);
@@ -82,7 +83,8 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
 std::string_view Animator::currentState(int layer) const {
     if (!controller_ || layer < 0 || layer >= layerCount()) return {};
     int s = layers_[static_cast<size_t>(layer)].state;
-    return s < 0 ? std::string_view() : controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].name;
+    return s < 0 ? std::string_view()
+                 : controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].name;
 }
 
 float Animator::normalizedTime(int layer) const {
@@ -117,16 +119,28 @@ int Animator::FindParameterOrReport(std::string_view name) const {
 void Animator::SetFloat(std::string_view name, float v) {
     if (int i = FindParameterOrReport(name); i >= 0) values_[static_cast<size_t>(i)] = v;
 }
-void Animator::SetInteger(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
-void Animator::SetBool(std::string_view name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
-void Animator::SetTrigger(std::string_view name) { SetFloat(name, 1.0f); }
-void Animator::ResetTrigger(std::string_view name) { SetFloat(name, 0.0f); }
+void Animator::SetInteger(std::string_view name, int v) {
+    SetFloat(name, static_cast<float>(v));
+}
+void Animator::SetBool(std::string_view name, bool v) {
+    SetFloat(name, v ? 1.0f : 0.0f);
+}
+void Animator::SetTrigger(std::string_view name) {
+    SetFloat(name, 1.0f);
+}
+void Animator::ResetTrigger(std::string_view name) {
+    SetFloat(name, 0.0f);
+}
 float Animator::GetFloat(std::string_view name) const {
     int i = FindParameterOrReport(name);
     return i >= 0 ? values_[static_cast<size_t>(i)] : 0.0f;
 }
-int Animator::GetInteger(std::string_view name) const { return static_cast<int>(std::lround(GetFloat(name))); }
-bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0; }
+int Animator::GetInteger(std::string_view name) const {
+    return static_cast<int>(std::lround(GetFloat(name)));
+}
+bool Animator::GetBool(std::string_view name) const {
+    return GetFloat(name) != 0;
+}
 
 // --- Layers ---
 
@@ -156,12 +170,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         float v = i >= 0 ? values_[static_cast<size_t>(i)] : 0.0f;
         bool ok = false;
         switch (c.mode) {
-        case M::If: ok = v != 0; break;
-        case M::IfNot: ok = v == 0; break;
-        case M::Greater: ok = v > c.threshold; break;
-        case M::Less: ok = v < c.threshold; break;
-        case M::Equals: ok = v == c.threshold; break;
-        case M::NotEqual: ok = v != c.threshold; break;
+        case M::If:
+            ok = v != 0;
+            break;
+        case M::IfNot:
+            ok = v == 0;
+            break;
+        case M::Greater:
+            ok = v > c.threshold;
+            break;
+        case M::Less:
+            ok = v < c.threshold;
+            break;
+        case M::Equals:
+            ok = v == c.threshold;
+            break;
+        case M::NotEqual:
+            ok = v != c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -194,7 +220,9 @@ void Animator::Step(float seconds) {
     for (int l = 0; l < layerCount(); ++l) {
         LayerState& ls = layers_[static_cast<size_t>(l)];
         if (ls.state >= 0)
-            ls.time += seconds * speed * controller_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(ls.state)].speed;
+            ls.time +=
+                seconds * speed *
+                controller_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(ls.state)].speed;
         FollowTransitions(l);
     }
     // Only the playing states write: what a state left behind stays until another state moves
@@ -202,7 +230,8 @@ void Animator::Step(float seconds) {
     for (int l = 0; l < layerCount(); ++l) {
         const LayerState& ls = layers_[static_cast<size_t>(l)];
         if (ls.state >= 0 && GetLayerWeight(l) > 0)
-            if (ClipBinding* b = bindings_[static_cast<size_t>(l)][static_cast<size_t>(ls.state)].get()) b->Reset();
+            if (ClipBinding* b = bindings_[static_cast<size_t>(l)][static_cast<size_t>(ls.state)].get())
+                b->Reset();
     }
     for (int l = 0; l < layerCount(); ++l) {
         const LayerState& ls = layers_[static_cast<size_t>(l)];
@@ -218,6 +247,8 @@ void Animator::Step(float seconds) {
     }
 }
 
-void Animator::LateUpdate() { Step(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime); }
+void Animator::LateUpdate() {
+    Step(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+}
 
 } // namespace platform

@@ -75,9 +75,9 @@ class AnimatorController {
     ///                                   "equals"|"notequal", "threshold"}]}]}]}
     /// `extraClips` are clips made elsewhere that states may name too. On bad data returns
     /// nullptr and sets `error` to "<source>: <key>: <problem>".
-    static std::shared_ptr<AnimatorController> FromJson(
-        const nlohmann::json& j, const std::string& source, std::string& error,
-        const std::map<std::string, std::shared_ptr<const AnimationClip>>& extraClips = {});
+    static std::shared_ptr<AnimatorController>
+    FromJson(const nlohmann::json& j, const std::string& source, std::string& error,
+             const std::map<std::string, std::shared_ptr<const AnimationClip>>& extraClips = {});
 };
 
 } // namespace platform

@@ -43,7 +43,7 @@ inline constexpr KeyCode RightAlt = (1 << 30) | 230;
 } // namespace Keys
 
 /// One step of a pointer (a finger, or the mouse with its left button down).
-/// Positions are window pixels, origin top-left, y down.
+/// Positions are drawable pixels of the window, origin top-left, y down.
 struct PointerEvent {
     enum class Kind : uint8_t { Down, Move, Up };
     Kind kind = Kind::Down;
@@ -80,8 +80,11 @@ class Input {
     static void Reset();
     /// Queues one window event (keys, mouse, fingers, gamepad).
     static void HandleSdlEvent(const SDL_Event& event);
-    /// Window size in pixels, for placing fingers (SDL reports them normalised).
+    /// Drawable size in pixels, for placing fingers (SDL reports them normalised).
     static void SetWindowSize(int width, int height);
+    /// Drawable pixels per window point (2 on many high-DPI screens); SDL's mouse positions
+    /// are in points and are scaled by this, so every position here is in drawable pixels.
+    static void SetPixelScale(float scale);
 
     // --- Keys ---
     /// "w", "f", "1", "up", "down", "left", "right", "space", "escape", "return", "tab",

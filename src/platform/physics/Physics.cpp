@@ -77,7 +77,7 @@ bool Physics::SphereCast(vec3 origin, float radius, vec3 direction, RaycastHit& 
     if (!CheckQuery("SphereCast", origin, &direction, &radius, maxDistance)) return false;
     PhysicsWorld* w = World();
     if (!w) return false;
-    std::vector<RaycastHit> hits;
+    std::vector<RaycastHit>& hits = w->firstHitScratch;
     w->SphereCast(origin, radius, glm::normalize(direction), maxDistance, mask, triggers, true, hits);
     if (hits.empty()) return false;
     hit = hits.front();
@@ -118,9 +118,8 @@ bool Physics::CheckSphere(vec3 position, float radius, LayerMask mask, Triggers 
     if (!CheckQuery("CheckSphere", position, nullptr, &radius, 0)) return false;
     PhysicsWorld* w = World();
     if (!w) return false;
-    std::vector<Collider*> out;
-    w->Overlap(position, radius, mask, triggers, out);
-    return !out.empty();
+    w->Overlap(position, radius, mask, triggers, w->checkScratch);
+    return !w->checkScratch.empty();
 }
 
 } // namespace platform

@@ -2,9 +2,10 @@
 // the voxel lattices and the flying voxels, with layer masks and a trigger choice.
 //
 // Results are deterministic: hits come nearest first, ties broken by collider id (creation
-// order); overlaps come in collider id order. A sweep that starts touching a collider reports
-// it at distance 0 with the start point as point and the reverse direction as normal; a ray
-// never hits a collider it starts inside. Bad input (radius not above zero, a zero or
+// order); overlaps come in collider id order. SphereCastAll reports a collider that the
+// sphere touches at its start at distance 0, with the start point as point and the reverse
+// direction as normal; SphereCast (first hit) and Raycast never report a collider they start
+// in or on, so a projectile does not find its own collider. Bad input (radius not above zero, a zero or
 // non-finite direction, a non-finite position or distance) finds nothing and writes one
 // debug line.
 #pragma once

@@ -369,6 +369,7 @@ void PhysicsWorld::AddDebris(Rigidbody* rb, BoxCollider* box, vec3 scale) {
     d.box = box;
     const Transform& t = rb->gameObject()->transform;
     d.half = glm::max(0.5f * box->size() * scale, vec3(1e-4f));
+    d.bound = glm::length(d.half);
     d.centerOffset = box->center() * scale;
     d.rotation = t.rotation();
     d.position = t.position() + d.rotation * d.centerOffset;
@@ -507,7 +508,11 @@ void PhysicsWorld::ApplyProperties(Rigidbody& rb) {
 void PhysicsWorld::Step(float dt) {
     Flush();
     stepping_ = true;
-    world_->setGravity(Bt(gravity));
+    if (Bt(gravity) != world_->getGravity()) {
+        world_->setGravity(Bt(gravity));
+        for (Rigidbody* rb : bodies_)
+            if (rb->useGravity_ && !rb->isKinematic_) rb->body_->setGravity(Bt(gravity));
+    }
     SyncStatics();
     SyncBodiesIn();
     world_->stepSimulation(dt, 0);
@@ -998,15 +1003,17 @@ void PhysicsWorld::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
                               QueryTriggerInteraction triggers, bool firstOnly, std::vector<RaycastHit>& out) {
     Flush();
     out.clear();
-    // What touches the sphere at the start is a hit at distance 0, by Bullet's overlap test.
+    // What touches the sphere at the start: a hit at distance 0 for the every-hit sweep, left
+    // out of the first-hit sweep (so a projectile never finds the collider it flies from).
     Overlap(origin, radius, mask, triggers, touching_, false);
-    for (Collider* c : touching_) {
-        RaycastHit h;
-        h.collider = c;
-        h.point = origin;
-        h.normal = -dir;
-        out.push_back(h);
-    }
+    if (!firstOnly)
+        for (Collider* c : touching_) {
+            RaycastHit h;
+            h.collider = c;
+            h.point = origin;
+            h.normal = -dir;
+            out.push_back(h);
+        }
     std::sort(touching_.begin(), touching_.end());
     float length = std::min(maxDistance, BulletReach(origin, radius));
     Candidates(origin, dir, length, radius, mask, triggers);
@@ -1022,6 +1029,9 @@ void PhysicsWorld::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
             out.insert(out.end(), scratchHits_.begin(), scratchHits_.end());
         }
     DebrisCast(origin, radius, dir, maxDistance, mask, triggers, false, out);
+    if (firstOnly)
+        out.erase(std::remove_if(out.begin(), out.end(), [](const RaycastHit& h) { return h.distance == 0; }),
+                  out.end());
     std::sort(out.begin(), out.end(), HitBefore);
     if (firstOnly && out.size() > 1) out.resize(1);
 }
@@ -1089,7 +1099,10 @@ void PhysicsWorld::DebrisOverlap(vec3 centre, float radius, LayerMask mask, Quer
     for (const Debris& d : debris_) {
         if (!d.body || !Layers::Contains(mask, d.body->gameObject()->layer)) continue;
         if (triggers == QueryTriggerInteraction::Ignore && d.box->isTrigger()) continue;
-        vec3 q = glm::conjugate(d.rotation) * (centre - d.position);
+        vec3 off = centre - d.position;
+        float reach = radius + d.bound;
+        if (glm::dot(off, off) > reach * reach) continue; // most voxels are far away: cheap reject
+        vec3 q = glm::conjugate(d.rotation) * off;
         if (geometry::SqDistanceToBox(q, -d.half, d.half) <= r2) out.push_back(d.box);
     }
 }
@@ -1100,6 +1113,11 @@ void PhysicsWorld::DebrisCast(vec3 origin, float radius, vec3 dir, float maxDist
     for (const Debris& d : debris_) {
         if (!d.body || !Layers::Contains(mask, d.body->gameObject()->layer)) continue;
         if (triggers == QueryTriggerInteraction::Ignore && d.box->isTrigger()) continue;
+        // Cheap reject: the voxel's bounding sphere stays out of reach of the swept sphere.
+        vec3 toVoxel = d.position - origin;
+        vec3 gap = toVoxel - dir * glm::clamp(glm::dot(toVoxel, dir), 0.0f, maxDistance);
+        float reachBound = radius + d.bound;
+        if (glm::dot(gap, gap) > reachBound * reachBound) continue;
         quat inv = glm::conjugate(d.rotation);
         vec3 q0 = inv * (origin - d.position);
         float reach = std::isfinite(maxDistance) ? maxDistance : glm::length(q0) + glm::length(d.half) + radius;

@@ -99,7 +99,9 @@ void VoxelLattice::Release() {
 
 GameObject* VoxelLattice::VoxelAt(glm::ivec3 cell) const {
     int idx = CellIndex(cell);
-    return idx >= 0 && cells_[idx] >= 0 ? voxels_[cells_[idx]].object : nullptr;
+    if (idx < 0 || cells_[idx] < 0) return nullptr;
+    const Voxel& v = voxels_[cells_[idx]];
+    return v.collider ? v.object : nullptr; // a destroyed voxel leaves its cell empty
 }
 
 bool VoxelLattice::CellOf(const GameObject* voxel, glm::ivec3& cell) const {
@@ -324,7 +326,7 @@ void VoxelLattice::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
                             float th;
                             vec3 point, n;
                             if (!geometry::CastBox(q0, dm, t1, bl, bh, radius, th, point, n)) continue;
-                            if (firstOnly && th >= best) continue;
+                            if (firstOnly && (th >= best || th == 0)) continue; // see SphereCast
                             RaycastHit h;
                             h.distance = th;
                             h.collider = voxels_[vi].collider;

@@ -74,7 +74,7 @@ class VoxelLattice : public Behaviour<VoxelLattice> {
     void Overlap(vec3 centre, float radius, QueryTriggerInteraction triggers, std::vector<Collider*>& out);
     /// First voxel hit by a ray that starts outside it; false if none within maxDistance.
     bool Raycast(vec3 origin, vec3 dir, float maxDistance, QueryTriggerInteraction triggers, RaycastHit& hit);
-    /// Every voxel a swept sphere touches (firstOnly: the nearest only).
+    /// Every voxel a swept sphere touches (firstOnly: the nearest one not touched at the start).
     void SphereCast(vec3 origin, float radius, vec3 dir, float maxDistance, QueryTriggerInteraction triggers,
                     bool firstOnly, std::vector<RaycastHit>& out);
 

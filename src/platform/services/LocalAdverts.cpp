@@ -211,6 +211,7 @@ LocalAdverts::LocalAdverts(AdvertSettings settings, bool headless)
 }
 
 LocalAdverts::~LocalAdverts() {
+    state_->showingAppOpen.reset(); // it points back at the state
     std::lock_guard lock(state_->mutex);
     state_->worker = nullptr; // adverts still held elsewhere go quiet; worker_ joins next
 }

@@ -1,6 +1,7 @@
 #include "platform/services/ServiceWorker.h"
 
 #include <chrono>
+#include <vector>
 
 namespace platform {
 
@@ -62,14 +63,19 @@ void ServiceWorker::RunLoop() {
 void MainThreadQueue::Post(std::function<void()> callback) {
     if (!callback) return;
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(callback));
+    queue_.push_back({frame_.load(), std::move(callback)});
 }
 
 size_t MainThreadQueue::Drain() {
-    std::deque<std::function<void()>> batch;
+    const uint64_t now = frame_.load();
+    std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(queue_);
+        // Items are in posting order and their frames never decrease.
+        while (!queue_.empty() && queue_.front().frame < now) {
+            batch.push_back(std::move(queue_.front().callback));
+            queue_.pop_front();
+        }
     }
     for (auto& callback : batch)
         callback();

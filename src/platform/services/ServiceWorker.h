@@ -1,6 +1,7 @@
 // The thread the local services deliver their callbacks on, as outside services do, and the
 // queue through which the game moves those callbacks back onto its main loop.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -41,17 +42,27 @@ class ServiceWorker {
 };
 
 /// Callbacks handed from any thread to the main loop; Drain runs them on the caller's thread
-/// (the main loop, at one fixed point of the frame) in the order they were posted.
+/// (the main loop, at one fixed point of the frame) in the order they were posted. A callback
+/// posted during a frame never runs in that same frame, wherever in the frame Drain is called:
+/// whatever caused it (a close pressed this frame) is always a frame behind its result.
 class MainThreadQueue {
   public:
+    /// Any thread.
     void Post(std::function<void()> callback);
-    /// Runs what was queued before the call; callbacks posted meanwhile wait for the next Drain.
+    /// Runs what was posted before the current frame; the rest waits for a later Drain.
     size_t Drain();
+    /// The main loop finished a frame (Engine::onEndOfFrame).
+    void EndFrame() { frame_.fetch_add(1); }
     size_t Pending() const;
 
   private:
+    struct Item {
+        uint64_t frame;
+        std::function<void()> callback;
+    };
     mutable std::mutex mutex_;
-    std::deque<std::function<void()>> queue_;
+    std::deque<Item> queue_;
+    std::atomic<uint64_t> frame_{0};
 };
 
 } // namespace platform

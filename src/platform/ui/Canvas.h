@@ -33,8 +33,8 @@ class Canvas : public Behaviour<Canvas> {
     ~Canvas() override;
 
     // --- The interface layer (all canvases) ---
-    /// Input::Install, then pointer routing after it in onBeforeFrame, then the draw list
-    /// built in onRender. The renderer draws frameDrawList().
+    /// Input::Install, then pointer routing after it in onBeforeFrame. The renderer asks
+    /// BuildFrameDrawList() for the interface when it draws the frame.
     static void Install(Engine& engine);
     /// Window size in pixels for layout, hits and fingers.
     static void SetScreenSize(int width, int height);
@@ -46,6 +46,9 @@ class Canvas : public Behaviour<Canvas> {
     static void RoutePointers();
     /// Lays out and draws every live canvas, lowest sortingOrder first, into `out` (cleared).
     static void BuildDrawList(DrawList2D& out, int width, int height);
+    /// Builds this frame's interface at the current screen size into a list kept here.
+    static const DrawList2D& BuildFrameDrawList();
+    /// The list BuildFrameDrawList made last.
     static const DrawList2D& frameDrawList();
     /// The top-most graphic that takes the pointer at a window pixel (after LayoutAll).
     static GameObject* Raycast(vec2 screen);

@@ -9,8 +9,12 @@
 
 namespace platform {
 
-void Dropdown::SetValue(int v) { Set(v, true); }
-void Dropdown::SetValueWithoutNotify(int v) { Set(v, false); }
+void Dropdown::SetValue(int v) {
+    Set(v, true);
+}
+void Dropdown::SetValueWithoutNotify(int v) {
+    Set(v, false);
+}
 
 void Dropdown::Set(int v, bool notify) {
     v = options.empty() ? 0 : std::clamp(v, 0, static_cast<int>(options.size()) - 1);
@@ -27,7 +31,9 @@ void Dropdown::RefreshShownValue() {
                             : std::string();
 }
 
-bool Dropdown::expanded() const { return Canvas::openDropdown() == this; }
+bool Dropdown::expanded() const {
+    return Canvas::openDropdown() == this;
+}
 
 void Dropdown::Show() {
     if (IsInteractable() && !options.empty()) Canvas::SetOpenDropdown(this);
@@ -38,8 +44,10 @@ void Dropdown::Hide() {
 }
 
 void Dropdown::OnPointerClick(const PointerData&) {
-    if (expanded()) Hide();
-    else Show();
+    if (expanded())
+        Hide();
+    else
+        Show();
 }
 
 void Dropdown::OnDisable() {
@@ -47,14 +55,20 @@ void Dropdown::OnDisable() {
     PointerHandler::OnDisable();
 }
 
-void Dropdown::RemapReferences(const CloneMap& map) { captionText = map.Remap(captionText); }
+void Dropdown::RemapReferences(const CloneMap& map) {
+    captionText = map.Remap(captionText);
+}
 
 Rect Dropdown::ItemRect(int i) const {
     auto* rt = gameObject()->GetComponent<RectTransform>();
     if (!rt) return {};
     Rect own = rt->rect();
     float h = itemHeight > 0 ? itemHeight : own.size.y;
-    return Rect{vec2(own.min.x, own.min.y - h * static_cast<float>(i + 1)), vec2(own.size.x, h)};
+    float listHeight = h * static_cast<float>(options.size());
+    // Open upwards when the list would run off the bottom of the window.
+    bool up = rt->LocalToCanvasPixels(vec2(own.min.x, own.min.y - listHeight)).y < 0;
+    float y = up ? own.max().y + h * static_cast<float>(i) : own.min.y - h * static_cast<float>(i + 1);
+    return Rect{vec2(own.min.x, y), vec2(own.size.x, h)};
 }
 
 void Dropdown::PopulateList(UiBatch& batch) const {

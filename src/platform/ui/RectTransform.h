@@ -12,7 +12,9 @@ struct Rect {
     vec2 size{0.0f};
     vec2 max() const { return min + size; }
     vec2 center() const { return min + size * 0.5f; }
-    bool Contains(vec2 p) const { return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y; }
+    bool Contains(vec2 p) const {
+        return p.x >= min.x && p.y >= min.y && p.x <= min.x + size.x && p.y <= min.y + size.y;
+    }
 };
 
 /// Positions are in the canvas's reference units (y up) relative to the anchors; the canvas
@@ -46,6 +48,10 @@ class RectTransform : public Behaviour<RectTransform> {
     vec2 screenPosition() const { return LocalToScreen(vec2(0.0f)); }
     /// Moves the anchored position so that the pivot lands on a window pixel.
     void SetScreenPosition(vec2 screen);
+    /// The pivot in pixels from the window's bottom-left corner, y up: the space of the
+    /// camera's world-to-screen points (markers pinned over the world use these).
+    vec2 canvasPixelPosition() const { return LocalToCanvasPixels(vec2(0.0f)); }
+    void SetCanvasPixelPosition(vec2 bottomLeftPixels);
     /// The bounding box of the rectangle in window pixels.
     Rect screenRect() const;
 

@@ -1,0 +1,27 @@
+// The first-person player: its controls and camera, which the weapons and the bosses read.
+#pragma once
+#include "platform/core/Component.h"
+
+namespace platform {
+class GameObject;
+class Joystick;
+} // namespace platform
+
+class PlayerControl : public platform::Behaviour<PlayerControl> {
+  public:
+    /// Move control (floating on-screen joystick; not owned).
+    platform::Joystick* joytMove = nullptr;
+    /// The first-person camera, a child of the body: bosses, projectiles and aim rays use its
+    /// position (not owned).
+    platform::GameObject* mainCamera = nullptr;
+    /// Look control, used like a touch pad (not owned).
+    platform::Joystick* joytLook = nullptr;
+    /// A second look area whose touches are forwarded to the look control (not owned).
+    platform::Joystick* joytLook2 = nullptr;
+
+    static inline PlayerControl* ins = nullptr;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void RemapReferences(const platform::CloneMap& map) override;
+};

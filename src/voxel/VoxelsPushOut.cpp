@@ -1,0 +1,117 @@
+#include "voxel/VoxelsPushOut.h"
+
+#include "core/TuningFile.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+
+using platform::GameObject;
+
+// --- Tuning ---
+
+bool PushOutTuning::Load(const std::string& path, PushOutTuning& out, std::string& error) {
+    TuningFile file(path);
+    PushOutTuning t;
+    file.Read("poolSize", t.poolSize, 1, 100000);
+    file.Read("timeInActive", t.timeInActive, 0.001f, 3600.0f);
+    file.Finish();
+    if (!file.ok()) {
+        error = file.error();
+        return false;
+    }
+    out = t;
+    return true;
+}
+
+// --- Pool ---
+
+void VoxelsPushOut::Configure(const PushOutTuning& tuning) {
+    timeInActive = tuning.timeInActive;
+    empty.assign(static_cast<size_t>(tuning.poolSize), nullptr);
+}
+
+void VoxelsPushOut::Awake() {
+    ins = this;
+}
+
+void VoxelsPushOut::OnDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void VoxelsPushOut::Start() {
+    platform::Scene* s = scene();
+    for (size_t i = 0; i < empty.size(); ++i) {
+        GameObject* o = s->CreateInactive("Voxel Push Out " + std::to_string(i), transform());
+        o->layer = platform::Layers::Fragment;
+        o->AddComponent<platform::MeshFilter>();
+        o->AddComponent<platform::MeshRenderer>();
+        // A lone box on a debris body takes the physics engine's flying-voxel path.
+        o->AddComponent<platform::Rigidbody>()->SetDebris(true);
+        o->AddComponent<platform::BoxCollider>();
+        empty[i] = o;
+    }
+    // Entries outlive their objects' flights (InactiveAll keeps them), so leave room for two rounds.
+    voxels.reserve(empty.size() * 2);
+    timeCreate.reserve(empty.size() * 2);
+    firstFreeHint_ = 0;
+}
+
+GameObject* VoxelsPushOut::EmptyObject() {
+    for (size_t i = firstFreeHint_; i < empty.size(); ++i) {
+        GameObject* o = empty[i];
+        if (o && !o->activeSelf()) {
+            firstFreeHint_ = i;
+            return o;
+        }
+    }
+    firstFreeHint_ = empty.size();
+    ++skippedThrows;
+    return nullptr;
+}
+
+void VoxelsPushOut::AddVoxel(GameObject* vox, double time) {
+    if (!vox) return;
+    vox->name = "voxel";
+    // An object that flew as a fragment before still carries its hull; a voxel flies on its box.
+    if (auto* hull = vox->GetComponent<platform::MeshCollider>()) hull->SetEnabled(false);
+    if (auto* box = vox->GetComponent<platform::BoxCollider>()) box->SetEnabled(true);
+    voxels.push_back(vox);
+    timeCreate.push_back(time);
+}
+
+float VoxelsPushOut::LifetimeFactor(size_t flying) {
+    if (flying >= 2001) return 0.05f;
+    if (flying >= 1501) return 0.1f;
+    if (flying >= 1001) return 0.2f;
+    if (flying >= 801) return 0.3f;
+    if (flying >= 601) return 0.4f;
+    if (flying >= 401) return 0.6f;
+    if (flying >= 201) return 0.9f;
+    return 1.0f;
+}
+
+void VoxelsPushOut::Release(GameObject* object) {
+    object->SetActive(false);
+    object->transform.SetParent(nullptr);
+    firstFreeHint_ = 0;
+}
+
+void VoxelsPushOut::FixedUpdate() {
+    if (voxels.empty()) return;
+    const double lifetime = static_cast<double>(timeInActive) * LifetimeFactor(voxels.size());
+    if (!(platform::Time::time > timeCreate.front() + lifetime)) return;
+    GameObject* oldest = voxels.front();
+    Release(oldest);
+    if (auto* holder = oldest->GetComponent<platform::MeshFilter>()) holder->mesh.reset();
+    voxels.erase(voxels.begin());
+    timeCreate.erase(timeCreate.begin());
+}
+
+void VoxelsPushOut::InactiveAll() {
+    for (GameObject* o : empty)
+        if (o) Release(o);
+}

@@ -1,0 +1,67 @@
+// The fixed pool of physical objects that carry every voxel and fragment knocked off a body.
+// Objects are made once when the pool starts; flying voxels are taken back after a lifetime
+// that shrinks as more of them are in the air, at most one per physics step.
+#pragma once
+#include "platform/core/Component.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+class GameObject;
+}
+
+/// The pool's scene data: its size and the base lifetime of a flying voxel.
+struct PushOutTuning {
+    int poolSize = 0;
+    float timeInActive = 0;
+
+    /// Reads {"poolSize": 1 to 100000, "timeInActive": seconds above 0}. On failure returns
+    /// false with one line "file: key: problem" in `error`, and `out` is left unchanged.
+    static bool Load(const std::string& path, PushOutTuning& out, std::string& error);
+};
+
+class VoxelsPushOut : public platform::Behaviour<VoxelsPushOut> {
+  public:
+    /// Base lifetime of a flying voxel, seconds of game time.
+    float timeInActive = 0;
+    /// Registered flying voxels, oldest first, with their registration times (game seconds).
+    std::vector<platform::GameObject*> voxels;
+    std::vector<double> timeCreate;
+    /// The pool. Its length, set before the pool starts, is the pool's size; the objects are
+    /// made when it starts and belong to the pool for the scene's life.
+    std::vector<platform::GameObject*> empty;
+
+    static inline VoxelsPushOut* ins = nullptr;
+
+    /// Requests that found every object busy; the throw they were for did not happen.
+    uint64_t skippedThrows = 0;
+
+    /// Sizes the pool from its tuning; call before the pool starts.
+    void Configure(const PushOutTuning& tuning);
+
+    /// The first inactive pooled object in index order, or nullptr when all are in use.
+    /// It is not activated.
+    platform::GameObject* EmptyObject();
+    /// Registers a handed-out object as a flying voxel thrown at `time` (game seconds): it is
+    /// named "voxel" and will expire. Its box collider is what it collides with.
+    void AddVoxel(platform::GameObject* vox, double time);
+    /// Deactivates and detaches every pooled object. The expiry lists are kept.
+    void InactiveAll();
+
+    /// Share of timeInActive that a flying voxel lives while `flying` are registered.
+    static float LifetimeFactor(size_t flying);
+
+    void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
+    void OnDestroy() override;
+
+  private:
+    void Release(platform::GameObject* object);
+
+    // No pooled object below this index is free: only the pool frees its objects, and it
+    // resets the hint when it does, so the requests of one burst do not rescan the busy front.
+    size_t firstFreeHint_ = 0;
+};

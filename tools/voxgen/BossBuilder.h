@@ -1,0 +1,69 @@
+// Assembles one monster: parts drawn on a shared canvas, their joints and roles, launch points
+// and skills; writes the definition and one .vox model per part, with clips made from the roles.
+#pragma once
+#include "Canvas.h"
+#include "Generator.h"
+
+#include <glm/vec3.hpp>
+
+#include <string>
+#include <vector>
+
+namespace voxgen {
+
+/// What a part does in the clips.
+enum class Role { Body, Head, Neck, Jaw, Tail, Leg, Arm, Forearm, Wing, Core, Prop, Abdomen };
+
+class BossBuilder {
+  public:
+    BossBuilder(std::string name, uint64_t seed);
+
+    Palette palette;
+    Canvas canvas;
+
+    /// Adds a part; `side` is -1 left, +1 right, 0 centre; `phase` (0 to 1) offsets its gait.
+    int Part(const std::string& name, const std::string& parent, glm::vec3 pivot, Role role, int side = 0,
+             float phase = 0.0f, bool vital = false);
+    void Launch(const std::string& name, const std::string& part, glm::vec3 position, glm::vec3 rotation = {});
+    void Skill(int id, const std::string& anim, const std::string& pos, float delay);
+
+    /// How much the body bobs and limbs swing, as a factor of the default.
+    float motion = 1.0f;
+    /// Whether the monster hovers (wings beat in idle and the legs dangle).
+    bool flying = false;
+
+    void Write(std::vector<GeneratedFile>& out);
+
+  private:
+    struct PartInfo {
+        std::string name, parent;
+        glm::vec3 pivot;
+        Role role;
+        int side;
+        float phase;
+        bool vital;
+    };
+    struct LaunchInfo {
+        std::string name, part;
+        glm::vec3 position, rotation;
+    };
+    struct SkillInfo {
+        int id;
+        std::string anim, pos;
+        float delay;
+    };
+
+    int Direction(int part) const;
+    std::vector<std::string> Descendants(int part) const;
+
+    std::string name_;
+    uint64_t seed_;
+    std::vector<PartInfo> parts_;
+    std::vector<LaunchInfo> launches_;
+    std::vector<SkillInfo> skills_;
+};
+
+/// Paint shorthand.
+inline Paint P(int ramp, int shade = 4, int jitter = 1) { return Paint{ramp, shade, jitter}; }
+
+} // namespace voxgen
