@@ -2,6 +2,7 @@
 
 #include "core/AudioControl.h"
 #include "core/Data.h"
+#include "game/MapModels.h"
 #include "game/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/GameClips.h"
@@ -68,6 +69,8 @@ int Main(int argc, char** argv) {
         return 1;
     }
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return 1;
+    if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return 1;
+    if (!RegisterMapModels(DefaultMapModelList())) return 1;
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
 
     platform::Scene scene;

@@ -88,7 +88,8 @@ class ServiceHub {
     /// An advert or a consent form covers the game: input meant for the game is to be ignored.
     bool FullScreenShown() { return adverts_->screen().visible || consent_->screen().visible; }
 
-    /// Window width in pixels, for the cross-promotion button's size.
+    /// Window size in pixels, for the cross-promotion button's size; the services' screen
+    /// keeps it equal to the interface layer's.
     int screenWidth = 1280;
     int screenHeight = 720;
 

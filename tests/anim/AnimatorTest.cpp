@@ -44,6 +44,13 @@ class AnimatorTest : public ::testing::Test {
         return c;
     }
 
+    /// A clip that holds one pose.
+    static std::shared_ptr<PartClip> Pose(const char* name, const char* piece, vec3 rotation) {
+        auto c = Clip(name, piece, 0, false, rotation);
+        c->tracks[0].keys = {{0, vec3(0), rotation, vec3(1)}};
+        return c;
+    }
+
     std::unique_ptr<Scene> scene;
     GameObject *body, *neck, *head, *tail;
     Animator* animator;
@@ -151,6 +158,36 @@ TEST_F(AnimatorTest, TransitionsFollowParameters) {
     EXPECT_EQ(animator->currentState(), "idle");
 }
 
+TEST_F(AnimatorTest, CrossFadeBlendsTheOldStateIntoTheNew) {
+    // Two poses held still: the neck bowed 40 and turned 80.
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("attack", ParameterType::Trigger);
+    auto& base = c->AddLayer("Base");
+    base.AddState("bow", Pose("bow", "Neck", vec3(0, 40, 0)));
+    base.AddState("turn", Pose("turn", "Neck", vec3(0, 80, 0)));
+    auto& t = base.AddTransition("bow", "turn");
+    t.conditions = {{"attack", TransitionCondition::Mode::If, 0}};
+    t.duration = 0.4f;
+    animator->SetController(c);
+
+    animator->Play("bow");
+    animator->Step(0.1f);
+    animator->SetTrigger("attack");
+    const std::pair<float, float> steps[] = {{0.0f, 40}, {0.1f, 50}, {0.2f, 70}, {0.2f, 80}, {1.0f, 80}};
+    for (auto [step, yaw] : steps) {
+        animator->Step(step);
+        EXPECT_EQ(animator->currentState(), "turn"); // the new state is current from the start
+        EXPECT_NEAR(neck->transform.localEulerAngles().y, yaw, 0.05f) << "after " << step;
+    }
+    // By name, and a fade into the state already playing is no fade at all.
+    animator->CrossFade("bow", 0.2f);
+    animator->Step(0.1f);
+    EXPECT_NEAR(neck->transform.localEulerAngles().y, 60, 0.05f);
+    animator->CrossFade("bow", 5.0f);
+    animator->Step(0.01f);
+    EXPECT_NEAR(neck->transform.localEulerAngles().y, 40, 0.05f);
+}
+
 TEST_F(AnimatorTest, UpperLayerBlendsOverTheBaseByItsWeight) {
     auto c = std::make_shared<AnimatorController>();
     c->AddLayer("Base").AddState("look", Clip("look", "Head", 1, false, vec3(0, 40, 0)));
@@ -240,6 +277,7 @@ TEST_F(AnimatorTest, BadDefinitionsNameTheFileKeyAndProblem) {
         {"/clips/0/length", -1, "length: expected a number of seconds >= 0"},
         {"/layers", json::array(), "layers: expected a non-empty list"},
         {"/layers/0/weight", 3, "layers[0].weight: must be 0..1"},
+        {"/layers/0/transitions/0/duration", -0.5, "transitions[0].duration: must be 0 or more seconds"},
     };
     for (const auto& bc : cases) {
         json j = json::parse(kDefinition);

@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace physics_test {
@@ -226,15 +227,70 @@ TEST_F(BodyTest, ForcesChangeVelocityByModeAndMass) {
         }
 }
 
+TEST_F(BodyTest, NonFiniteMotionIsRefusedAndBrokenPlacementsDoNotPoisonTheWorld) {
+    Floor();
+    const float nan = std::nanf("");
+    for (const Path& p : kPaths) {
+        SCOPED_TRACE(p.name);
+        GameObject* g = Body({0, 5, 0}, p.debris);
+        auto* rb = g->GetComponent<Rigidbody>();
+        rb->SetVelocity({1, 0, 0});
+        Step();
+        vec3 v = rb->velocity();
+        LogCapture log;
+        rb->SetVelocity({nan, 0, 0});
+        rb->SetAngularVelocity({0, INFINITY, 0});
+        rb->AddForce({0, nan, 0}, ForceMode::Impulse);
+        EXPECT_EQ(log.Count("not finite"), 3);
+        EXPECT_EQ(rb->velocity(), v);
+        // The game breaks the object's placement for one step, then mends it.
+        g->transform.localPosition = {nan, 5, 0};
+        Step();
+        g->transform.localPosition = {3, 5, 0};
+        Step();
+        EXPECT_NEAR(g->transform.position().x, 3.0f + 0.02f, 0.01f);
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit)); // the floor is still found
+        scene.Destroy(g);
+        scene.EndFrame();
+    }
+    GameObject* wall = Box({0, 0, 10}, {2, 2, 2});
+    wall->transform.localPosition = {0, nan, 10};
+    Step();
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    wall->transform.localPosition = {0, 0, 10};
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), wall);
+}
+
 TEST_F(BodyTest, EngineStepsThePhysicsAfterFixedUpdate) {
     Engine engine(scene);
     Physics::Install(engine);
+    Physics::Install(engine); // harmless: still one step per fixed step
     Time::Reset();
     GameObject* g = Body({0, 10, 0}, false);
     g->GetComponent<Rigidbody>()->SetUseGravity(false);
     g->GetComponent<Rigidbody>()->SetVelocity({0, 0, 1});
     engine.RunFrame(0.1); // five physics steps of 0.02 s
     EXPECT_NEAR(g->transform.position().z, 0.1f, 1e-4f);
+    // Paused game time runs no physics steps.
+    Time::timeScale = 0;
+    engine.RunFrame(0.1);
+    Time::timeScale = 1;
+    EXPECT_NEAR(g->transform.position().z, 0.1f, 1e-4f);
+}
+
+TEST_F(BodyTest, AFreshEngineAtAReusedAddressIsInstalledAgain) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Engine engine(scene); // the same stack slot both times
+        Physics::Install(engine);
+        uint64_t before = Physics::stats().steps;
+        engine.RunFrame(0.04);
+        EXPECT_EQ(Physics::stats().steps, before + 2);
+    }
 }
 
 } // namespace

@@ -187,11 +187,11 @@ TEST(Banner, HiddenBannerHidesItsBackdropAndTheBannerFollowsTheBridge) {
     ServicesWorld w;
     w.CreateBridges();
     w.Pump();
+    EXPECT_FALSE(w.hub->mediation().BannerVisible()); // loaded, but no screen asked for it
+    IronSourceBridge::instance->ShowBanner();
     EXPECT_TRUE(w.hub->mediation().BannerVisible());
     IronSourceBridge::instance->HiddenBanner();
     EXPECT_FALSE(w.hub->mediation().BannerVisible());
-    IronSourceBridge::instance->ShowBanner();
-    EXPECT_TRUE(w.hub->mediation().BannerVisible());
 
     auto* holder = w.scene->CreateInactive("Banner holder");
     auto* bg = w.scene->CreateObject("bg", &holder->transform);

@@ -58,9 +58,28 @@ float Animator::StateLength(int layer, int state) const {
     return s.clip ? s.clip->length() : 0.0f;
 }
 
-void Animator::Enter(int layer, int state, float time) {
-    layers_[static_cast<size_t>(layer)].state = state;
-    layers_[static_cast<size_t>(layer)].time = std::max(0.0f, time);
+void Animator::Enter(int layer, int state, float time, float fadeSeconds) {
+    LayerState& ls = layers_[static_cast<size_t>(layer)];
+    bool fade = fadeSeconds > 0 && ls.state >= 0 && ls.state != state;
+    ls.previous = fade ? ls.state : -1;
+    ls.previousTime = ls.time;
+    ls.fadeElapsed = 0;
+    ls.fadeDuration = fade ? fadeSeconds : 0;
+    ls.state = state;
+    ls.time = std::max(0.0f, time);
+}
+
+void Animator::CrossFade(std::string_view state, float seconds, int layer) {
+    if (controller_) {
+        for (int l = 0; l < layerCount(); ++l) {
+            if (layer >= 0 && l != layer) continue;
+            int s = controller_->layers[static_cast<size_t>(l)].FindState(state);
+            if (s < 0) continue;
+            Enter(l, s, 0, std::isnan(seconds) ? 0.0f : seconds);
+            return;
+        }
+    }
+    Play(state, layer); // reports the unknown name
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -209,9 +228,28 @@ void Animator::FollowTransitions(int layer) {
             if (i >= 0 && controller_->parameters[static_cast<size_t>(i)].type == ParameterType::Trigger)
                 values_[static_cast<size_t>(i)] = 0;
         }
-        Enter(layer, def.FindState(t.to), 0);
+        Enter(layer, def.FindState(t.to), 0, t.duration);
         return;
     }
+}
+
+float Animator::Advance(int layer, int state, float seconds) const {
+    return seconds * speed *
+           controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].speed;
+}
+
+ClipBinding* Animator::BindingOf(int layer, int state) const {
+    return state < 0 ? nullptr : bindings_[static_cast<size_t>(layer)][static_cast<size_t>(state)].get();
+}
+
+void Animator::Pose(int layer, int state, float time, float weight) {
+    ClipBinding* b = BindingOf(layer, state);
+    if (!b || weight <= 0) return;
+    const AnimationClip& clip =
+        *controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].clip;
+    float len = clip.length();
+    float t = len <= 0 ? 0.0f : clip.loop() ? std::fmod(time, len) : std::min(time, len);
+    b->Sample(t, weight);
 }
 
 void Animator::Step(float seconds) {
@@ -219,31 +257,33 @@ void Animator::Step(float seconds) {
     if (!bound_) Bind();
     for (int l = 0; l < layerCount(); ++l) {
         LayerState& ls = layers_[static_cast<size_t>(l)];
-        if (ls.state >= 0)
-            ls.time +=
-                seconds * speed *
-                controller_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(ls.state)].speed;
+        if (ls.state >= 0) ls.time += Advance(l, ls.state, seconds);
+        if (ls.previous >= 0) {
+            ls.previousTime += Advance(l, ls.previous, seconds);
+            ls.fadeElapsed += seconds * speed;
+            if (ls.fadeElapsed >= ls.fadeDuration) ls.previous = -1;
+        }
         FollowTransitions(l);
     }
     // Only the playing states write: what a state left behind stays until another state moves
     // it, and properties no state animates are the game's to change.
     for (int l = 0; l < layerCount(); ++l) {
         const LayerState& ls = layers_[static_cast<size_t>(l)];
-        if (ls.state >= 0 && GetLayerWeight(l) > 0)
-            if (ClipBinding* b = bindings_[static_cast<size_t>(l)][static_cast<size_t>(ls.state)].get())
-                b->Reset();
+        if (GetLayerWeight(l) <= 0) continue;
+        for (int s : {ls.previous, ls.state})
+            if (ClipBinding* b = BindingOf(l, s)) b->Reset();
     }
     for (int l = 0; l < layerCount(); ++l) {
         const LayerState& ls = layers_[static_cast<size_t>(l)];
         float w = GetLayerWeight(l);
         if (ls.state < 0 || w <= 0) continue;
-        ClipBinding* b = bindings_[static_cast<size_t>(l)][static_cast<size_t>(ls.state)].get();
-        if (!b) continue;
-        const AnimationClip& clip =
-            *controller_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(ls.state)].clip;
-        float len = clip.length();
-        float t = len <= 0 ? 0.0f : clip.loop() ? std::fmod(ls.time, len) : std::min(ls.time, len);
-        b->Sample(t, w);
+        if (ls.previous >= 0) {
+            // The old state fully, then the new one over it by the share of the fade done.
+            Pose(l, ls.previous, ls.previousTime, w);
+            Pose(l, ls.state, ls.time, w * std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0f, 1.0f));
+        } else {
+            Pose(l, ls.state, ls.time, w);
+        }
     }
 }
 

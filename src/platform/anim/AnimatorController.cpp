@@ -196,6 +196,8 @@ AnimatorController::FromJson(const json& j, const std::string& source, std::stri
                     return r.Fail(tk + ".from", "unknown state \"" + t.from + "\""), nullptr;
                 if (layer.FindState(t.to) < 0)
                     return r.Fail(tk + ".to", "unknown state \"" + t.to + "\""), nullptr;
+                if (!r.Number(tj, "duration", tk, t.duration)) return nullptr;
+                if (t.duration < 0) return r.Fail(tk + ".duration", "must be 0 or more seconds"), nullptr;
                 if (tj.contains("exitTime")) {
                     t.hasExitTime = true;
                     if (!r.Number(tj, "exitTime", tk, t.exitTime)) return nullptr;

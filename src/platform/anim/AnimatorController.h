@@ -35,6 +35,8 @@ struct AnimatorTransition {
     /// Also waits until the state has played this share of its clip (1 = to its end).
     bool hasExitTime = false;
     float exitTime = 1;
+    /// Seconds of cross-fade into the new state (0 switches at once).
+    float duration = 0;
 };
 
 struct AnimatorState {
@@ -70,7 +72,7 @@ class AnimatorController {
     ///   {"parameters": [{"name", "type": "float"|"int"|"bool"|"trigger", "default"}],
     ///    "clips": [part clips, see PartClip::FromJson],
     ///    "layers": [{"name", "weight", "default", "states": [{"name", "clip", "speed"}],
-    ///                "transitions": [{"from", "to", "exitTime", "conditions":
+    ///                "transitions": [{"from", "to", "exitTime", "duration", "conditions":
     ///                                 [{"parameter", "mode": "if"|"ifnot"|"greater"|"less"|
     ///                                   "equals"|"notequal", "threshold"}]}]}]}
     /// `extraClips` are clips made elsewhere that states may name too. On bad data returns

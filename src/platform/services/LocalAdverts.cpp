@@ -47,7 +47,7 @@ struct LocalAdverts::State {
     Slot rewarded = Slot::Empty;
     bool bannerLoaded = false;
     bool bannerLoading = false;
-    bool bannerHidden = false;
+    bool bannerHidden = true; // loaded by the service, shown only when asked
 
     // Main loop only.
     AdvertScreen screen;

@@ -127,7 +127,7 @@ class AdMediation {
     virtual bool ShowRewarded() = 0;
     virtual void ShowBanner() = 0;
     virtual void HideBanner() = 0;
-    /// A banner is loaded and not hidden.
+    /// A banner is loaded and shown (ShowBanner; hidden until then).
     virtual bool BannerVisible() const = 0;
 };
 
