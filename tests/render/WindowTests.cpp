@@ -167,10 +167,10 @@ class WindowTest : public ::testing::Test {
     }
 };
 
-TEST_F(WindowTest, GameDrawsItsTestSceneIntoAScreenshot) {
+TEST_F(WindowTest, GameDrawsTheSampleStageIntoAScreenshot) {
     const fs::path shot = dir / "scene.png";
-    ProcessResult run = Spawn({CUBESLAYER_BIN, "--data-dir", (dir / "data").string(), "--screenshot", shot.string(),
-                     "--frames", "3"},
+    ProcessResult run = Spawn({CUBESLAYER_BIN, "--data-dir", (dir / "data").string(), "--preview", "render",
+                               "--screenshot", shot.string(), "--frames", "3"},
                     Env());
     ASSERT_EQ(run.exitCode, 0) << run.err;
     Image img;
@@ -207,7 +207,10 @@ TEST(WindowWithoutDisplay, SaysWhatIsMissingInOneLineAndFails) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    // Our own log lines; the sound library may add its own complaints about a missing device.
+    size_t ours = 0;
+    for (size_t at = run.err.find("[error]"); at != std::string::npos; at = run.err.find("[error]", at + 1)) ++ours;
+    EXPECT_EQ(ours, 1u) << run.err;
 }
 
 // In this process: a window, a renderer and a scene the test builds.
