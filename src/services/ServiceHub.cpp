@@ -60,7 +60,7 @@ std::optional<BridgeConfig> BridgeConfig::Load(const std::string& path) {
 
 ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, platform::SettingsStore& store)
     : options_(std::move(options)), store_(store), queue_(std::make_shared<platform::MainThreadQueue>()),
-      worker_(std::make_shared<platform::ServiceWorker>()) {
+      worker_(std::make_shared<platform::ServiceWorker>(/*manualClock=*/options_.headless)) {
     const auto& s = options_.services;
     const std::string& folder = options_.dataFolder;
     adverts_ = std::make_unique<platform::LocalAdverts>(s.adverts, options_.headless);
@@ -79,7 +79,7 @@ ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, plat
         if (auto hub = target.lock()) (*hub)->BeforeFrame(platform::Time::unscaledDeltaTime);
     });
     engine.onEndOfFrame.Add([target] {
-        if (auto hub = target.lock()) (*hub)->queue_->EndFrame();
+        if (auto hub = target.lock()) (*hub)->EndFrame();
     });
     // Events are made durable whenever the app may be killed next.
     engine.onPause.Add([target](bool paused) {
@@ -135,6 +135,9 @@ ServiceHub::Poster ServiceHub::PosterFor(const LifeToken& life, const platform::
 }
 
 void ServiceHub::EndFrame() {
+    // Headless, everything the services owe by now is in before the frame closes, so a run
+    // repeats frame for frame however fast the machine is.
+    if (options_.headless) WaitForServices();
     queue_->EndFrame();
 }
 
@@ -146,6 +149,7 @@ void ServiceHub::WaitForServices() {
 
 void ServiceHub::BeforeFrame(double realSeconds) {
     queue_->Drain();
+    worker_->Advance(realSeconds);
     adverts_->Tick(realSeconds);
     consent_->Tick(realSeconds);
     notifications_->Update(platform::WallClock::Now());

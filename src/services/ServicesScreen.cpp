@@ -44,10 +44,6 @@ void ServicesScreen::Awake() {
     BuildConsent();
 }
 
-void ServicesScreen::OnDestroy() {
-    if (canvas && !canvas->gameObject()->destroyed()) scene()->Destroy(canvas->gameObject());
-}
-
 void ServicesScreen::BuildAdvert() {
     auto* blocker = UiFactory::CreateInputBlocker(canvas->transform(), "Advert Screen");
     blocker->color = kShade;

@@ -42,7 +42,6 @@ class ServicesScreen : public platform::Behaviour<ServicesScreen> {
     void Awake() override;
     /// After the game's own steps, so the frame draws the services' latest state.
     void LateUpdate() override;
-    void OnDestroy() override;
 
   private:
     void BuildAdvert();

@@ -1,3 +1,6 @@
+#include "platform/core/Resources.h"
+#include "player/PlayerTemplates.h"
+#include "player/PoolTuning.h"
 #include "player/WeaponTable.h"
 
 #include "platform/storage/Files.h"
@@ -151,6 +154,40 @@ TEST_F(WeaponTableFile, UnreadableFilesAreReportedNotThrown) {
     EXPECT_NE(error.find("one JSON object"), std::string::npos) << error;
     EXPECT_FALSE(WeaponTable::Load(path + ".absent", table, error));
     EXPECT_EQ(error.rfind(path + ".absent: ", 0), 0u) << error;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(WeaponTableFile, PoolDataNamesEveryEffectAndEveryLauncherEntry) {
+    const WeaponTable& weapons = WeaponTable::Shipped();
+    PoolTuning shipped;
+    std::string error;
+    ASSERT_TRUE(PoolTuning::Load(PoolTuning::DefaultPath(), weapons, shipped, error)) << error;
+    EXPECT_EQ(shipped.fx.size(), 5u);
+    RegisterPlayerEffectTemplates();
+    for (const auto& e : shipped.fx) EXPECT_TRUE(platform::Resources::Has("FX/" + e.name)) << e.name;
+
+    const json good = json::parse(*platform::Files::Read(PoolTuning::DefaultPath()));
+    const BadCase cases[] = {
+        {"launcher entry missing", [](json& d) { d["playerBullets"].erase(1); },
+         "\"playerBullets\": has no entry 1 for weapon 24"},
+        {"an effect missing", [](json& d) { d["fx"].erase(4); }, "\"fx\": must list the 5 effects"},
+        {"no copies", [](json& d) { d["fx"][1]["amount"] = 0; }, "\"fx[1]\": needs an \"amount\""},
+        {"tracer that never moves", [](json& d) { d["speedTrail"] = 0; }, "\"speedTrail\": must be a number above 0"},
+        {"misspelt key", [](json& d) { d["speedTrial"] = 5; }, "\"speedTrial\": unknown key"},
+    };
+    for (const auto& c : cases) {
+        json doc = good;
+        c.damage(doc);
+        Write(doc.dump());
+        PoolTuning t;
+        t.speedTrail = 77;
+        EXPECT_FALSE(PoolTuning::Load(path, weapons, t, error)) << c.what;
+        EXPECT_EQ(error.rfind(path + ": " + c.expected, 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(t.speedTrail, 77) << c.what;
+    }
 }
 
 } // namespace

@@ -91,3 +91,26 @@ TEST(MainLoop, WorkerRunsTasksByDueTimeThenInPostingOrder) {
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ran, worker.threadId());
 }
+
+TEST(MainLoop, HeadlessServiceDelaysCountFramesNotMachineSpeed) {
+    auto settings = InstantServices();
+    settings.adverts.loadSeconds = 0.5;
+    settings.remoteFetchSeconds = 0.5;
+    TempFolder folder;
+    folder.Write("remote_config.json", R"({"game_time_show_ad": 30})");
+    ServicesWorld w(settings, /*headless=*/true, folder.path);
+    w.CreateBridges();
+    for (int i = 0; i < 25; ++i)
+        w.Frame();
+    // However long those frames took on this machine, the services have seen 25/60 s.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    w.Frame();
+    EXPECT_FALSE(w.hub->mediation().IsInterstitialReady());
+    EXPECT_EQ(VelkoBridge::instance->appOpenAd, nullptr);
+    EXPECT_FLOAT_EQ(IronSourceBridge::instance->TimeShowAds(), 45);
+    for (int i = 0; i < 15; ++i)
+        w.Frame();
+    EXPECT_TRUE(w.hub->mediation().IsInterstitialReady());
+    EXPECT_NE(VelkoBridge::instance->appOpenAd, nullptr);
+    EXPECT_FLOAT_EQ(IronSourceBridge::instance->TimeShowAds(), 30);
+}

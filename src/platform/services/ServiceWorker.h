@@ -12,29 +12,39 @@
 
 namespace platform {
 
-/// One worker thread running posted tasks once their delay (real seconds) has passed, in order
-/// of due time, then of posting. Destruction drops tasks not yet due and joins the thread.
+/// One worker thread running posted tasks once their delay has passed, in order of due time,
+/// then of posting. Delays are real seconds, or, with a manual clock, seconds the main loop
+/// hands over with Advance (headless runs: the services then keep pace with the frames, not
+/// with how fast the machine runs them). Destruction drops tasks not yet due and joins.
 class ServiceWorker {
   public:
-    ServiceWorker();
+    explicit ServiceWorker(bool manualClock = false);
     ~ServiceWorker();
     ServiceWorker(const ServiceWorker&) = delete;
     ServiceWorker& operator=(const ServiceWorker&) = delete;
 
     /// Any thread. Tasks run one at a time on the worker.
     void Post(std::function<void()> task, double delaySeconds = 0);
-    /// Blocks until no task is running and none is due by now. Tests use it with zero delays.
+    /// Moves a manual clock on; ignored by a real-time worker.
+    void Advance(double seconds);
+    /// Blocks until no task is running and none is due by now.
     void WaitIdle();
+    bool manualClock() const { return manual_; }
     std::thread::id threadId() const { return thread_.get_id(); }
 
   private:
     using Clock = std::chrono::steady_clock;
+    /// Seconds on this worker's clock; mutex_ held.
+    double Now() const;
     void RunLoop();
 
+    const bool manual_;
+    const Clock::time_point start_ = Clock::now();
+    double manualNow_ = 0;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
-    std::multimap<std::pair<Clock::time_point, uint64_t>, std::function<void()>> tasks_;
+    std::multimap<std::pair<double, uint64_t>, std::function<void()>> tasks_;
     uint64_t nextOrder_ = 0;
     bool running_ = false;
     bool stop_ = false;
