@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TestScene.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -27,7 +28,8 @@ namespace {
 
 void PrintUsage() {
     std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
-              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
+              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)\n"
+              "                  [--preview render]  (the renderer's sample stage instead of the game)");
 }
 
 } // namespace
@@ -90,7 +92,16 @@ int Main(int argc, char** argv) {
         return 1;
     }
     RegisterScenes(scene, setup);
-    scene.LoadScene(kFirstScene);
+    const std::string preview = cl.Get("preview", "");
+    if (preview == "render") {
+        platform::BuildTestScene(scene);
+    } else if (!preview.empty()) {
+        platform::Log::Error("--preview knows: render");
+        platform::SettingsStore::Main().Close();
+        return 2;
+    } else {
+        scene.LoadScene(kFirstScene);
+    }
 
     int exitCode = 0;
     if (headless) {
