@@ -17,6 +17,22 @@ void BossHealthbarUI::Change(float health) {
     }
 }
 
+void BossHealthbarUI::PlayNotifi(platform::vec2 origin, const std::string& txt, float scale, int color) {
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory || !canShowDamage) return;
+    for (DamageNumber& n : notifi) {
+        if (n.shown) continue;
+        const float x = platform::Random::Range(ranX[0], ranX[1]);
+        const float y = platform::Random::Range(ranY[0], ranY[1]);
+        n.target = {x, y};
+        n.scale = scale;
+        n.color = color;
+        n.text = txt;
+        n.position = origin;
+        n.shown = true;
+        return;
+    }
+}
+
 void BossHealthbarUI::PlayNotifImage(platform::vec2 origin, int id) {
     if (id < 0 || static_cast<size_t>(id) >= notifImage.size()) return;
     if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
