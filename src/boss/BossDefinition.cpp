@@ -2,6 +2,8 @@
 // what is wrong, so a broken asset reports all its faults at once.
 #include "boss/BossDefinition.h"
 
+#include "platform/anim/PartClip.h"
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -336,98 +338,29 @@ void ReadLaunchPointsAndSkills(Checker& ck, const json& root, BossDefinition& ou
     }
 }
 
-void ReadAnimation(Checker& ck, const json& root, BossDefinition& out) {
-    if (const json* clips = ck.Array(root, "", "clips")) {
-        for (size_t i = 0; i < clips->size(); ++i) {
-            const std::string where = Index("clips", i);
-            const json& cj = (*clips)[i];
-            BossClip clip;
-            if (ck.Object(cj, where)) {
-                ck.OnlyKeys(cj, where, {"name", "length", "loop", "tracks"});
-                ck.String(cj, where, "name", clip.name);
-                if (clip.name.empty() || out.FindClip(clip.name) >= 0)
-                    ck.Problem(where + ".name", "must be a unique, non-empty name");
-                if (ck.Number(cj, where, "length", clip.length) && !(clip.length > 0.0f && clip.length <= 60.0f))
-                    ck.Problem(where + ".length", fmt::format("must be above 0 and at most 60 seconds (is {})", clip.length));
-                ck.Bool(cj, where, "loop", clip.loop);
-                if (const json* tracks = ck.Array(cj, where, "tracks")) {
-                    for (size_t t = 0; t < tracks->size(); ++t) {
-                        const std::string tw = fmt::format("{}.tracks[{}]", where, t);
-                        const json& tj = (*tracks)[t];
-                        BossTrack track;
-                        if (!ck.Object(tj, tw)) continue;
-                        ck.OnlyKeys(tj, tw, {"part", "keys"});
-                        if (ck.String(tj, tw, "part", track.part)) {
-                            track.partIndex = out.FindPart(track.part);
-                            if (track.partIndex < 0)
-                                ck.Problem(tw + ".part", fmt::format("no part is named '{}'", track.part));
-                            for (const BossTrack& other : clip.tracks)
-                                if (other.part == track.part)
-                                    ck.Problem(tw + ".part", fmt::format("'{}' has a second track", track.part));
-                        }
-                        if (const json* keys = ck.Array(tj, tw, "keys")) {
-                            if (keys->empty()) ck.Problem(tw + ".keys", "must hold at least one key");
-                            for (size_t k = 0; k < keys->size(); ++k) {
-                                const std::string kw = fmt::format("{}.keys[{}]", tw, k);
-                                const json& kj = (*keys)[k];
-                                BossKeyframe key;
-                                if (!ck.Object(kj, kw)) continue;
-                                ck.OnlyKeys(kj, kw, {"time", "position", "rotation"});
-                                if (ck.Number(kj, kw, "time", key.time)) {
-                                    if (key.time < 0.0f || key.time > clip.length + 1e-4f)
-                                        ck.Problem(kw + ".time",
-                                                   fmt::format("{} lies outside the clip (0 to {})", key.time, clip.length));
-                                    if (!track.keys.empty() && key.time <= track.keys.back().time)
-                                        ck.Problem(kw + ".time", "times must increase");
-                                }
-                                ck.Vec3(kj, kw, "position", key.position);
-                                ck.Vec3(kj, kw, "rotation", key.rotation);
-                                track.keys.push_back(key);
-                            }
-                        }
-                        clip.tracks.push_back(std::move(track));
-                    }
-                }
-            }
-            out.clips.push_back(std::move(clip));
-        }
+void ReadAnimator(Checker& ck, const json& root, BossDefinition& out) {
+    const json* aj = ck.Member(root, "", "animator", true);
+    if (!aj) return;
+    std::string error;
+    out.animator = platform::AnimatorController::FromJson(*aj, ck.path + ": animator", error);
+    if (!out.animator) {
+        ck.problems.push_back(error);
+        ++ck.count;
+        return;
     }
-    if (const json* states = ck.Array(root, "", "states")) {
-        for (size_t i = 0; i < states->size(); ++i) {
-            const std::string where = Index("states", i);
-            const json& sj = (*states)[i];
-            BossState st;
-            if (ck.Object(sj, where)) {
-                ck.OnlyKeys(sj, where, {"name", "clip", "speed"});
-                ck.String(sj, where, "name", st.name);
-                if (st.name.empty() || out.FindState(st.name) >= 0)
-                    ck.Problem(where + ".name", "must be a unique, non-empty name");
-                if (ck.String(sj, where, "clip", st.clip)) {
-                    st.clipIndex = out.FindClip(st.clip);
-                    if (st.clipIndex < 0) ck.Problem(where + ".clip", fmt::format("no clip is named '{}'", st.clip));
-                }
-                if (ck.Number(sj, where, "speed", st.speed, false) && !(st.speed > 0.0f && st.speed <= 10.0f))
-                    ck.Problem(where + ".speed", fmt::format("must be above 0 and at most 10 (is {})", st.speed));
-            }
-            out.states.push_back(st);
+    // Clips find their pieces by name below the boss, so every piece must be a part.
+    std::set<const platform::AnimationClip*> seen;
+    for (size_t l = 0; l < out.animator->layers.size(); ++l)
+        for (const platform::AnimatorState& st : out.animator->layers[l].states) {
+            const auto* clip = dynamic_cast<const platform::PartClip*>(st.clip.get());
+            if (!clip || !seen.insert(clip).second) continue;
+            for (size_t t = 0; t < clip->tracks.size(); ++t)
+                if (!clip->tracks[t].piece.empty() && out.FindPart(clip->tracks[t].piece) < 0)
+                    ck.Problem(fmt::format("animator: clip '{}': tracks[{}].piece", clip->name, t),
+                               fmt::format("no part is named '{}'", clip->tracks[t].piece));
         }
-    }
-    if (const json* params = ck.Array(root, "", "parameterStates", false)) {
-        for (size_t i = 0; i < params->size(); ++i) {
-            const std::string where = Index("parameterStates", i);
-            const json& pj = (*params)[i];
-            BossParameterState ps;
-            if (ck.Object(pj, where)) {
-                ck.OnlyKeys(pj, where, {"parameter", "value", "state"});
-                ck.String(pj, where, "parameter", ps.parameter);
-                if (ps.parameter.empty()) ck.Problem(where + ".parameter", "must not be empty");
-                ck.Integer(pj, where, "value", ps.value);
-                if (ck.String(pj, where, "state", ps.state) && out.FindState(ps.state) < 0)
-                    ck.Problem(where + ".state", fmt::format("no state is named '{}'", ps.state));
-            }
-            out.parameterStates.push_back(ps);
-        }
-    }
+    if (out.animator->layers[0].defaultState.empty())
+        ck.Problem("animator: layers[0].default", "the base layer needs a state to start in");
 }
 
 } // namespace
@@ -451,8 +384,8 @@ bool BossDefinition::Load(const std::string& path, BossDefinition& out, std::vec
     }
     if (!ck.Object(root, "(file)")) return false;
     ck.OnlyKeys(root, "",
-                {"name", "voxelsSize", "modelScale", "sumVoxels", "moveAnim", "defaultState", "body", "parts",
-                 "launchPoints", "skills", "states", "clips", "parameterStates", "seed"});
+                {"name", "voxelsSize", "modelScale", "sumVoxels", "moveAnim", "body", "parts", "launchPoints", "skills",
+                 "animator", "seed"});
 
     ck.String(root, "", "name", out.name);
     if (out.name.empty()) ck.Problem("name", "must not be empty");
@@ -462,21 +395,18 @@ bool BossDefinition::Load(const std::string& path, BossDefinition& out, std::vec
         ck.Problem("modelScale", fmt::format("must be above 0 and at most 100 (is {})", out.modelScale));
     const bool haveSum = ck.Integer(root, "", "sumVoxels", out.sumVoxels);
     ck.String(root, "", "moveAnim", out.moveAnim);
-    ck.String(root, "", "defaultState", out.defaultState);
     ck.String(root, "", "body", out.body);
 
     ReadParts(ck, root, std::filesystem::path(path).parent_path(), out);
     ReadLaunchPointsAndSkills(ck, root, out);
-    ReadAnimation(ck, root, out);
+    ReadAnimator(ck, root, out);
 
     if (!out.body.empty() && out.FindPart(out.body) < 0)
         ck.Problem("body", fmt::format("no part is named '{}'", out.body));
-    if (!out.moveAnim.empty() && out.FindState(out.moveAnim) < 0)
+    if (out.animator && !out.moveAnim.empty() && !out.HasState(out.moveAnim))
         ck.Problem("moveAnim", fmt::format("no state is named '{}'", out.moveAnim));
-    if (!out.defaultState.empty() && out.FindState(out.defaultState) < 0)
-        ck.Problem("defaultState", fmt::format("no state is named '{}'", out.defaultState));
-    for (size_t i = 0; i < out.skills.size(); ++i)
-        if (!out.skills[i].anim.empty() && out.FindState(out.skills[i].anim) < 0)
+    for (size_t i = 0; out.animator && i < out.skills.size(); ++i)
+        if (!out.HasState(out.skills[i].anim))
             ck.Problem(Index("skills", i) + ".anim", fmt::format("no state is named '{}'", out.skills[i].anim));
 
     // The bar must be emptiable by shooting the body, and not empty after a few shots.
@@ -499,16 +429,11 @@ int BossDefinition::FindPart(const std::string& partName) const {
     return -1;
 }
 
-int BossDefinition::FindState(const std::string& stateName) const {
-    for (size_t i = 0; i < states.size(); ++i)
-        if (states[i].name == stateName) return int(i);
-    return -1;
-}
-
-int BossDefinition::FindClip(const std::string& clipName) const {
-    for (size_t i = 0; i < clips.size(); ++i)
-        if (clips[i].name == clipName) return int(i);
-    return -1;
+bool BossDefinition::HasState(const std::string& stateName) const {
+    if (!animator) return false;
+    for (const platform::AnimatorLayer& layer : animator->layers)
+        if (layer.FindState(stateName) >= 0) return true;
+    return false;
 }
 
 int BossDefinition::FindLaunchPoint(const std::string& pointName) const {

@@ -1,11 +1,13 @@
 // A boss as stored in assets/: its body parts (each a .vox model), joints, slicing directions,
-// vital parts, skills with their launch points, and part-based animation clips.
+// vital parts, skills with their launch points, and its animator (part clips, states, transitions).
 // Loading checks everything and reports each problem as one line "file: key: problem".
 #pragma once
+#include "platform/anim/AnimatorController.h"
 #include "voxel/VoxFile.h"
 
 #include <glm/vec3.hpp>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,44 +62,6 @@ struct BossSkill {
     float delay = 0.0f;
 };
 
-struct BossKeyframe {
-    float time = 0.0f;
-    /// Offset from the part's rest position, in boss-space cells.
-    glm::vec3 position{0.0f};
-    /// Local Euler angles in degrees about the part's pivot.
-    glm::vec3 rotation{0.0f};
-};
-
-struct BossTrack {
-    std::string part;
-    int partIndex = -1;
-    /// Strictly increasing times within the clip.
-    std::vector<BossKeyframe> keys;
-};
-
-struct BossClip {
-    std::string name;
-    /// Seconds.
-    float length = 1.0f;
-    bool loop = true;
-    std::vector<BossTrack> tracks;
-};
-
-struct BossState {
-    std::string name;
-    std::string clip;
-    int clipIndex = -1;
-    /// Playback rate of the clip.
-    float speed = 1.0f;
-};
-
-/// Which state an animation parameter value selects (e.g. "moving" 1 → "walk"); booleans use 1.
-struct BossParameterState {
-    std::string parameter;
-    int value = 0;
-    std::string state;
-};
-
 class BossDefinition {
   public:
     /// Weak-point marker slots: no boss may have more vital parts.
@@ -116,24 +80,21 @@ class BossDefinition {
     int sumVoxels = 0;
     /// State played whenever a cooldown ends.
     std::string moveAnim;
-    /// State the animation controller starts in.
-    std::string defaultState;
     /// The part that turns towards the player.
     std::string body;
     std::vector<BossPart> parts;
     std::vector<BossLaunchPoint> launchPoints;
     std::vector<BossSkill> skills;
-    std::vector<BossState> states;
-    std::vector<BossClip> clips;
-    std::vector<BossParameterState> parameterStates;
+    /// Part clips whose pieces are the parts by name; layer 0 holds the states the fight plays.
+    std::shared_ptr<const platform::AnimatorController> animator;
 
     /// Reads `path` and the part models beside it. Returns true when there is no problem; every
     /// problem found is appended to `problems` as "path: key: problem". `out` holds what could be read.
     static bool Load(const std::string& path, BossDefinition& out, std::vector<std::string>& problems);
 
     int FindPart(const std::string& partName) const;
-    int FindState(const std::string& stateName) const;
-    int FindClip(const std::string& clipName) const;
+    /// A state of any layer of the animator.
+    bool HasState(const std::string& stateName) const;
     int FindLaunchPoint(const std::string& pointName) const;
     int VitalPartCount() const;
     int TotalVoxels() const;

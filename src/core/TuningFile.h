@@ -28,6 +28,9 @@ class TuningFile {
     bool ReadArray(std::string_view key, std::vector<float>& out, size_t length, float min, float max);
     bool ReadArray(std::string_view key, std::vector<int>& out, size_t length, int min, int max);
 
+    /// The raw value of a structured key (lists of objects), for the caller to check; nullptr
+    /// (and, when required, the "missing" problem) when absent.
+    const nlohmann::json* Value(std::string_view key, Need need = Need::Required) { return Find(key, need); }
     /// Records a problem that the checks above cannot see (values that must agree).
     bool Check(bool condition, std::string_view key, std::string_view problem);
     /// Fails on keys that no read asked for (a misspelt key would otherwise go unnoticed).

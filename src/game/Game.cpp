@@ -2,14 +2,16 @@
 
 #include "core/AudioControl.h"
 #include "core/Data.h"
+#include "game/MapModels.h"
 #include "game/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/GameClips.h"
+#include "player/WeaponTable.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
@@ -25,7 +27,7 @@ namespace {
 
 void PrintUsage() {
     std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
-              "                  [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
+              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
 }
 
 } // namespace
@@ -61,12 +63,19 @@ int Main(int argc, char** argv) {
         platform::Log::Error(tuningError);
         return 1;
     }
+    WeaponTable weaponTable;
+    if (!WeaponTable::Load(cl.Get("weapons", WeaponTable::DefaultPath()), weaponTable, tuningError)) {
+        platform::Log::Error(tuningError);
+        return 1;
+    }
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return 1;
+    if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return 1;
+    if (!RegisterMapModels(DefaultMapModelList())) return 1;
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
 
     platform::Scene scene;
     platform::Engine engine(scene);
-    platform::Input::Install(engine);
+    platform::Physics::Install(engine);
     platform::Renderer renderer;
     renderer.Attach(engine);
     platform::InterfaceLink::Connect(engine, renderer); // input, pointer routing, the interface pass

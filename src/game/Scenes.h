@@ -3,6 +3,7 @@
 #pragma once
 #include "core/AudioControl.h"
 #include "core/Data.h"
+#include "voxel/AutoCreateMap.h"
 
 namespace platform {
 class Scene;
@@ -15,6 +16,7 @@ namespace game {
 struct SceneSetup {
     Data tuning;
     AudioControl audio;
+    AutoCreateMap arena;
 };
 
 /// Registers "Splash", "Loading" and "Game" with `scene`. `setup` must outlive the scene.

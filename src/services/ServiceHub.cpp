@@ -60,7 +60,7 @@ std::optional<BridgeConfig> BridgeConfig::Load(const std::string& path) {
 
 ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, platform::SettingsStore& store)
     : options_(std::move(options)), store_(store), queue_(std::make_shared<platform::MainThreadQueue>()),
-      worker_(std::make_shared<platform::ServiceWorker>()) {
+      worker_(std::make_shared<platform::ServiceWorker>(/*manualClock=*/options_.headless)) {
     const auto& s = options_.services;
     const std::string& folder = options_.dataFolder;
     adverts_ = std::make_unique<platform::LocalAdverts>(s.adverts, options_.headless);
@@ -77,6 +77,9 @@ ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, plat
     std::weak_ptr<ServiceHub*> target = hookTarget_;
     engine.onBeforeFrame.Add([target] {
         if (auto hub = target.lock()) (*hub)->BeforeFrame(platform::Time::unscaledDeltaTime);
+    });
+    engine.onEndOfFrame.Add([target] {
+        if (auto hub = target.lock()) (*hub)->EndFrame();
     });
     // Events are made durable whenever the app may be killed next.
     engine.onPause.Add([target](bool paused) {
@@ -131,6 +134,13 @@ ServiceHub::Poster ServiceHub::PosterFor(const LifeToken& life, const platform::
     };
 }
 
+void ServiceHub::EndFrame() {
+    // Headless, everything the services owe by now is in before the frame closes, so a run
+    // repeats frame for frame however fast the machine is.
+    if (options_.headless) WaitForServices();
+    queue_->EndFrame();
+}
+
 void ServiceHub::WaitForServices() {
     adverts_->WaitIdle();
     worker_->WaitIdle();
@@ -138,8 +148,8 @@ void ServiceHub::WaitForServices() {
 }
 
 void ServiceHub::BeforeFrame(double realSeconds) {
-    // Drained first: a close made below (or later in this frame) is reported in a later frame.
     queue_->Drain();
+    worker_->Advance(realSeconds);
     adverts_->Tick(realSeconds);
     consent_->Tick(realSeconds);
     notifications_->Update(platform::WallClock::Now());

@@ -88,15 +88,18 @@ class ServiceHub {
     /// An advert or a consent form covers the game: input meant for the game is to be ignored.
     bool FullScreenShown() { return adverts_->screen().visible || consent_->screen().visible; }
 
-    /// Window width in pixels, for the cross-promotion button's size.
+    /// Window size in pixels, for the cross-promotion button's size; the services' screen
+    /// keeps it equal to the interface layer's.
     int screenWidth = 1280;
     int screenHeight = 720;
 
     /// Blocks until every service worker has delivered what is due (tests).
     void WaitForServices();
-    /// The start-of-frame step: runs the queued callbacks, then advances the on-screen forms.
-    /// Called by the engine hook.
+    /// The start-of-frame step: runs the callbacks queued before this frame, then advances the
+    /// on-screen forms. Called by the engine hook.
     void BeforeFrame(double realSeconds);
+    /// The end-of-frame step (engine hook): what was queued so far may run from the next frame.
+    void EndFrame();
 
   private:
     ServiceHubOptions options_;

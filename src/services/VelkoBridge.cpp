@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "services/CrossPromotion.h"
 #include "services/IronSourceBridge.h"
+#include "services/ServicesScreen.h"
 
 #include <charconv>
 
@@ -95,6 +96,7 @@ void VelkoBridge::Awake() {
     if (!instance) {
         instance = this;
         scene()->DontDestroyOnLoad(gameObject());
+        if (hub) gameObject()->AddComponent<ServicesScreen>()->promo = promo;
         StartAnalytics();
     } else {
         scene()->Destroy(gameObject());

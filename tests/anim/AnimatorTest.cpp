@@ -44,6 +44,13 @@ class AnimatorTest : public ::testing::Test {
         return c;
     }
 
+    /// A clip that holds one pose.
+    static std::shared_ptr<PartClip> Pose(const char* name, const char* piece, vec3 rotation) {
+        auto c = Clip(name, piece, 0, false, rotation);
+        c->tracks[0].keys = {{0, vec3(0), rotation, vec3(1)}};
+        return c;
+    }
+
     std::unique_ptr<Scene> scene;
     GameObject *body, *neck, *head, *tail;
     Animator* animator;
@@ -56,14 +63,16 @@ TEST_F(AnimatorTest, PartClipMovesPiecesFromTheirRestPose) {
     PartTrack t;
     t.piece = "Head"; // found below the Neck
     t.position = t.scale = true;
-    t.keys = {{0, vec3(0), vec3(0), vec3(1)}, {1, vec3(0, 0, 1), vec3(0), vec3(2)}, {2, vec3(0), vec3(0), vec3(1)}};
+    t.keys = {
+        {0, vec3(0), vec3(0), vec3(1)}, {1, vec3(0, 0, 1), vec3(0), vec3(2)}, {2, vec3(0), vec3(0), vec3(1)}};
     clip->tracks.push_back(t);
     auto c = std::make_shared<AnimatorController>();
     c->AddLayer("Base").AddState("breath", clip);
     c->layers[0].defaultState = "breath";
     animator->SetController(c);
 
-    const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.0f}, {1.5f, 0.5f}}; // step, z
+    const std::pair<float, float> cases[] = {
+        {0.5f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.0f}, {1.5f, 0.5f}}; // step, z
     for (auto [step, z] : cases) {
         animator->Step(step);
         EXPECT_NEAR(head->transform.localPosition.z, 1 + z, 1e-5f) << "after " << step;
@@ -110,7 +119,8 @@ TEST_F(AnimatorTest, TransitionsFollowParameters) {
     c->AddParameter("speed", ParameterType::Float);
     c->AddParameter("attack", ParameterType::Trigger);
     auto& base = c->AddLayer("Base");
-    for (const char* s : {"idle", "walk", "run", "battle", "attack"}) base.AddState(s, Clip(s, "Head", 1, false, vec3(1)));
+    for (const char* s : {"idle", "walk", "run", "battle", "attack"})
+        base.AddState(s, Clip(s, "Head", 1, false, vec3(1)));
     base.defaultState = "idle";
     base.AddTransition("idle", "walk").conditions = {{"moving", TransitionCondition::Mode::If, 0}};
     base.AddTransition("walk", "run").conditions = {{"speed", TransitionCondition::Mode::Greater, 2}};
@@ -127,7 +137,12 @@ TEST_F(AnimatorTest, TransitionsFollowParameters) {
         {"float above threshold", [](Animator& a) { a.SetFloat("speed", 2.5f); }, "run"},
         {"int from any state", [](Animator& a) { a.SetInteger("battle", 2); }, "battle"},
         {"any state does not re-enter itself", [](Animator&) {}, "battle"},
-        {"trigger", [](Animator& a) { a.SetInteger("battle", 0); a.SetTrigger("attack"); }, "attack"},
+        {"trigger",
+         [](Animator& a) {
+             a.SetInteger("battle", 0);
+             a.SetTrigger("attack");
+         },
+         "attack"},
     };
     animator->SetController(c);
     for (const auto& tc : cases) {
@@ -135,12 +150,42 @@ TEST_F(AnimatorTest, TransitionsFollowParameters) {
         animator->Step(0.1f);
         EXPECT_EQ(animator->currentState(), tc.expected) << tc.name;
     }
-    EXPECT_FALSE(animator->GetBool("attack")); // used up by its transition
+    EXPECT_FALSE(animator->GetBool("attack"));            // used up by its transition
     EXPECT_NEAR(animator->normalizedTime(), 0.0f, 1e-6f); // entered fresh
     animator->Step(0.5f);
     EXPECT_EQ(animator->currentState(), "attack");
     animator->Step(0.6f); // past the end of the clip
     EXPECT_EQ(animator->currentState(), "idle");
+}
+
+TEST_F(AnimatorTest, CrossFadeBlendsTheOldStateIntoTheNew) {
+    // Two poses held still: the neck bowed 40 and turned 80.
+    auto c = std::make_shared<AnimatorController>();
+    c->AddParameter("attack", ParameterType::Trigger);
+    auto& base = c->AddLayer("Base");
+    base.AddState("bow", Pose("bow", "Neck", vec3(0, 40, 0)));
+    base.AddState("turn", Pose("turn", "Neck", vec3(0, 80, 0)));
+    auto& t = base.AddTransition("bow", "turn");
+    t.conditions = {{"attack", TransitionCondition::Mode::If, 0}};
+    t.duration = 0.4f;
+    animator->SetController(c);
+
+    animator->Play("bow");
+    animator->Step(0.1f);
+    animator->SetTrigger("attack");
+    const std::pair<float, float> steps[] = {{0.0f, 40}, {0.1f, 50}, {0.2f, 70}, {0.2f, 80}, {1.0f, 80}};
+    for (auto [step, yaw] : steps) {
+        animator->Step(step);
+        EXPECT_EQ(animator->currentState(), "turn"); // the new state is current from the start
+        EXPECT_NEAR(neck->transform.localEulerAngles().y, yaw, 0.05f) << "after " << step;
+    }
+    // By name, and a fade into the state already playing is no fade at all.
+    animator->CrossFade("bow", 0.2f);
+    animator->Step(0.1f);
+    EXPECT_NEAR(neck->transform.localEulerAngles().y, 60, 0.05f);
+    animator->CrossFade("bow", 5.0f);
+    animator->Step(0.01f);
+    EXPECT_NEAR(neck->transform.localEulerAngles().y, 40, 0.05f);
 }
 
 TEST_F(AnimatorTest, UpperLayerBlendsOverTheBaseByItsWeight) {
@@ -227,10 +272,12 @@ TEST_F(AnimatorTest, BadDefinitionsNameTheFileKeyAndProblem) {
         {"/layers/0/transitions/0/conditions/0/mode", "maybe", "unknown mode \"maybe\""},
         {"/parameters/1/type", "string", "parameters[1].type: unknown type \"string\""},
         {"/clips/1/tracks/0/keys/1/time", 0.9, "keys[1].time: must rise and stay within 0..length"},
-        {"/clips/1/tracks/0/keys/1/position", json::array({0, 1}), "keys[1].position: expected three numbers"},
+        {"/clips/1/tracks/0/keys/1/position", json::array({0, 1}),
+         "keys[1].position: expected three numbers"},
         {"/clips/0/length", -1, "length: expected a number of seconds >= 0"},
         {"/layers", json::array(), "layers: expected a non-empty list"},
         {"/layers/0/weight", 3, "layers[0].weight: must be 0..1"},
+        {"/layers/0/transitions/0/duration", -0.5, "transitions[0].duration: must be 0 or more seconds"},
     };
     for (const auto& bc : cases) {
         json j = json::parse(kDefinition);

@@ -38,7 +38,7 @@ class BossDefinitionFixture : public ::testing::Test {
         ASSERT_TRUE(Block(4, 4, 6).Save((dir_ / "parts/Hand.vox").string(), error)) << error;
         base_ = json::parse(R"({
           "name": "Tester", "voxelsSize": 0.25, "modelScale": 1.0, "sumVoxels": 1500,
-          "moveAnim": "move", "defaultState": "idle", "body": "Body",
+          "moveAnim": "move", "body": "Body",
           "parts": [
             {"name": "Body", "model": "parts/Body.vox", "parent": "", "pivot": [5, 0, 5], "offset": [0, 0, 0],
              "direction": 3, "killAll": false, "childParts": [], "voxels": 1000},
@@ -52,16 +52,20 @@ class BossDefinitionFixture : public ::testing::Test {
           "launchPoints": [{"name": "Mouth", "part": "Head", "position": [5, 13, 8], "rotation": [0, 0, 0]}],
           "skills": [{"id": 0, "anim": "attack", "pos": "Mouth", "delay": 0.5},
                      {"id": 3, "anim": "attack", "pos": "Mouth", "delay": 2.0}],
-          "states": [{"name": "idle", "clip": "idle"}, {"name": "move", "clip": "idle", "speed": 0.5},
-                     {"name": "attack", "clip": "swing"}],
-          "clips": [
-            {"name": "idle", "length": 2, "loop": true, "tracks": [
-              {"part": "Head", "keys": [{"time": 0, "position": [0, 0, 0], "rotation": [0, 0, 0]},
-                                        {"time": 2, "position": [0, 1, 0], "rotation": [5, 0, 0]}]}]},
-            {"name": "swing", "length": 1, "loop": false, "tracks": [
-              {"part": "Arm", "keys": [{"time": 0, "position": [0, 0, 0], "rotation": [-90, 0, 0]}]}]}
-          ],
-          "parameterStates": [{"parameter": "moving", "value": 3, "state": "attack"}]
+          "animator": {
+            "parameters": [{"name": "moving", "type": "int"}],
+            "clips": [
+              {"name": "idle", "length": 2, "loop": true, "tracks": [
+                {"piece": "Head", "keys": [{"time": 0, "position": [0, 0, 0], "rotation": [0, 0, 0]},
+                                           {"time": 2, "position": [0, 0.25, 0], "rotation": [5, 0, 0]}]}]},
+              {"name": "swing", "length": 1, "loop": false, "tracks": [
+                {"piece": "Arm", "keys": [{"time": 0, "rotation": [-90, 0, 0]}]}]}
+            ],
+            "layers": [{"name": "Base", "weight": 1, "default": "idle",
+                        "states": [{"name": "idle", "clip": "idle"}, {"name": "move", "clip": "idle", "speed": 0.5},
+                                   {"name": "attack", "clip": "swing"}],
+                        "transitions": [{"from": "attack", "to": "idle", "exitTime": 1}]}]
+          }
         })");
     }
 
@@ -94,10 +98,9 @@ TEST_F(BossDefinitionFixture, ValidDefinitionLoadsWithReferencesResolved) {
     EXPECT_EQ(d.VitalPartCount(), 1);
     EXPECT_EQ(d.FullDamage(), (1000 + 192 + 96) * 2 + 216 * 4);
     EXPECT_EQ(d.skills[1].launchPointIndex, 0);
-    EXPECT_EQ(d.states[1].clipIndex, 0);
-    EXPECT_FLOAT_EQ(d.states[1].speed, 0.5f);
-    EXPECT_EQ(d.clips[1].tracks[0].partIndex, 2);
-    EXPECT_FALSE(d.clips[1].loop);
+    ASSERT_TRUE(d.animator);
+    EXPECT_TRUE(d.HasState("move"));
+    EXPECT_FALSE(d.HasState("walk"));
     // A file cell (x, y, z) lands at boss cell offset + (x, z, y): the arm is 12 cells tall.
     int topY = -100;
     for (const BossVoxel& v : d.parts[2].voxels) topY = std::max(topY, v.cell.y);
@@ -149,14 +152,15 @@ TEST_F(BossDefinitionFixture, EveryKindOfFaultIsReportedAsOneLine) {
          "launchPoints[0].part: no part is named 'Wing'"},
         {"move state", [](json& j) { j["moveAnim"] = "walk"; }, "moveAnim: no state is named 'walk'"},
         {"body part", [](json& j) { j["body"] = "Torso"; }, "body: no part is named 'Torso'"},
-        {"state clip", [](json& j) { j["states"][2]["clip"] = "slash"; }, "states[2].clip: no clip is named 'slash'"},
-        {"clip length", [](json& j) { j["clips"][0]["length"] = 0; }, "clips[0].length: must be above 0"},
-        {"key outside the clip", [](json& j) { j["clips"][1]["tracks"][0]["keys"][0]["time"] = 1.5; },
-         "clips[1].tracks[0].keys[0].time: 1.5 lies outside the clip"},
-        {"keys out of order", [](json& j) { j["clips"][0]["tracks"][0]["keys"][1]["time"] = 0; }, "times must increase"},
-        {"track on no part", [](json& j) { j["clips"][0]["tracks"][0]["part"] = "Wing"; }, "clips[0].tracks[0].part: no part"},
+        {"animator missing", [](json& j) { j.erase("animator"); }, "boss.json: animator: missing"},
+        {"animator fault", [](json& j) { j["animator"]["clips"][0]["length"] = -1; }, "boss.json: animator: clips[0]"},
+        {"state clip", [](json& j) { j["animator"]["layers"][0]["states"][2]["clip"] = "slash"; },
+         "animator: layers[0].states[2].clip: unknown clip"},
+        {"track on no part", [](json& j) { j["animator"]["clips"][0]["tracks"][0]["piece"] = "Wing"; },
+         "animator: clip 'idle': tracks[0].piece: no part is named 'Wing'"},
+        {"no start state", [](json& j) { j["animator"]["layers"][0].erase("default"); },
+         "animator: layers[0].default: the base layer needs a state to start in"},
         {"short vector", [](json& j) { j["parts"][0]["pivot"] = {1, 2}; }, "parts[0].pivot: must be an array of 3 numbers"},
-        {"parameter state", [](json& j) { j["parameterStates"][0]["state"] = "fly"; }, "parameterStates[0].state: no state"},
         {"sumVoxels zero", [](json& j) { j["sumVoxels"] = 0; }, "sumVoxels: must be above 0"},
         {"sumVoxels beyond the body", [](json& j) { j["sumVoxels"] = 100000; },
          "sumVoxels: 100000 is more than the 3440 the whole body can lose"},
@@ -183,7 +187,7 @@ TEST_F(BossDefinitionFixture, ManyFaultsAreAllReported) {
     json def = base_;
     def["parts"][0]["direction"] = 9;
     def["skills"][0]["id"] = 7;
-    def["clips"][0]["length"] = -1;
+    def["launchPoints"][0]["part"] = "Tail";
     EXPECT_GE(LoadProblems(def).size(), 3u);
 }
 

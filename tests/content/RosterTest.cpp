@@ -2,6 +2,10 @@
 // sizes in range, vital parts for the markers, limbs that can be shot through, clips for
 // every state the fight and the previews play.
 #include "boss/BossDefinition.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
 
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
@@ -104,14 +108,75 @@ TEST(Roster, EveryDefinitionIsValidAndFightable) {
                 nearest = std::min(nearest, glm::length(glm::vec3(v.cell) + glm::vec3(0.5f) - lp.position));
             EXPECT_LT(nearest, 4.0f) << lp.name;
         }
-        for (const std::string& st : requiredStates) EXPECT_GE(d.FindState(st), 0) << st;
-        EXPECT_TRUE(d.clips[size_t(d.FindClip("idle"))].loop);
-        EXPECT_FALSE(d.clips[size_t(d.FindClip("death"))].loop);
-        // Every value of "moving" from 0 to 20 selects some state for the previews.
-        std::set<int> moving;
-        for (const BossParameterState& ps : d.parameterStates)
-            if (ps.parameter == "moving") moving.insert(ps.value);
-        for (int v = 0; v <= 20; ++v) EXPECT_TRUE(moving.count(v)) << "moving " << v;
+        for (const std::string& st : requiredStates) EXPECT_TRUE(d.HasState(st)) << st;
+    }
+}
+
+// The fight plays states by name and the previews drive the same animator by parameters; the
+// two must not get in each other's way.
+TEST(Roster, AnimatorsServeTheFightAndThePreviews) {
+    using namespace platform;
+    for (const std::string& name : RosterNames()) {
+        SCOPED_TRACE(name);
+        BossDefinition d;
+        std::vector<std::string> problems;
+        if (!BossDefinition::Load((kAssets / "bosses" / name / "boss.json").string(), d, problems)) {
+            ADD_FAILURE() << problems.front();
+            continue;
+        }
+        Scene scene;
+        GameObject* root = scene.CreateObject(name);
+        std::vector<GameObject*> objects;
+        for (const BossPart& p : d.parts)
+            objects.push_back(scene.CreateObject(p.name, p.parentIndex < 0 ? &root->transform : &objects[size_t(p.parentIndex)]->transform));
+        Animator* anim = root->AddComponent<Animator>();
+        anim->SetController(d.animator);
+        LogCapture log;
+        auto run = [&](float seconds) {
+            for (float t = 0; t < seconds; t += 0.1f) anim->Step(0.1f);
+        };
+
+        // Fight: a skill's state plays to its end although "moving" stays 0, then idles.
+        run(0.1f);
+        EXPECT_EQ(anim->currentState(), "idle");
+        anim->Play(d.moveAnim);
+        run(3.0f);
+        EXPECT_EQ(anim->currentState(), d.moveAnim) << "the move state loops until a skill";
+        anim->Play(d.skills[0].anim);
+        run(0.3f);
+        EXPECT_EQ(anim->currentState(), d.skills[0].anim);
+        run(3.0f);
+        EXPECT_EQ(anim->currentState(), "idle");
+        anim->Play("death");
+        run(6.0f);
+        EXPECT_EQ(anim->currentState(), "death") << "the dead stay down in a fight";
+
+        // Preview: every value of "moving" shows something, one-shots play out, then idle.
+        anim->SetBool("preview", true);
+        run(4.0f);
+        EXPECT_EQ(anim->currentState(), "idle");
+        const std::map<int, std::string> expected = {{1, "walk"}, {2, "run"}, {3, "attack_1"}, {12, "death"}};
+        for (int v = 0; v <= 20; ++v) {
+            anim->SetInteger("moving", v);
+            anim->Step(0.02f);
+            EXPECT_FALSE(anim->currentState().empty()) << "moving " << v;
+            if (expected.count(v)) {
+                EXPECT_EQ(anim->currentState(), expected.at(v)) << "moving " << v;
+            }
+            anim->SetInteger("moving", 0); // the controllers write one-shot values for one frame
+            run(4.0f);
+            EXPECT_EQ(anim->currentState(), "idle") << "after moving " << v;
+        }
+        anim->SetInteger("battle", 1);
+        run(0.1f);
+        EXPECT_EQ(anim->currentState(), "battle");
+        anim->SetBool("turn_left", true);
+        run(0.1f);
+        EXPECT_EQ(anim->currentState(anim->GetLayerIndex("Turn")), "turn_left");
+        anim->SetBool("turn_left", false);
+        run(0.1f);
+        EXPECT_EQ(anim->currentState(anim->GetLayerIndex("Turn")), "none");
+        EXPECT_EQ(log.CountErrors(), 0) << "no unknown state or parameter";
     }
 }
 

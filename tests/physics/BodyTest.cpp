@@ -1,6 +1,7 @@
 #include "PhysicsFixture.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace physics_test {
@@ -165,6 +166,43 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     EXPECT_LT(piece->transform.position().y, 20.0f);
 }
 
+// The flying-voxel path keeps its own shapes; queries must see them as Bullet sees its boxes.
+TEST_F(BodyTest, FlyingVoxelsAnswerQueriesLikeBulletBodies) {
+    GameObject* fast = Body({0, 5, 0}, true, 0.5f);
+    GameObject* plain = Body({0, 45, 0}, false, 0.5f); // far enough that no cast of one reaches the other
+    for (GameObject* g : {fast, plain}) {
+        g->transform.localRotation = math::Euler(25, 40, 10);
+        g->GetComponent<Rigidbody>()->SetUseGravity(false);
+    }
+    Step();
+    const LayerMask fragments = Layers::Mask(Layers::Fragment);
+    struct Case {
+        vec3 from, dir;
+        float radius;
+    };
+    const Case cases[] = {{{0, 5, -5}, {0, 0, 1}, 0.1f}, {{0.2f, 3, 0.1f}, {0, 1, 0}, 0.3f},
+                          {{-4, 6, -4}, glm::normalize(vec3(1, -0.25f, 1)), 0.2f}, {{0, 5, 0}, {-1, 0, 0}, 0.2f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        vec3 shift(0, 40, 0);
+        RaycastHit a, b;
+        ASSERT_EQ(Physics::Raycast(c.from, c.dir, a, 20, fragments), Physics::Raycast(c.from + shift, c.dir, b, 20, fragments));
+        if (a.collider) {
+            EXPECT_EQ(a.collider->gameObject(), fast);
+            EXPECT_NEAR(a.distance, b.distance, 1e-4f);
+            EXPECT_NEAR(glm::distance(a.normal, b.normal), 0.0f, 1e-4f);
+        }
+        auto sa = Physics::SphereCastAll(c.from, c.radius, c.dir, 20, fragments);
+        auto sb = Physics::SphereCastAll(c.from + shift, c.radius, c.dir, 20, fragments);
+        ASSERT_EQ(sa.size(), 1u);
+        ASSERT_EQ(sb.size(), 1u);
+        EXPECT_EQ(sa[0].rigidbody(), fast->GetComponent<Rigidbody>());
+        EXPECT_NEAR(sa[0].distance, sb[0].distance, 1e-4f);
+        EXPECT_NEAR(glm::distance(sa[0].point + shift, sb[0].point), 0.0f, 1e-4f);
+        EXPECT_EQ(Physics::OverlapSphere(c.from + c.dir * sa[0].distance, c.radius * 1.01f, fragments).size(), 1u);
+    }
+}
+
 TEST_F(BodyTest, ForcesChangeVelocityByModeAndMass) {
     struct Case {
         ForceMode mode;
@@ -189,15 +227,70 @@ TEST_F(BodyTest, ForcesChangeVelocityByModeAndMass) {
         }
 }
 
+TEST_F(BodyTest, NonFiniteMotionIsRefusedAndBrokenPlacementsDoNotPoisonTheWorld) {
+    Floor();
+    const float nan = std::nanf("");
+    for (const Path& p : kPaths) {
+        SCOPED_TRACE(p.name);
+        GameObject* g = Body({0, 5, 0}, p.debris);
+        auto* rb = g->GetComponent<Rigidbody>();
+        rb->SetVelocity({1, 0, 0});
+        Step();
+        vec3 v = rb->velocity();
+        LogCapture log;
+        rb->SetVelocity({nan, 0, 0});
+        rb->SetAngularVelocity({0, INFINITY, 0});
+        rb->AddForce({0, nan, 0}, ForceMode::Impulse);
+        EXPECT_EQ(log.Count("not finite"), 3);
+        EXPECT_EQ(rb->velocity(), v);
+        // The game breaks the object's placement for one step, then mends it.
+        g->transform.localPosition = {nan, 5, 0};
+        Step();
+        g->transform.localPosition = {3, 5, 0};
+        Step();
+        EXPECT_NEAR(g->transform.position().x, 3.0f + 0.02f, 0.01f);
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit)); // the floor is still found
+        scene.Destroy(g);
+        scene.EndFrame();
+    }
+    GameObject* wall = Box({0, 0, 10}, {2, 2, 2});
+    wall->transform.localPosition = {0, nan, 10};
+    Step();
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
+    wall->transform.localPosition = {0, 0, 10};
+    Step();
+    ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+    EXPECT_EQ(hit.collider->gameObject(), wall);
+}
+
 TEST_F(BodyTest, EngineStepsThePhysicsAfterFixedUpdate) {
     Engine engine(scene);
     Physics::Install(engine);
+    Physics::Install(engine); // harmless: still one step per fixed step
     Time::Reset();
     GameObject* g = Body({0, 10, 0}, false);
     g->GetComponent<Rigidbody>()->SetUseGravity(false);
     g->GetComponent<Rigidbody>()->SetVelocity({0, 0, 1});
     engine.RunFrame(0.1); // five physics steps of 0.02 s
     EXPECT_NEAR(g->transform.position().z, 0.1f, 1e-4f);
+    // Paused game time runs no physics steps.
+    Time::timeScale = 0;
+    engine.RunFrame(0.1);
+    Time::timeScale = 1;
+    EXPECT_NEAR(g->transform.position().z, 0.1f, 1e-4f);
+}
+
+TEST_F(BodyTest, AFreshEngineAtAReusedAddressIsInstalledAgain) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Engine engine(scene); // the same stack slot both times
+        Physics::Install(engine);
+        uint64_t before = Physics::stats().steps;
+        engine.RunFrame(0.04);
+        EXPECT_EQ(Physics::stats().steps, before + 2);
+    }
 }
 
 } // namespace

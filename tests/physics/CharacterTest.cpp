@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
 namespace physics_test {
@@ -69,6 +70,37 @@ TEST_F(CharacterTest, CannotPassThroughABoxEvenInOneBigMove) {
     box->GetComponent<BoxCollider>()->SetTrigger(true);
     body->Move({0, 0, 10});
     EXPECT_NEAR(body->transform()->position().z, 14.0f, 0.05f);
+}
+
+// Long random walks in a walled yard with blocks: the capsule never ends up inside anything.
+TEST_F(CharacterTest, RandomWalksNeverEnterWallsOrTheFloor) {
+    Floor();
+    struct Solid {
+        vec3 centre, size;
+    };
+    const Solid solids[] = {{{0, 2, 10}, {20, 4, 1}}, {{0, 2, -10}, {20, 4, 1}}, {{10, 2, 0}, {1, 4, 20}},
+                            {{-10, 2, 0}, {1, 4, 20}}, {{3, 1, 3}, {2, 2, 2}},    {{-4, 1, 2}, {1, 2, 3}},
+                            {{2, 0.5f, -5}, {3, 1, 1}}};
+    for (const Solid& s : solids) Box(s.centre, s.size);
+    CharacterBody* body = Player({0, 1.2f, 0});
+    Time::deltaTime = 1.0f / 60;
+    Random::Seed(3);
+    vec3 heading(1, 0, 0);
+    for (int frame = 0; frame < 5000; ++frame) {
+        if (frame % 30 == 0) heading = glm::normalize(vec3(Random::Range(-1.f, 1.f), 0, Random::Range(-1.f, 1.f)) + 1e-3f);
+        body->Move((heading * Random::Range(2.f, 12.f) + vec3(0, -4, 0)) / 60.0f);
+        vec3 p = body->transform()->position();
+        ASSERT_GT(p.y, 1.0f - 0.02f) << "frame " << frame;
+        for (const Solid& s : solids) {
+            // Distance from the capsule's inner segment to the box, sampled along the segment.
+            float gap = 1e9f;
+            for (int k = 0; k <= 10; ++k) {
+                vec3 q = p + vec3(0, -0.5f + k * 0.1f, 0);
+                gap = std::min(gap, glm::length(q - glm::clamp(q, s.centre - s.size * 0.5f, s.centre + s.size * 0.5f)));
+            }
+            ASSERT_GT(gap, 0.5f - 0.02f) << "frame " << frame;
+        }
+    }
 }
 
 TEST_F(CharacterTest, DisabledBodyNeitherMovesNorCollides) {

@@ -280,6 +280,23 @@ TEST_F(LatticeTest, BadRegistrationIsRefusedWithOneErrorLine) {
     }
 }
 
+TEST_F(LatticeTest, FarQueriesAndABrokenPartPlacementFindNothingQuickly) {
+    GameObject* part = Part({4, 4, 4}, 1.0f);
+    auto* lattice = part->GetComponent<VoxelLattice>();
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::OverlapSphere({1e30f, 0, 0}, 1e29f).empty());
+    EXPECT_FALSE(Physics::SphereCast({-1e20f, 0, 0}, 1, {0, 1, 0}, hit));
+    EXPECT_LE(lattice->cellsVisited(), 64u);
+    part->transform.localScale = vec3(std::nanf(""));
+    lattice->ResetCellsVisited();
+    EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 5).empty());
+    EXPECT_FALSE(Physics::Raycast({-10, 0, 1}, {1, 0, 0}, hit));
+    EXPECT_TRUE(Physics::SphereCastAll({-10, 0, 1}, 1, {1, 0, 0}).empty());
+    EXPECT_EQ(lattice->cellsVisited(), 0u);
+    part->transform.localScale = vec3(1);
+    EXPECT_FALSE(Physics::OverlapSphere({0.25f, -1, 0.5f}, 0.1f).empty());
+}
+
 TEST_F(LatticeTest, CopiesIndexTheirOwnVoxels) {
     GameObject* part = Part({2, 1, 1}, 1.0f);
     GameObject* copy = scene.Instantiate(*part);

@@ -133,6 +133,9 @@ TEST(RewardedAdvert, CompletionRunsOnceInAFrameAfterTheClose) {
     ASSERT_LT(frames, 100);
     w.hub->WaitForServices();
     EXPECT_EQ(granted, 0); // the close is queued for the main loop, not run from the service
+    // The service reports the close from its thread, during the close's frame or just after
+    // it, so the completion runs one or two frames later.
+    w.Frame();
     w.Frame();
     EXPECT_EQ(granted, 1);
     w.Pump();
@@ -184,11 +187,11 @@ TEST(Banner, HiddenBannerHidesItsBackdropAndTheBannerFollowsTheBridge) {
     ServicesWorld w;
     w.CreateBridges();
     w.Pump();
+    EXPECT_FALSE(w.hub->mediation().BannerVisible()); // loaded, but no screen asked for it
+    IronSourceBridge::instance->ShowBanner();
     EXPECT_TRUE(w.hub->mediation().BannerVisible());
     IronSourceBridge::instance->HiddenBanner();
     EXPECT_FALSE(w.hub->mediation().BannerVisible());
-    IronSourceBridge::instance->ShowBanner();
-    EXPECT_TRUE(w.hub->mediation().BannerVisible());
 
     auto* holder = w.scene->CreateInactive("Banner holder");
     auto* bg = w.scene->CreateObject("bg", &holder->transform);

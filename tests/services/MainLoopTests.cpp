@@ -84,8 +84,33 @@ TEST(MainLoop, WorkerRunsTasksByDueTimeThenInPostingOrder) {
     worker.Post([&] { queue.Post([&] { order.push_back(2); }); });
     while (queue.Pending() < 3)
         worker.WaitIdle();
-    EXPECT_TRUE(order.empty()); // nothing runs until the main loop drains
+    EXPECT_TRUE(order.empty());   // nothing runs until the main loop drains
+    EXPECT_EQ(queue.Drain(), 0u); // and never in the frame they were posted in
+    queue.EndFrame();
     EXPECT_EQ(queue.Drain(), 3u);
     EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(ran, worker.threadId());
+}
+
+TEST(MainLoop, HeadlessServiceDelaysCountFramesNotMachineSpeed) {
+    auto settings = InstantServices();
+    settings.adverts.loadSeconds = 0.5;
+    settings.remoteFetchSeconds = 0.5;
+    TempFolder folder;
+    folder.Write("remote_config.json", R"({"game_time_show_ad": 30})");
+    ServicesWorld w(settings, /*headless=*/true, folder.path);
+    w.CreateBridges();
+    for (int i = 0; i < 25; ++i)
+        w.Frame();
+    // However long those frames took on this machine, the services have seen 25/60 s.
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    w.Frame();
+    EXPECT_FALSE(w.hub->mediation().IsInterstitialReady());
+    EXPECT_EQ(VelkoBridge::instance->appOpenAd, nullptr);
+    EXPECT_FLOAT_EQ(IronSourceBridge::instance->TimeShowAds(), 45);
+    for (int i = 0; i < 15; ++i)
+        w.Frame();
+    EXPECT_TRUE(w.hub->mediation().IsInterstitialReady());
+    EXPECT_NE(VelkoBridge::instance->appOpenAd, nullptr);
+    EXPECT_FLOAT_EQ(IronSourceBridge::instance->TimeShowAds(), 30);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -141,8 +142,7 @@ TEST(CrossPromotionButton, RemoteLinkAndPictureSetUpTheButtonInTheBottomLeftCorn
                                            "image_url_game": "file://)" +
                                            folder.File("promo.bmp") + "\"}");
     ServicesWorld w(InstantServices(), true, folder.path);
-    w.hub->screenWidth = 1000;
-    w.hub->screenHeight = 600;
+    platform::Canvas::SetScreenSize(1000, 600); // the window size the interface reports
     w.CreateBridges();
     w.Pump();
     CrossPromotion* promo = VelkoBridge::instance->Crosspromotion();

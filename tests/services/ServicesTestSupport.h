@@ -90,16 +90,19 @@ class ServicesWorld {
     }
 
     void Frame() { engine->RunFrame(1.0 / 60.0); }
-    /// Lets every service answer and every answer reach the main loop (zero delays only).
-    void Pump(int rounds = 4) {
+    /// Lets every service answer and every answer reach the main loop (zero delays only); an
+    /// answer waits for the frame after the one it arrived in.
+    void Pump(int rounds = 8) {
         for (int i = 0; i < rounds; ++i) {
             hub->WaitForServices();
             Frame();
         }
     }
-    /// Runs the start-of-frame step alone: answers reach the game, the game clock stands still.
+    /// Ends the frame and runs the next one's start alone: answers reach the game, the game
+    /// clock stands still.
     void Deliver() {
         hub->WaitForServices();
+        hub->EndFrame();
         hub->BeforeFrame(0);
     }
 

@@ -87,6 +87,15 @@ TEST(GameStart, BadTuningFileStopsStartUpWithOneLineAndTouchesNoSavedData) {
     EXPECT_EQ(scratch.Read("data/settings.db"), before);
 }
 
+TEST(GameStart, BadWeaponTableStopsStartUpWithOneLine) {
+    TempFolder scratch;
+    scratch.Plant("weapons.json", R"({"speedScaleWeaponUI": 0.05, "speedRotateWhenShoot": 12, "weapons": []})");
+    GameRun run = RunGame(scratch, {"--headless", "--frames", "1", "--data-dir", scratch.File("data"), "--weapons",
+                                    scratch.File("weapons.json")});
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_EQ(run.errorOutput, "[error] " + scratch.File("weapons.json") + ": weapon 0: \"id\": missing\n");
+}
+
 TEST(GameStart, DataFolderThatCannotBeMadeStopsStartUp) {
     TempFolder scratch;
     scratch.Plant("file", "x");

@@ -1,6 +1,6 @@
+#include "platform/input/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
-#include "platform/input/Input.h"
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
@@ -25,11 +25,21 @@ class InputTest : public ::testing::Test {
 
 TEST_F(InputTest, KeyNamesMapToCodes) {
     const std::pair<const char*, KeyCode> cases[] = {
-        {"w", 'w'},         {"W", 'w'},          {"f", 'f'},          {"1", '1'},
-        {"up", Keys::Up},   {"down", Keys::Down}, {"space", Keys::Space}, {"f12", Keys::F12},
-        {"left shift", Keys::LeftShift}, {"", Keys::None}, {"f13", Keys::None}, {"jump", Keys::None},
+        {"w", 'w'},
+        {"W", 'w'},
+        {"f", 'f'},
+        {"1", '1'},
+        {"up", Keys::Up},
+        {"down", Keys::Down},
+        {"space", Keys::Space},
+        {"f12", Keys::F12},
+        {"left shift", Keys::LeftShift},
+        {"", Keys::None},
+        {"f13", Keys::None},
+        {"jump", Keys::None},
     };
-    for (auto [name, code] : cases) EXPECT_EQ(Input::KeyCodeOf(name), code) << name;
+    for (auto [name, code] : cases)
+        EXPECT_EQ(Input::KeyCodeOf(name), code) << name;
 }
 
 TEST_F(InputTest, PressedAndReleasedLastOneFrameHeldLastsWhileDown) {
@@ -87,7 +97,8 @@ TEST_F(InputTest, AxesRampTowardsTheKeysAndSnapThroughZero) {
     Frame();
     EXPECT_NEAR(Input::GetAxis("Horizontal"), 0.3f, 1e-5f);
     EXPECT_EQ(Input::GetAxisRaw("Horizontal"), 1.0f);
-    for (int i = 0; i < 5; ++i) Frame();
+    for (int i = 0; i < 5; ++i)
+        Frame();
     EXPECT_EQ(Input::GetAxis("Horizontal"), 1.0f);
     Input::InjectKey("d", false);
     Input::InjectKey(Keys::Left, true); // the opposite way: through zero at once

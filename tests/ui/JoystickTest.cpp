@@ -23,9 +23,9 @@ struct DragCase {
 TEST_F(JoystickTest, FixedDirectionIsClampedAndHasADeadZone) {
     Joystick* j = Make(Joystick::Mode::Fixed, vec2(0, 0));
     const DragCase cases[] = {
-        {vec2(50, 0), vec2(0.5f, 0)},        {vec2(0, 50), vec2(0, 0.5f)}, // up is positive
-        {vec2(-30, -40), vec2(-0.3f, -0.4f)}, {vec2(300, 0), vec2(1, 0)},  // beyond the rim
-        {vec2(300, 400), vec2(0.6f, 0.8f)},   {vec2(6, 8), vec2(0, 0)},    // inside the dead zone
+        {vec2(50, 0), vec2(0.5f, 0)},         {vec2(0, 50), vec2(0, 0.5f)}, // up is positive
+        {vec2(-30, -40), vec2(-0.3f, -0.4f)}, {vec2(300, 0), vec2(1, 0)},   // beyond the rim
+        {vec2(300, 400), vec2(0.6f, 0.8f)},   {vec2(6, 8), vec2(0, 0)},     // inside the dead zone
     };
     Press(Screen(vec2(0, 0)));
     Frame();
@@ -68,8 +68,8 @@ TEST_F(JoystickTest, FloatingRingJumpsToTheFingerAndHidesOnRelease) {
 TEST_F(JoystickTest, TwoFingersSteerTwoJoysticksAndASecondFingerIsIgnored) {
     Joystick* move = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, 0),
                                                vec2(800, 1000), 200);
-    Joystick* look = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(500, 0),
-                                               vec2(800, 1000), 200);
+    Joystick* look =
+        UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(500, 0), vec2(800, 1000), 200);
     Frame();
     Press(Screen(vec2(-500, 0)), 1);
     Press(Screen(vec2(500, 0)), 2);
@@ -93,16 +93,18 @@ TEST_F(JoystickTest, TwoFingersSteerTwoJoysticksAndASecondFingerIsIgnored) {
 
 TEST_F(JoystickTest, ASecondAreaForwardsItsPointerToTheLookControl) {
     // The pattern of a fixed look area feeding the floating look control.
-    Joystick* look = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(500, 0),
-                                               vec2(600, 600), 200);
-    Joystick* area = UiFactory::CreateJoystick(root, "Look 2", Joystick::Mode::Fixed, vec2(-500, 0),
-                                               vec2(400, 400), 200);
+    Joystick* look =
+        UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(500, 0), vec2(600, 600), 200);
+    Joystick* area =
+        UiFactory::CreateJoystick(root, "Look 2", Joystick::Mode::Fixed, vec2(-500, 0), vec2(400, 400), 200);
     Frame();
     bool forwarding = false;
     auto forward = [&] {
         if (area->held()) {
-            if (!forwarding) look->OnPointerDown(area->pointerData());
-            else look->OnDrag(area->pointerData());
+            if (!forwarding)
+                look->OnPointerDown(area->pointerData());
+            else
+                look->OnDrag(area->pointerData());
             forwarding = true;
         } else if (forwarding) {
             look->OnPointerUp(area->pointerData());
@@ -158,7 +160,8 @@ TEST_F(JoystickTest, GamepadDrivesMoveLookAndFire) {
     EXPECT_TRUE(fire->held());
     EXPECT_EQ(fire->Direction(), vec2(0.0f));
     // The right stick moves a virtual finger, so a held stick keeps turning the view.
-    for (int i = 0; i < 6; ++i) Frame(); // past the dead zone
+    for (int i = 0; i < 6; ++i)
+        Frame(); // past the dead zone
     float before = look->Horizontal();
     EXPECT_GT(before, 0.0f);
     Frame();

@@ -6,9 +6,9 @@
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputBlocker.h"
 #include "platform/ui/RectMask.h"
-#include "platform/ui/UiImage.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Scrollbar.h"
+#include "platform/ui/UiImage.h"
 
 #include <string>
 #include <vector>
@@ -101,12 +101,14 @@ TEST_F(PointerRouting, ClosedPanelTakesNoInputOnceItsTweenEnds) {
     auto* group = panel->gameObject()->GetComponent<CanvasGroup>();
 
     panel->Play("open");
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_FLOAT_EQ(group->alpha, 1.0f);
     Tap(Screen(vec2(0, 0)));
 
     panel->Play("close");
-    for (int i = 0; i < 30; ++i) Frame();
+    for (int i = 0; i < 30; ++i)
+        Frame();
     EXPECT_TRUE(panel->finished());
     EXPECT_FLOAT_EQ(group->alpha, 0.0f);
     EXPECT_FALSE(group->blocksRaycasts);
@@ -146,7 +148,8 @@ TEST_F(PointerRouting, ScrollPositionFromTheBarStaysWithinRange) {
     Frame();
     std::vector<float> seen;
     list->scrollbar()->onValueChanged += [&](float v) { seen.push_back(v); };
-    const std::pair<float, float> cases[] = {{0.5f, -400.0f}, {1.0f, -800.0f}, {7.0f, -800.0f}, {-1.0f, 0.0f}};
+    const std::pair<float, float> cases[] = {
+        {0.5f, -400.0f}, {1.0f, -800.0f}, {7.0f, -800.0f}, {-1.0f, 0.0f}};
     for (auto [value, contentX] : cases) {
         list->scrollbar()->SetValue(value);
         Frame();

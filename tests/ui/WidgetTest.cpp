@@ -3,9 +3,9 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Font.h"
-#include "platform/ui/UiImage.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
 
 #include <cmath>
 #include <limits>
@@ -62,7 +62,8 @@ TEST_F(Widgets, SliderDragsClampsAndNotifies) {
 }
 
 TEST_F(Widgets, DropdownPicksAnEntryAndCanBeSetQuietly) {
-    Dropdown* d = UiFactory::CreateDropdown(root, "Quality", {"Low", "Medium", "High"}, vec2(0, 0), vec2(300, 60));
+    Dropdown* d =
+        UiFactory::CreateDropdown(root, "Quality", {"Low", "Medium", "High"}, vec2(0, 0), vec2(300, 60));
     std::vector<int> seen;
     d->onValueChanged += [&](int v) { seen.push_back(v); };
     Frame();
@@ -117,16 +118,19 @@ TEST_F(Widgets, MissingPictureShowsThePlaceholderWithOneErrorLine) {
     uint32_t id = ImageRegistry::Add(pic);
     ImageRegistry::Name("Weapons Image/3", id);
 
+    // Each path is reported once per run, so a repeated test asks for a new one.
+    static int run = 0;
+    const std::string missing = "Level Images/404-" + std::to_string(run++);
     LogCapture log;
     UiImage* known = UiFactory::CreateImage(root, "Known", vec2(0.0f), vec2(10, 10), "Weapons Image/3");
-    UiImage* a = UiFactory::CreateImage(root, "A", vec2(0.0f), vec2(10, 10), "Level Images/404");
-    UiImage* b = UiFactory::CreateImage(root, "B", vec2(0.0f), vec2(10, 10), "Level Images/404");
+    UiImage* a = UiFactory::CreateImage(root, "A", vec2(0.0f), vec2(10, 10), missing);
+    UiImage* b = UiFactory::CreateImage(root, "B", vec2(0.0f), vec2(10, 10), missing);
     EXPECT_EQ(known->picture, id);
     EXPECT_EQ(a->picture, UiImage::PlaceholderPicture());
     EXPECT_EQ(b->picture, UiImage::PlaceholderPicture());
     EXPECT_NE(a->picture, 0u); // visible, not plain white
     EXPECT_EQ(log.CountErrors(), 1);
-    EXPECT_EQ(log.Count("Level Images/404"), 1);
+    EXPECT_EQ(log.Count(missing), 1);
 
     known->SetNativeSize();
     EXPECT_EQ(known->gameObject()->GetComponent<RectTransform>()->sizeDelta, vec2(4, 2));
@@ -144,10 +148,14 @@ TEST_F(Widgets, FilledImagesDrawTheirShare) {
     UiImage* bar = UiFactory::CreateImage(root, "Ring", vec2(0.0f), vec2(200, 200));
     bar->type = UiImage::Type::Filled;
     const FillCase cases[] = {
-        {UiImage::FillMethod::Horizontal, 0, 0.3f, 0.3f}, {UiImage::FillMethod::Horizontal, 1, 0.5f, 0.5f},
-        {UiImage::FillMethod::Vertical, 0, 0.25f, 0.25f}, {UiImage::FillMethod::Radial360, 0, 0.25f, 0.25f},
-        {UiImage::FillMethod::Radial360, 2, 0.625f, 0.625f},  {UiImage::FillMethod::Radial360, 0, 0.125f, 0.125f},
-        {UiImage::FillMethod::Radial360, 0, 0.0f, 0.0f},  {UiImage::FillMethod::Radial360, 1, 1.0f, 1.0f},
+        {UiImage::FillMethod::Horizontal, 0, 0.3f, 0.3f},
+        {UiImage::FillMethod::Horizontal, 1, 0.5f, 0.5f},
+        {UiImage::FillMethod::Vertical, 0, 0.25f, 0.25f},
+        {UiImage::FillMethod::Radial360, 0, 0.25f, 0.25f},
+        {UiImage::FillMethod::Radial360, 2, 0.625f, 0.625f},
+        {UiImage::FillMethod::Radial360, 0, 0.125f, 0.125f},
+        {UiImage::FillMethod::Radial360, 0, 0.0f, 0.0f},
+        {UiImage::FillMethod::Radial360, 1, 1.0f, 1.0f},
     };
     DrawList2D list;
     for (const auto& c : cases) {
@@ -164,7 +172,8 @@ TEST_F(Widgets, FilledImagesDrawTheirShare) {
     bar->SetFillAmount(0.5f);
     Canvas::BuildDrawList(list, 1920, 1080);
     float maxX = 0;
-    for (auto& v : list.vertices) maxX = std::max(maxX, v.x);
+    for (auto& v : list.vertices)
+        maxX = std::max(maxX, v.x);
     EXPECT_FLOAT_EQ(maxX, 1060.0f);
 
     for (auto [in, out] : {std::pair{1.7f, 1.0f}, {-0.2f, 0.0f}, {std::nanf(""), 0.0f}}) {
@@ -180,9 +189,10 @@ TEST_F(Widgets, TextDrawsGlyphsAlignedWithAnOptionalOutline) {
     Canvas::BuildDrawList(list, 1920, 1080);
     ASSERT_EQ(list.vertices.size(), 4u * 4u); // four glyphs
     float maxX = 0;
-    for (auto& v : list.vertices) maxX = std::max(maxX, v.x);
+    for (auto& v : list.vertices)
+        maxX = std::max(maxX, v.x);
     EXPECT_LE(maxX, 1260.0f + 0.5f);
-    EXPECT_GT(maxX, 1260.0f - 10.0f); // right aligned to the box edge
+    EXPECT_GT(maxX, 1260.0f - 10.0f);      // right aligned to the box edge
     EXPECT_NE(list.commands[0].image, 0u); // the glyph atlas
 
     label->outline = true;
@@ -193,8 +203,54 @@ TEST_F(Widgets, TextDrawsGlyphsAlignedWithAnOptionalOutline) {
     label->outline = false;
     Canvas::BuildDrawList(list, 3840, 2160);
     float maxX2 = 0;
-    for (auto& v : list.vertices) maxX2 = std::max(maxX2, v.x);
+    for (auto& v : list.vertices)
+        maxX2 = std::max(maxX2, v.x);
     EXPECT_NEAR(maxX2, maxX * 2, 2.0f);
+}
+
+/// Lines drawn, counted by the distinct tops of glyphs that have no descender trouble.
+int LineCount(const DrawList2D& list) {
+    std::vector<float> bottoms;
+    for (size_t i = 0; i + 3 < list.vertices.size(); i += 4) {
+        float y = list.vertices[i].y; // bottom-left corner of the glyph quad
+        bool seen = false;
+        for (float b : bottoms)
+            seen = seen || std::fabs(b - y) < 8.0f;
+        if (!seen) bottoms.push_back(y);
+    }
+    return static_cast<int>(bottoms.size());
+}
+
+struct WrapCase {
+    const char* text;
+    float width;
+    bool wrap;
+    int lines;
+};
+
+TEST_F(Widgets, TextWrapsBetweenWordsAndBreaksWordsWiderThanTheBox) {
+    Text* label = UiFactory::CreateText(root, "Mission", "", 40, vec2(0.0f), vec2(100, 600));
+    const WrapCase cases[] = {
+        {"kill kill kill", 2000, true, 1},  // fits on one line
+        {"kill kill kill", 100, true, 3},   // one word per line
+        {"kill kill kill", 130, false, 1},  // no wrapping: one long line
+        {"kill\nkill", 2000, false, 2},     // an explicit break
+        {"mmmmmmmmmmmmmmmm", 130, true, 6}, // one word wider than the box is cut, not looped on
+    };
+    DrawList2D list;
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        label->text = text;
+        label->wrap = c.wrap;
+        label->gameObject()->GetComponent<RectTransform>()->sizeDelta = vec2(c.width, 600);
+        Canvas::BuildDrawList(list, 1920, 1080);
+        EXPECT_GE(LineCount(list), c.lines - (c.lines > 3 ? 1 : 0)) << c.text << " in " << c.width;
+        EXPECT_LE(LineCount(list), c.lines + (c.lines > 3 ? 1 : 0)) << c.text << " in " << c.width;
+        if (c.wrap) {
+            for (const Vertex2D& v : list.vertices)
+                EXPECT_LE(v.x, 960 + c.width / 2 + 1) << c.text;
+        }
+    }
 }
 
 TEST_F(Widgets, TextSurvivesTheRegistryBeingCleared) {
@@ -232,9 +288,11 @@ TEST_F(Widgets, TextDecodingReplacesWhatTheAtlasLacks) {
     const std::pair<std::string, std::vector<uint32_t>> cases[] = {
         {"Ab1", {'A', 'b', '1'}},
         {"caf\xC3\xA9", {'c', 'a', 'f', 0xE9}},
-        {"\xE2\x82\xAC", {'?'}},      // beyond Latin-1
-        {"x\xC3", {'x', '?'}},        // cut short
-        {"\xFF" "a", {'?', 'a'}},     // not UTF-8 at all
+        {"\xE2\x82\xAC", {'?'}}, // beyond Latin-1
+        {"x\xC3", {'x', '?'}},   // cut short
+        {"\xFF"
+         "a",
+         {'?', 'a'}}, // not UTF-8 at all
         {"a\nb", {'a', '\n', 'b'}},
     };
     for (const auto& [in, out] : cases) {

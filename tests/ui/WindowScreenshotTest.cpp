@@ -43,8 +43,8 @@ class PrivateDisplay {
             pid_t pid = fork();
             if (pid == 0) {
                 std::string display = ":" + std::to_string(n);
-                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                      static_cast<char*>(nullptr));
+                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                      "tcp", static_cast<char*>(nullptr));
                 _exit(127);
             }
             // Wait for the server's socket (it is ready once it listens), or for it to give up.
@@ -119,17 +119,23 @@ TEST(WindowScreenshot, PanelWithPictureBarTextAndJoysticks) {
     Canvas* canvas = UiFactory::CreateCanvas(scene, "Canvas");
     Animator* panel = UiFactory::CreatePanel(canvas->transform(), "Panel");
     Transform* p = panel->transform();
-    UiImage* back = UiFactory::CreateImage(p, "Back", vec2(0, 200), vec2(900, 500), "", vec4(0.1f, 0.1f, 0.12f, 1));
-    UiImage* picture = UiFactory::CreateImage(p, "Picture", vec2(-250, 250), vec2(300, 300), "Level Images/0");
-    UiImage* barBack = UiFactory::CreateImage(p, "Bar Back", vec2(150, 300), vec2(400, 60), "", vec4(0.3f, 0, 0, 1));
-    UiImage* bar = UiFactory::CreateImage(p, "Bar", vec2(150, 300), vec2(400, 60), "", vec4(0.1f, 0.9f, 0.2f, 1));
+    UiImage* back =
+        UiFactory::CreateImage(p, "Back", vec2(0, 200), vec2(900, 500), "", vec4(0.1f, 0.1f, 0.12f, 1));
+    UiImage* picture =
+        UiFactory::CreateImage(p, "Picture", vec2(-250, 250), vec2(300, 300), "Level Images/0");
+    UiImage* barBack =
+        UiFactory::CreateImage(p, "Bar Back", vec2(150, 300), vec2(400, 60), "", vec4(0.3f, 0, 0, 1));
+    UiImage* bar =
+        UiFactory::CreateImage(p, "Bar", vec2(150, 300), vec2(400, 60), "", vec4(0.1f, 0.9f, 0.2f, 1));
     bar->type = UiImage::Type::Filled;
     bar->SetFillAmount(0.5f);
     Text* label = UiFactory::CreateText(p, "Label", "BOSS 50%", 64, vec2(150, 150), vec2(400, 100));
     label->bold = true;
     label->outline = true;
-    Joystick* move = UiFactory::CreateJoystick(p, "Move", Joystick::Mode::Fixed, vec2(-650, -300), vec2(400, 400), 260);
-    Joystick* look = UiFactory::CreateJoystick(p, "Look", Joystick::Mode::Floating, vec2(650, -300), vec2(400, 400), 260);
+    Joystick* move =
+        UiFactory::CreateJoystick(p, "Move", Joystick::Mode::Fixed, vec2(-650, -300), vec2(400, 400), 260);
+    Joystick* look =
+        UiFactory::CreateJoystick(p, "Look", Joystick::Mode::Floating, vec2(650, -300), vec2(400, 400), 260);
     panel->Play("open");
     (void)back;
 
@@ -175,13 +181,19 @@ TEST(WindowScreenshot, PanelWithPictureBarTextAndJoysticks) {
     EXPECT_GT(white, 200);
     EXPECT_GT(black, 200);
 
-    // Both rings show over the dark background; the held knob has moved right of its ring's centre.
-    const uint8_t* moveRing = Pixel(shot, move->background->screenRect().min + vec2(20, move->background->screenRect().size.y / 2));
-    EXPECT_GT(moveRing[0], 60);
-    Rect lookRing = look->background->screenRect();
-    const uint8_t* knob = Pixel(shot, look->handle->screenRect().center());
-    EXPECT_GT(knob[0], 180);
-    EXPECT_GT(look->handle->screenRect().center().x, lookRing.center().x + 10);
+    // Both rings show: a bright rim round a faint disc, the knob solid; the held knob has moved
+    // right of its ring's centre.
+    for (Joystick* j : {move, look}) {
+        Rect ring = j->background->screenRect();
+        const uint8_t* rim = Pixel(shot, vec2(ring.min.x + ring.size.x * 0.015f, ring.center().y));
+        const uint8_t* disc = Pixel(shot, vec2(ring.min.x + ring.size.x * 0.15f, ring.center().y));
+        const uint8_t* knob = Pixel(shot, j->handle->screenRect().center());
+        EXPECT_GT(rim[0], 100);
+        EXPECT_GT(disc[0], 15);
+        EXPECT_LT(disc[0], rim[0]);
+        EXPECT_GT(knob[0], 180);
+    }
+    EXPECT_GT(look->handle->screenRect().center().x, look->background->screenRect().center().x + 10);
 
     window.reset();
 }

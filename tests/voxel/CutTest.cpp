@@ -128,13 +128,15 @@ TEST(CutCheck, ThrownVoxelsLeaveAsDebrisOfTheBody) {
     w.Play(*body);
     VoxelWorld::ClearSlice(*body, 9);
     std::vector<vec3> lastSlice;
-    for (auto* v : body->cutting[9].vox)
+    std::vector<std::shared_ptr<Mesh>> lastMeshes;
+    for (auto* v : body->cutting[9].vox) {
         lastSlice.push_back(v->position());
+        lastMeshes.push_back(v->gameObject()->GetComponent<MeshFilter>()->mesh);
+    }
     VoxelWorld::ClearSlice(*body, 8);
     for (auto* v : body->cutting[9].vox)
         v->gameObject()->SetActive(true);
     body->CheckCutOut(); // cut at 8: slice 9's 51 voxels fly
-    const auto voxelMesh = body->voxels[0]->gameObject()->GetComponent<MeshFilter>()->mesh;
     ASSERT_EQ(w.pool->voxels.size(), 51u);
     for (size_t i = 0; i < 51; ++i) {
         GameObject* o = w.pool->voxels[i];
@@ -143,7 +145,7 @@ TEST(CutCheck, ThrownVoxelsLeaveAsDebrisOfTheBody) {
         EXPECT_NEAR(glm::length(o->transform.position() - lastSlice[i]), 0.0f, 1e-4f);
         const float k = o->transform.localScale.x / 2.0f; // the model root's scale is 2
         EXPECT_TRUE(k == 1.0f || k == 2.0f) << k;
-        EXPECT_EQ(o->GetComponent<MeshFilter>()->mesh, voxelMesh); // shared, not copied
+        EXPECT_EQ(o->GetComponent<MeshFilter>()->mesh, lastMeshes[i]); // shared, not copied
         EXPECT_EQ(o->GetComponent<MeshRenderer>()->material(), w.look);
         EXPECT_EQ(o->GetComponent<BoxCollider>()->size(), vec3(w.health->voxelsSize));
         const float speed = glm::length(o->GetComponent<Rigidbody>()->velocity());

@@ -1,77 +1,12 @@
 // A scripted fight against a small boss through the real queries: shots find voxels on the
 // voxel layer, remove them as a weapon does, and check each touched part once.
-#include "VoxelWorld.h"
-
-#include "platform/physics/Physics.h"
+#include "FightScene.h"
 
 #include <gtest/gtest.h>
-
-#include <set>
 
 using namespace platform;
 
 namespace {
-
-struct Fight : VoxelWorld {
-    SetupVoxels* chest = nullptr;
-    SetupVoxels* arm = nullptr;
-    SetupVoxels* hand = nullptr;
-    SetupVoxels* head = nullptr;
-    std::vector<Collider*> hits;
-
-    Fight() {
-        Physics::Install(engine);
-        health->sumVoxels = 20000;
-        chest = MakePart("chest", {10, 10, 10}, BossHealthbar::y_down);
-        // The arm hangs below the chest from its top (y_up: slice 0 at the top), the hand below it.
-        arm = MakePart("arm", {17, 12, 3}, BossHealthbar::y_up);
-        arm->transform()->localPosition = vec3(2.0f, -1.0f, 0.0f);
-        hand = MakePart("hand", {4, 4, 4}, BossHealthbar::y_up);
-        hand->transform()->localPosition = vec3(2.0f, -2.0f, 0.0f);
-        health->childs[1].child = {hand->gameObject()};
-        head = MakePart("head", {8, 8, 8}, BossHealthbar::y_down, true);
-        head->transform()->localPosition = vec3(0.0f, 2.0f, 0.0f);
-        for (SetupVoxels* p : {chest, arm, hand, head})
-            p->SetupToPlay();
-        RunSeconds(0.1);
-    }
-
-    /// One shot that clears a sphere: each voxel found goes and flies, 2 units for a normal
-    /// part and 4 for a vital one, then one check per touched part. Returns voxels removed.
-    size_t Shoot(vec3 at, float radius) {
-        Physics::OverlapSphere(hits, at, radius, Layers::Mask(Layers::Voxel));
-        std::vector<SetupVoxels*> touched;
-        int normal = 0, vital = 0;
-        for (Collider* c : hits) {
-            GameObject* v = c->gameObject();
-            auto* part = v->transform.parent()->gameObject()->GetComponent<SetupVoxels>();
-            if (!v->activeSelf() || !part) continue;
-            v->SetActive(false);
-            if (GameObject* debris = pool->EmptyObject()) {
-                debris->transform.SetPosition(v->transform.position());
-                debris->GetComponent<MeshFilter>()->mesh = v->GetComponent<MeshFilter>()->mesh;
-                pool->AddVoxel(debris, Time::time);
-                debris->SetActive(true);
-                debris->GetComponent<Rigidbody>()->SetVelocity(vec3(0.0f, 3.0f, 0.0f));
-            }
-            (part->killAll ? vital : normal) += 1;
-            if (std::find(touched.begin(), touched.end(), part) == touched.end()) touched.push_back(part);
-        }
-        if (normal > 0) health->ChangeHealth(2 * normal);
-        if (vital > 0) health->ChangeHealth(4 * vital);
-        missions->IndexPlus(2 * normal + 4 * vital, 1, 0, 0, 0);
-        for (SetupVoxels* part : touched)
-            part->CheckCutOut();
-        return static_cast<size_t>(normal + vital);
-    }
-
-    /// Narrow shots, one at each voxel of one slice of a part.
-    void ShootThroughSlice(SetupVoxels& part, size_t slice) {
-        std::vector<vec3> targets;
-        for (auto* v : part.cutting[slice].vox) targets.push_back(v->position());
-        for (vec3 t : targets) EXPECT_EQ(Shoot(t, 0.05f), 1u);
-    }
-};
 
 TEST(Fight, ShotsFindVoxelsThroughTheLatticeAndCutTheShotThroughLimb) {
     Fight f;
@@ -87,7 +22,7 @@ TEST(Fight, ShotsFindVoxelsThroughTheLatticeAndCutTheShotThroughLimb) {
     EXPECT_EQ(f.Shoot(chestCentre + vec3(0.0f, 0.0f, -0.45f), 0.05f), 0u);
 
     // The arm, shot through its sixth slice from the top, loses everything below.
-    f.ShootThroughSlice(*f.arm, 5);
+    EXPECT_EQ(f.ShootThroughSlice(*f.arm, 5), 51u);
     EXPECT_TRUE(f.arm->cutout);
     EXPECT_EQ(f.arm->cutHere, 5);
     for (size_t b = 0; b < f.arm->cutting.size(); ++b)
@@ -115,7 +50,7 @@ TEST(Fight, ShotsFindVoxelsThroughTheLatticeAndCutTheShotThroughLimb) {
 
 TEST(Fight, TheShotThroughHeadKillsAndTheBodyBurstsAfterTheDelay) {
     Fight f;
-    f.ShootThroughSlice(*f.head, 2);
+    EXPECT_EQ(f.ShootThroughSlice(*f.head, 2), 64u);
     ASSERT_TRUE(f.head->cutout);
     EXPECT_TRUE(f.data->victory);
     EXPECT_TRUE(f.missions->weakPointDown);

@@ -75,11 +75,18 @@ struct VoxelWorld {
     /// A prepared part of dims.x × dims.y × dims.z voxels, x fastest, at cells × kEdge.
     SetupVoxels* MakePart(const std::string& name, glm::ivec3 dims, int direction, bool killAll = false,
                           platform::Transform* parent = nullptr) {
-        platform::GameObject* part = scene.CreateObject(name, parent ? parent : &model->transform);
+        // Two warm shades in a checker, as a model's palette would give.
+        std::vector<VoxelBody::Voxel> block;
         for (int z = 0; z < dims.z; ++z)
             for (int y = 0; y < dims.y; ++y)
                 for (int x = 0; x < dims.x; ++x)
-                    AddVoxel(*part, platform::vec3(x, y, z) * kEdge);
+                    block.push_back(
+                        {{x, y, z},
+                         (x + y + z) % 2 ? VoxColor{200, 120, 90, 255} : VoxColor{170, 95, 70, 255}});
+        platform::GameObject* part =
+            VoxelBody::Build(scene, name, parent ? parent : &model->transform, block, kEdge);
+        for (auto& v : part->children())
+            v->AddComponent<platform::MeshRenderer>()->SetMaterial(look);
         auto* body = part->AddComponent<SetupVoxels>();
         body->id = static_cast<int>(health->parts.size());
         body->killAll = killAll;

@@ -73,13 +73,16 @@ struct Key {
 };
 
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+// Every monster is drawn at this voxel edge; their sizes come from their cell counts.
+constexpr float kVoxelsSize = 0.25f;
 
-Json KeysJson(const std::vector<Key>& keys) {
+// Clip positions are offsets in the part's local units; the recipes think in cells.
+Json KeysJson(const std::vector<Key>& keys, float voxelsSize) {
     Json arr = Json::array();
     for (const Key& k : keys) {
         Json kj;
         kj["time"] = Round3(k.t);
-        kj["position"] = Vec(k.pos);
+        kj["position"] = Vec(k.pos * voxelsSize);
         kj["rotation"] = Vec(k.rot);
         arr.push_back(kj);
     }
@@ -328,17 +331,15 @@ void BossBuilder::Write(std::vector<GeneratedFile>& out) {
          }},
         {"turn_left", 1.0f, true,
          [&](const PartInfo& p) {
-             auto keys = walkTrack(p, 1.0f, 0.7f * A);
-             if (p.role == Role::Body)
-                 for (Key& k : keys) k.rot.y = -12.0f;
-             return keys;
+             return wave(1.0f, 4, [&](float u, Key& k) {
+                 if (p.role == Role::Body) k.rot.y = -12.0f + 2.0f * std::sin(kTau * u);
+             });
          }},
         {"turn_right", 1.0f, true,
          [&](const PartInfo& p) {
-             auto keys = walkTrack(p, 1.0f, 0.7f * A);
-             if (p.role == Role::Body)
-                 for (Key& k : keys) k.rot.y = 12.0f;
-             return keys;
+             return wave(1.0f, 4, [&](float u, Key& k) {
+                 if (p.role == Role::Body) k.rot.y = 12.0f - 2.0f * std::sin(kTau * u);
+             });
          }},
     };
 
@@ -349,8 +350,8 @@ void BossBuilder::Write(std::vector<GeneratedFile>& out) {
             auto keys = c.track(p);
             if (!Moves(keys)) continue;
             Json tj;
-            tj["part"] = p.name;
-            tj["keys"] = KeysJson(keys);
+            tj["piece"] = p.name;
+            tj["keys"] = KeysJson(keys, kVoxelsSize);
             tracks.push_back(tj);
         }
         Json cj;
@@ -360,36 +361,100 @@ void BossBuilder::Write(std::vector<GeneratedFile>& out) {
         cj["tracks"] = tracks;
         clipsJson.push_back(cj);
     }
-    Json states = Json::array();
-    auto state = [&](const char* name, const char* clip, float speed) {
-        Json s;
-        s["name"] = name;
-        s["clip"] = clip;
-        s["speed"] = Round3(speed);
-        states.push_back(s);
-    };
-    for (const ClipDef& c : clips) state(c.name, c.name, 1.0f);
-    state("move", "walk", 0.8f);
 
-    // What the preview's parameters select: every value a preview key can write shows something.
-    Json params = Json::array();
-    auto param = [&](const char* name, int value, const char* st) {
-        Json p;
-        p["parameter"] = name;
-        p["value"] = value;
-        p["state"] = st;
-        params.push_back(p);
+    // --- Animator: the fight plays states by name; the previews drive them by parameters ---
+    auto cond = [](const char* parameter, const char* mode, float threshold = 0.0f) {
+        Json c;
+        c["parameter"] = parameter;
+        c["mode"] = mode;
+        if (threshold != 0.0f) c["threshold"] = threshold;
+        return c;
     };
+    auto transition = [](const std::string& from, const std::string& to, Json conditions, float exitTime = -1.0f) {
+        Json t;
+        t["from"] = from;
+        t["to"] = to;
+        if (exitTime >= 0.0f) t["exitTime"] = exitTime;
+        if (!conditions.empty()) t["conditions"] = conditions;
+        return t;
+    };
+    Json baseStates = Json::array(), baseTransitions = Json::array();
+    auto state = [&](Json& list, const char* name, const char* clip, float speed) {
+        Json st;
+        st["name"] = name;
+        if (clip) st["clip"] = clip;
+        if (speed != 1.0f) st["speed"] = Round3(speed);
+        list.push_back(st);
+    };
+    const char* looping[] = {"idle", "walk", "run", "battle"};
+    const char* oneShots[] = {"attack_1", "attack_2", "roar", "breath", "hit", "jump"};
+    for (const char* n : looping) state(baseStates, n, n, 1.0f);
+    state(baseStates, "move", "walk", 0.8f);
+    for (const char* n : oneShots) state(baseStates, n, n, 1.0f);
+    state(baseStates, "death", "death", 1.0f);
+    // A one-shot returns to idle when it ends; death holds (the preview lets it go after a while).
+    for (const char* n : oneShots) baseTransitions.push_back(transition(n, "idle", Json::array(), 1.0f));
+    baseTransitions.push_back(transition("death", "idle", Json::array({cond("preview", "if")}), 1.5f));
+    // What the preview keys write into "moving", 0 to 20.
     const char* moving[] = {"idle", "walk", "run", "attack_1", "attack_2", "roar", "breath",
                             "jump", "hit", "hit", "hit", "hit", "death", "death",
                             "attack_1", "attack_2", "roar", "attack_1", "attack_2", "breath", "jump"};
-    for (int v = 0; v < int(std::size(moving)); ++v) param("moving", v, moving[v]);
-    param("battle", 0, "idle");
-    param("battle", 1, "battle");
-    param("battle", 2, "battle");
-    param("turn_left", 1, "turn_left");
-    param("turn_right", 1, "turn_right");
-    param("armed", 1, "battle");
+    for (int v = 3; v < int(std::size(moving)); ++v)
+        baseTransitions.push_back(
+            transition("*", moving[v], Json::array({cond("preview", "if"), cond("moving", "equals", float(v))})));
+    // Looping states follow the parameters at once; one-shots are never cut short by them.
+    const std::string loopingFrom[] = {"idle", "walk", "run", "battle", "move"};
+    for (const std::string& from : loopingFrom) {
+        const struct {
+            const char* to;
+            Json conditions;
+        } rules[] = {
+            {"walk", Json::array({cond("preview", "if"), cond("moving", "equals", 1)})},
+            {"run", Json::array({cond("preview", "if"), cond("moving", "equals", 2)})},
+            {"battle", Json::array({cond("preview", "if"), cond("moving", "equals", 0), cond("battle", "greater", 0.5f)})},
+            {"idle", Json::array({cond("preview", "if"), cond("moving", "equals", 0), cond("battle", "less", 0.5f)})},
+        };
+        for (const auto& r : rules)
+            if (from != r.to) baseTransitions.push_back(transition(from, r.to, r.conditions));
+    }
+    Json turnStates = Json::array();
+    state(turnStates, "none", nullptr, 1.0f);
+    state(turnStates, "turn_left", "turn_left", 1.0f);
+    state(turnStates, "turn_right", "turn_right", 1.0f);
+    Json turnTransitions = Json::array({
+        transition("*", "turn_left", Json::array({cond("turn_left", "if")})),
+        transition("*", "turn_right", Json::array({cond("turn_right", "if")})),
+        transition("*", "none", Json::array({cond("turn_left", "ifnot"), cond("turn_right", "ifnot")})),
+    });
+    Json layers = Json::array();
+    {
+        Json base;
+        base["name"] = "Base";
+        base["weight"] = 1;
+        base["default"] = "idle";
+        base["states"] = baseStates;
+        base["transitions"] = baseTransitions;
+        layers.push_back(base);
+        Json turn;
+        turn["name"] = "Turn";
+        turn["weight"] = 1;
+        turn["default"] = "none";
+        turn["states"] = turnStates;
+        turn["transitions"] = turnTransitions;
+        layers.push_back(turn);
+    }
+    Json parameters = Json::array();
+    for (const auto& [n, t] : {std::pair{"battle", "int"}, {"moving", "int"}, {"turn_left", "bool"},
+                                {"turn_right", "bool"}, {"armed", "bool"}, {"preview", "bool"}}) {
+        Json pj;
+        pj["name"] = n;
+        pj["type"] = t;
+        parameters.push_back(pj);
+    }
+    Json animator;
+    animator["parameters"] = parameters;
+    animator["clips"] = clipsJson;
+    animator["layers"] = layers;
 
     Json launches = Json::array();
     for (const LaunchInfo& l : launches_) {
@@ -413,19 +478,16 @@ void BossBuilder::Write(std::vector<GeneratedFile>& out) {
     Json root;
     root["name"] = name_;
     root["seed"] = seed_;
-    root["voxelsSize"] = 0.25;
+    root["voxelsSize"] = kVoxelsSize;
     root["modelScale"] = 1.0;
     // The bar empties once a little under half of the body's worth of damage is dealt (cuts count).
     root["sumVoxels"] = int(std::lround(fullDamage * 0.45));
     root["moveAnim"] = "move";
-    root["defaultState"] = "idle";
     root["body"] = parts_.empty() ? "" : parts_[0].name;
     root["parts"] = parts;
     root["launchPoints"] = launches;
     root["skills"] = skills;
-    root["states"] = states;
-    root["clips"] = clipsJson;
-    root["parameterStates"] = params;
+    root["animator"] = animator;
     out.push_back({folder + "boss.json", TextBytes(Pretty(root))});
 }
 

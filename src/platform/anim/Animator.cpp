@@ -23,7 +23,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     values_.clear();
     layers_.clear();
     if (!controller_) return;
-    for (const auto& p : controller_->parameters) values_.push_back(p.defaultValue);
+    for (const auto& p : controller_->parameters)
+        values_.push_back(p.defaultValue);
     for (const auto& l : controller_->layers) {
         LayerState s;
         s.weight = std::clamp(l.defaultWeight, 0.0f, 1.0f);
@@ -57,9 +58,28 @@ float Animator::StateLength(int layer, int state) const {
     return s.clip ? s.clip->length() : 0.0f;
 }
 
-void Animator::Enter(int layer, int state, float time) {
-    layers_[static_cast<size_t>(layer)].state = state;
-    layers_[static_cast<size_t>(layer)].time = std::max(0.0f, time);
+void Animator::Enter(int layer, int state, float time, float fadeSeconds) {
+    LayerState& ls = layers_[static_cast<size_t>(layer)];
+    bool fade = fadeSeconds > 0 && ls.state >= 0 && ls.state != state;
+    ls.previous = fade ? ls.state : -1;
+    ls.previousTime = ls.time;
+    ls.fadeElapsed = 0;
+    ls.fadeDuration = fade ? fadeSeconds : 0;
+    ls.state = state;
+    ls.time = std::max(0.0f, time);
+}
+
+void Animator::CrossFade(std::string_view state, float seconds, int layer) {
+    if (controller_) {
+        for (int l = 0; l < layerCount(); ++l) {
+            if (layer >= 0 && l != layer) continue;
+            int s = controller_->layers[static_cast<size_t>(l)].FindState(state);
+            if (s < 0) continue;
+            Enter(l, s, 0, std::isnan(seconds) ? 0.0f : seconds);
+            return;
+        }
+    }
+    Play(state, layer); // reports the unknown name
 }
 
 void Animator::Play(std::string_view state, int layer, float normalizedTime) {
@@ -82,7 +102,8 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
 std::string_view Animator::currentState(int layer) const {
     if (!controller_ || layer < 0 || layer >= layerCount()) return {};
     int s = layers_[static_cast<size_t>(layer)].state;
-    return s < 0 ? std::string_view() : controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].name;
+    return s < 0 ? std::string_view()
+                 : controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(s)].name;
 }
 
 float Animator::normalizedTime(int layer) const {
@@ -117,16 +138,28 @@ int Animator::FindParameterOrReport(std::string_view name) const {
 void Animator::SetFloat(std::string_view name, float v) {
     if (int i = FindParameterOrReport(name); i >= 0) values_[static_cast<size_t>(i)] = v;
 }
-void Animator::SetInteger(std::string_view name, int v) { SetFloat(name, static_cast<float>(v)); }
-void Animator::SetBool(std::string_view name, bool v) { SetFloat(name, v ? 1.0f : 0.0f); }
-void Animator::SetTrigger(std::string_view name) { SetFloat(name, 1.0f); }
-void Animator::ResetTrigger(std::string_view name) { SetFloat(name, 0.0f); }
+void Animator::SetInteger(std::string_view name, int v) {
+    SetFloat(name, static_cast<float>(v));
+}
+void Animator::SetBool(std::string_view name, bool v) {
+    SetFloat(name, v ? 1.0f : 0.0f);
+}
+void Animator::SetTrigger(std::string_view name) {
+    SetFloat(name, 1.0f);
+}
+void Animator::ResetTrigger(std::string_view name) {
+    SetFloat(name, 0.0f);
+}
 float Animator::GetFloat(std::string_view name) const {
     int i = FindParameterOrReport(name);
     return i >= 0 ? values_[static_cast<size_t>(i)] : 0.0f;
 }
-int Animator::GetInteger(std::string_view name) const { return static_cast<int>(std::lround(GetFloat(name))); }
-bool Animator::GetBool(std::string_view name) const { return GetFloat(name) != 0; }
+int Animator::GetInteger(std::string_view name) const {
+    return static_cast<int>(std::lround(GetFloat(name)));
+}
+bool Animator::GetBool(std::string_view name) const {
+    return GetFloat(name) != 0;
+}
 
 // --- Layers ---
 
@@ -156,12 +189,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
         float v = i >= 0 ? values_[static_cast<size_t>(i)] : 0.0f;
         bool ok = false;
         switch (c.mode) {
-        case M::If: ok = v != 0; break;
-        case M::IfNot: ok = v == 0; break;
-        case M::Greater: ok = v > c.threshold; break;
-        case M::Less: ok = v < c.threshold; break;
-        case M::Equals: ok = v == c.threshold; break;
-        case M::NotEqual: ok = v != c.threshold; break;
+        case M::If:
+            ok = v != 0;
+            break;
+        case M::IfNot:
+            ok = v == 0;
+            break;
+        case M::Greater:
+            ok = v > c.threshold;
+            break;
+        case M::Less:
+            ok = v < c.threshold;
+            break;
+        case M::Equals:
+            ok = v == c.threshold;
+            break;
+        case M::NotEqual:
+            ok = v != c.threshold;
+            break;
         }
         if (!ok) return false;
     }
@@ -183,9 +228,28 @@ void Animator::FollowTransitions(int layer) {
             if (i >= 0 && controller_->parameters[static_cast<size_t>(i)].type == ParameterType::Trigger)
                 values_[static_cast<size_t>(i)] = 0;
         }
-        Enter(layer, def.FindState(t.to), 0);
+        Enter(layer, def.FindState(t.to), 0, t.duration);
         return;
     }
+}
+
+float Animator::Advance(int layer, int state, float seconds) const {
+    return seconds * speed *
+           controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].speed;
+}
+
+ClipBinding* Animator::BindingOf(int layer, int state) const {
+    return state < 0 ? nullptr : bindings_[static_cast<size_t>(layer)][static_cast<size_t>(state)].get();
+}
+
+void Animator::Pose(int layer, int state, float time, float weight) {
+    ClipBinding* b = BindingOf(layer, state);
+    if (!b || weight <= 0) return;
+    const AnimationClip& clip =
+        *controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)].clip;
+    float len = clip.length();
+    float t = len <= 0 ? 0.0f : clip.loop() ? std::fmod(time, len) : std::min(time, len);
+    b->Sample(t, weight);
 }
 
 void Animator::Step(float seconds) {
@@ -193,31 +257,38 @@ void Animator::Step(float seconds) {
     if (!bound_) Bind();
     for (int l = 0; l < layerCount(); ++l) {
         LayerState& ls = layers_[static_cast<size_t>(l)];
-        if (ls.state >= 0)
-            ls.time += seconds * speed * controller_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(ls.state)].speed;
+        if (ls.state >= 0) ls.time += Advance(l, ls.state, seconds);
+        if (ls.previous >= 0) {
+            ls.previousTime += Advance(l, ls.previous, seconds);
+            ls.fadeElapsed += seconds * speed;
+            if (ls.fadeElapsed >= ls.fadeDuration) ls.previous = -1;
+        }
         FollowTransitions(l);
     }
     // Only the playing states write: what a state left behind stays until another state moves
     // it, and properties no state animates are the game's to change.
     for (int l = 0; l < layerCount(); ++l) {
         const LayerState& ls = layers_[static_cast<size_t>(l)];
-        if (ls.state >= 0 && GetLayerWeight(l) > 0)
-            if (ClipBinding* b = bindings_[static_cast<size_t>(l)][static_cast<size_t>(ls.state)].get()) b->Reset();
+        if (GetLayerWeight(l) <= 0) continue;
+        for (int s : {ls.previous, ls.state})
+            if (ClipBinding* b = BindingOf(l, s)) b->Reset();
     }
     for (int l = 0; l < layerCount(); ++l) {
         const LayerState& ls = layers_[static_cast<size_t>(l)];
         float w = GetLayerWeight(l);
         if (ls.state < 0 || w <= 0) continue;
-        ClipBinding* b = bindings_[static_cast<size_t>(l)][static_cast<size_t>(ls.state)].get();
-        if (!b) continue;
-        const AnimationClip& clip =
-            *controller_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(ls.state)].clip;
-        float len = clip.length();
-        float t = len <= 0 ? 0.0f : clip.loop() ? std::fmod(ls.time, len) : std::min(ls.time, len);
-        b->Sample(t, w);
+        if (ls.previous >= 0) {
+            // The old state fully, then the new one over it by the share of the fade done.
+            Pose(l, ls.previous, ls.previousTime, w);
+            Pose(l, ls.state, ls.time, w * std::clamp(ls.fadeElapsed / ls.fadeDuration, 0.0f, 1.0f));
+        } else {
+            Pose(l, ls.state, ls.time, w);
+        }
     }
 }
 
-void Animator::LateUpdate() { Step(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime); }
+void Animator::LateUpdate() {
+    Step(useUnscaledTime ? Time::unscaledDeltaTime : Time::deltaTime);
+}
 
 } // namespace platform

@@ -29,6 +29,8 @@ class Animator : public Behaviour<Animator> {
     /// Enters the named state from `normalizedTime` (0 start, 1 end) on `layer`, or on the
     /// first layer that has it when `layer` is -1. An unknown name logs one error line.
     void Play(std::string_view state, int layer = -1, float normalizedTime = 0);
+    /// Blends from the current state into the named one over `seconds`; Play when nothing plays.
+    void CrossFade(std::string_view state, float seconds, int layer = -1);
     /// Name of the current state ("" before any).
     std::string_view currentState(int layer = 0) const;
     bool IsInState(std::string_view state, int layer = 0) const { return currentState(layer) == state; }
@@ -67,9 +69,17 @@ class Animator : public Behaviour<Animator> {
         int state = -1;
         float time = 0; // seconds into the state
         float weight = 1;
+        // A cross-fade: the state being left keeps playing under the new one for a while.
+        int previous = -1;
+        float previousTime = 0;
+        float fadeElapsed = 0, fadeDuration = 0;
     };
     int FindParameterOrReport(std::string_view name) const;
-    void Enter(int layer, int state, float time);
+    void Enter(int layer, int state, float time, float fadeSeconds = 0);
+    /// Seconds into a state per frame time, with the animator's and the state's speed.
+    float Advance(int layer, int state, float seconds) const;
+    void Pose(int layer, int state, float time, float weight);
+    ClipBinding* BindingOf(int layer, int state) const;
     void FollowTransitions(int layer);
     bool ConditionsHold(const AnimatorTransition& t) const;
     float StateLength(int layer, int state) const;

@@ -27,7 +27,8 @@ int AnimatorLayer::FindState(std::string_view stateName) const {
     return -1;
 }
 
-AnimatorParameter& AnimatorController::AddParameter(std::string name, ParameterType type, float defaultValue) {
+AnimatorParameter& AnimatorController::AddParameter(std::string name, ParameterType type,
+                                                    float defaultValue) {
     parameters.push_back({std::move(name), type, defaultValue});
     return parameters.back();
 }
@@ -58,7 +59,8 @@ struct Reader {
         error = source + ": " + key + ": " + problem;
         return false;
     }
-    bool Text(const json& j, const char* name, const std::string& key, std::string& out, bool required = true) {
+    bool Text(const json& j, const char* name, const std::string& key, std::string& out,
+              bool required = true) {
         if (!j.contains(name)) return !required || Fail(key + "." + name, "missing");
         if (!j[name].is_string()) return Fail(key + "." + name, "expected a text");
         out = j[name].get<std::string>();
@@ -74,31 +76,43 @@ struct Reader {
 };
 
 bool ParseType(const std::string& s, ParameterType& t) {
-    if (s == "float") t = ParameterType::Float;
-    else if (s == "int") t = ParameterType::Int;
-    else if (s == "bool") t = ParameterType::Bool;
-    else if (s == "trigger") t = ParameterType::Trigger;
-    else return false;
+    if (s == "float")
+        t = ParameterType::Float;
+    else if (s == "int")
+        t = ParameterType::Int;
+    else if (s == "bool")
+        t = ParameterType::Bool;
+    else if (s == "trigger")
+        t = ParameterType::Trigger;
+    else
+        return false;
     return true;
 }
 
 bool ParseMode(const std::string& s, TransitionCondition::Mode& m) {
     using M = TransitionCondition::Mode;
-    if (s == "if") m = M::If;
-    else if (s == "ifnot") m = M::IfNot;
-    else if (s == "greater") m = M::Greater;
-    else if (s == "less") m = M::Less;
-    else if (s == "equals") m = M::Equals;
-    else if (s == "notequal") m = M::NotEqual;
-    else return false;
+    if (s == "if")
+        m = M::If;
+    else if (s == "ifnot")
+        m = M::IfNot;
+    else if (s == "greater")
+        m = M::Greater;
+    else if (s == "less")
+        m = M::Less;
+    else if (s == "equals")
+        m = M::Equals;
+    else if (s == "notequal")
+        m = M::NotEqual;
+    else
+        return false;
     return true;
 }
 
 } // namespace
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(
-    const json& j, const std::string& source, std::string& error,
-    const std::map<std::string, std::shared_ptr<const AnimationClip>>& extraClips) {
+std::shared_ptr<AnimatorController>
+AnimatorController::FromJson(const json& j, const std::string& source, std::string& error,
+                             const std::map<std::string, std::shared_ptr<const AnimationClip>>& extraClips) {
     Reader r{source, error};
     if (!j.is_object()) return r.Fail("animator", "expected an object"), nullptr;
     auto c = std::make_shared<AnimatorController>();
@@ -116,7 +130,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(
                 (!boolDefault && !r.Number(p, "default", key, param.defaultValue)))
                 return nullptr;
             if (boolDefault) param.defaultValue = p["default"].get<bool>() ? 1.0f : 0.0f;
-            if (!ParseType(type, param.type)) return r.Fail(key + ".type", "unknown type \"" + type + "\""), nullptr;
+            if (!ParseType(type, param.type))
+                return r.Fail(key + ".type", "unknown type \"" + type + "\""), nullptr;
             if (c->FindParameter(param.name) >= 0)
                 return r.Fail(key + ".name", "\"" + param.name + "\" appears twice"), nullptr;
             c->parameters.push_back(param);
@@ -127,7 +142,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(
     if (j.contains("clips")) {
         if (!j["clips"].is_array()) return r.Fail("clips", "expected a list"), nullptr;
         for (size_t i = 0; i < j["clips"].size(); ++i) {
-            auto clip = PartClip::FromJson(j["clips"][i], source + ": clips[" + std::to_string(i) + "]", error);
+            auto clip =
+                PartClip::FromJson(j["clips"][i], source + ": clips[" + std::to_string(i) + "]", error);
             if (!clip) return nullptr;
             clips[clip->name] = clip;
         }
@@ -143,7 +159,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(
         if (!r.Text(lj, "name", lk, layer.name) || !r.Number(lj, "weight", lk, layer.defaultWeight) ||
             !r.Text(lj, "default", lk, layer.defaultState, false))
             return nullptr;
-        if (layer.defaultWeight < 0 || layer.defaultWeight > 1) return r.Fail(lk + ".weight", "must be 0..1"), nullptr;
+        if (layer.defaultWeight < 0 || layer.defaultWeight > 1)
+            return r.Fail(lk + ".weight", "must be 0..1"), nullptr;
         if (!lj.contains("states") || !lj["states"].is_array())
             return r.Fail(lk + ".states", "expected a list"), nullptr;
         for (size_t si = 0; si < lj["states"].size(); ++si) {
@@ -159,7 +176,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(
                 return r.Fail(sk + ".name", "\"" + state.name + "\" appears twice"), nullptr;
             if (!clipName.empty()) {
                 auto it = clips.find(clipName);
-                if (it == clips.end()) return r.Fail(sk + ".clip", "unknown clip \"" + clipName + "\""), nullptr;
+                if (it == clips.end())
+                    return r.Fail(sk + ".clip", "unknown clip \"" + clipName + "\""), nullptr;
                 state.clip = it->second;
             }
             layer.states.push_back(std::move(state));
@@ -176,24 +194,30 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(
                 if (!r.Text(tj, "from", tk, t.from) || !r.Text(tj, "to", tk, t.to)) return nullptr;
                 if (t.from != "*" && layer.FindState(t.from) < 0)
                     return r.Fail(tk + ".from", "unknown state \"" + t.from + "\""), nullptr;
-                if (layer.FindState(t.to) < 0) return r.Fail(tk + ".to", "unknown state \"" + t.to + "\""), nullptr;
+                if (layer.FindState(t.to) < 0)
+                    return r.Fail(tk + ".to", "unknown state \"" + t.to + "\""), nullptr;
+                if (!r.Number(tj, "duration", tk, t.duration)) return nullptr;
+                if (t.duration < 0) return r.Fail(tk + ".duration", "must be 0 or more seconds"), nullptr;
                 if (tj.contains("exitTime")) {
                     t.hasExitTime = true;
                     if (!r.Number(tj, "exitTime", tk, t.exitTime)) return nullptr;
                 }
                 if (tj.contains("conditions")) {
-                    if (!tj["conditions"].is_array()) return r.Fail(tk + ".conditions", "expected a list"), nullptr;
+                    if (!tj["conditions"].is_array())
+                        return r.Fail(tk + ".conditions", "expected a list"), nullptr;
                     for (size_t ci = 0; ci < tj["conditions"].size(); ++ci) {
                         const json& cj = tj["conditions"][ci];
                         std::string ck = tk + ".conditions[" + std::to_string(ci) + "]";
                         if (!cj.is_object()) return r.Fail(ck, "expected an object"), nullptr;
                         TransitionCondition cond;
                         std::string mode = "if";
-                        if (!r.Text(cj, "parameter", ck, cond.parameter) || !r.Text(cj, "mode", ck, mode, false) ||
+                        if (!r.Text(cj, "parameter", ck, cond.parameter) ||
+                            !r.Text(cj, "mode", ck, mode, false) ||
                             !r.Number(cj, "threshold", ck, cond.threshold))
                             return nullptr;
                         if (c->FindParameter(cond.parameter) < 0)
-                            return r.Fail(ck + ".parameter", "unknown parameter \"" + cond.parameter + "\""), nullptr;
+                            return r.Fail(ck + ".parameter", "unknown parameter \"" + cond.parameter + "\""),
+                                   nullptr;
                         if (!ParseMode(mode, cond.mode))
                             return r.Fail(ck + ".mode", "unknown mode \"" + mode + "\""), nullptr;
                         t.conditions.push_back(cond);

@@ -35,6 +35,8 @@ struct AnimatorTransition {
     /// Also waits until the state has played this share of its clip (1 = to its end).
     bool hasExitTime = false;
     float exitTime = 1;
+    /// Seconds of cross-fade into the new state (0 switches at once).
+    float duration = 0;
 };
 
 struct AnimatorState {
@@ -70,14 +72,14 @@ class AnimatorController {
     ///   {"parameters": [{"name", "type": "float"|"int"|"bool"|"trigger", "default"}],
     ///    "clips": [part clips, see PartClip::FromJson],
     ///    "layers": [{"name", "weight", "default", "states": [{"name", "clip", "speed"}],
-    ///                "transitions": [{"from", "to", "exitTime", "conditions":
+    ///                "transitions": [{"from", "to", "exitTime", "duration", "conditions":
     ///                                 [{"parameter", "mode": "if"|"ifnot"|"greater"|"less"|
     ///                                   "equals"|"notequal", "threshold"}]}]}]}
     /// `extraClips` are clips made elsewhere that states may name too. On bad data returns
     /// nullptr and sets `error` to "<source>: <key>: <problem>".
-    static std::shared_ptr<AnimatorController> FromJson(
-        const nlohmann::json& j, const std::string& source, std::string& error,
-        const std::map<std::string, std::shared_ptr<const AnimationClip>>& extraClips = {});
+    static std::shared_ptr<AnimatorController>
+    FromJson(const nlohmann::json& j, const std::string& source, std::string& error,
+             const std::map<std::string, std::shared_ptr<const AnimationClip>>& extraClips = {});
 };
 
 } // namespace platform

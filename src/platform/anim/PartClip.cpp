@@ -43,9 +43,11 @@ class PartBinding : public ClipBinding {
         for (auto& b : tracks) {
             PartKey k = PartClip::Evaluate(*b.track, time);
             Transform& t = *b.target;
-            if (b.track->position) t.localPosition = glm::mix(t.localPosition, b.restPosition + k.position, weight);
+            if (b.track->position)
+                t.localPosition = glm::mix(t.localPosition, b.restPosition + k.position, weight);
             if (b.track->rotation)
-                t.localRotation = glm::slerp(t.localRotation, b.restRotation * math::Euler(k.rotation), weight);
+                t.localRotation =
+                    glm::slerp(t.localRotation, b.restRotation * math::Euler(k.rotation), weight);
             if (b.track->scale) t.localScale = glm::mix(t.localScale, b.restScale * k.scale, weight);
         }
     }
@@ -85,7 +87,8 @@ PartKey PartClip::Evaluate(const PartTrack& track, float time) {
     if (keys.empty()) return {};
     if (time <= keys.front().time) return keys.front();
     if (time >= keys.back().time) return keys.back();
-    auto hi = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const PartKey& k) { return t < k.time; });
+    auto hi = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const PartKey& k) { return t < k.time; });
     const PartKey& b = *hi;
     const PartKey& a = *(hi - 1);
     float span = b.time - a.time;
@@ -99,7 +102,8 @@ PartKey PartClip::Evaluate(const PartTrack& track, float time) {
     return out;
 }
 
-std::shared_ptr<PartClip> PartClip::FromJson(const nlohmann::json& j, const std::string& where, std::string& error) {
+std::shared_ptr<PartClip> PartClip::FromJson(const nlohmann::json& j, const std::string& where,
+                                             std::string& error) {
     auto fail = [&](const std::string& key, const std::string& problem) {
         error = where + ": " + key + ": " + problem;
         return nullptr;
@@ -154,7 +158,8 @@ std::shared_ptr<PartClip> PartClip::FromJson(const nlohmann::json& j, const std:
                                            std::tuple{track.rotation, "rotation", &key.rotation},
                                            std::tuple{track.scale, "scale", &key.scale}}) {
                 if (flag != kj.contains(name))
-                    return failAt(kk + "." + name, flag ? "missing (the first key has it)" : "not in the first key");
+                    return failAt(kk + "." + name,
+                                  flag ? "missing (the first key has it)" : "not in the first key");
                 if (flag && !ReadVec3(kj, name, *dst, problem)) {
                     error = at + ": " + kk + "." + problem;
                     return nullptr;

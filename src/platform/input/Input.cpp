@@ -163,8 +163,10 @@ void PushPointer(PointerEvent::Kind kind, int id, vec2 pos) {
     if (it == s.touches.end()) return;
     it->delta += pos - it->position;
     it->position = pos;
-    if (kind == PointerEvent::Kind::Up) it->phase = Touch::Phase::Ended;
-    else if (it->phase != Touch::Phase::Began) it->phase = Touch::Phase::Moved;
+    if (kind == PointerEvent::Kind::Up)
+        it->phase = Touch::Phase::Ended;
+    else if (it->phase != Touch::Phase::Began)
+        it->phase = Touch::Phase::Moved;
 }
 
 void Apply(const QueuedEvent& e) {
@@ -223,9 +225,13 @@ void Apply(const QueuedEvent& e) {
     }
 }
 
-void Queue(QueuedEvent e) { S().queue.push_back(e); }
+void Queue(QueuedEvent e) {
+    S().queue.push_back(e);
+}
 
-bool IsJumpKeyHeld(const KeySet& set) { return set.Has(Keys::Space); }
+bool IsJumpKeyHeld(const KeySet& set) {
+    return set.Has(Keys::Space);
+}
 
 // --- SDL translation ---
 
@@ -276,10 +282,12 @@ void Input::BeginFrame() {
     }
 
     s.applying.swap(s.queue);
-    for (const QueuedEvent& e : s.applying) Apply(e);
+    for (const QueuedEvent& e : s.applying)
+        Apply(e);
     s.applying.clear();
 
-    for (Axis& a : s.axes) MoveAxis(a, Time::unscaledDeltaTime);
+    for (Axis& a : s.axes)
+        MoveAxis(a, Time::unscaledDeltaTime);
 }
 
 void Input::Reset() {
@@ -296,7 +304,9 @@ void Input::SetWindowSize(int width, int height) {
     S().windowH = std::max(1, height);
 }
 
-void Input::SetPixelScale(float scale) { S().pixelScale = scale > 0 ? scale : 1.0f; }
+void Input::SetPixelScale(float scale) {
+    S().pixelScale = scale > 0 ? scale : 1.0f;
+}
 
 void Input::HandleSdlEvent(const SDL_Event& e) {
     State& s = S();
@@ -314,9 +324,10 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break; // the finger arrives on its own
-        int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                : e.button.button == SDL_BUTTON_MIDDLE                                       ? 2
-                                                                                             : -1;
+        int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                       : -1;
         if (b >= 0)
             InjectMouseButton(b, e.type == SDL_MOUSEBUTTONDOWN, vec2(e.button.x, e.button.y) * s.pixelScale);
         break;
@@ -340,7 +351,8 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     }
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            SetWindowSize(static_cast<int>(e.window.data1 * s.pixelScale), static_cast<int>(e.window.data2 * s.pixelScale));
+            SetWindowSize(static_cast<int>(e.window.data1 * s.pixelScale),
+                          static_cast<int>(e.window.data2 * s.pixelScale));
         break;
     case SDL_CONTROLLERDEVICEADDED:
         OpenPad(e.cdevice.which);
@@ -388,9 +400,15 @@ KeyCode Input::KeyCodeOf(std::string_view name) {
     return Keys::None;
 }
 
-bool Input::GetKey(KeyCode key) { return S().held.Has(key); }
-bool Input::GetKeyDown(KeyCode key) { return S().pressed.Has(key); }
-bool Input::GetKeyUp(KeyCode key) { return S().released.Has(key); }
+bool Input::GetKey(KeyCode key) {
+    return S().held.Has(key);
+}
+bool Input::GetKeyDown(KeyCode key) {
+    return S().pressed.Has(key);
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return S().released.Has(key);
+}
 
 namespace {
 KeyCode NamedOrReport(std::string_view name) {
@@ -400,19 +418,39 @@ KeyCode NamedOrReport(std::string_view name) {
 }
 } // namespace
 
-bool Input::GetKey(std::string_view name) { return GetKey(NamedOrReport(name)); }
-bool Input::GetKeyDown(std::string_view name) { return GetKeyDown(NamedOrReport(name)); }
-bool Input::GetKeyUp(std::string_view name) { return GetKeyUp(NamedOrReport(name)); }
-bool Input::anyKey() { return !S().held.keys.empty(); }
-bool Input::anyKeyDown() { return !S().pressed.keys.empty(); }
+bool Input::GetKey(std::string_view name) {
+    return GetKey(NamedOrReport(name));
+}
+bool Input::GetKeyDown(std::string_view name) {
+    return GetKeyDown(NamedOrReport(name));
+}
+bool Input::GetKeyUp(std::string_view name) {
+    return GetKeyUp(NamedOrReport(name));
+}
+bool Input::anyKey() {
+    return !S().held.keys.empty();
+}
+bool Input::anyKeyDown() {
+    return !S().pressed.keys.empty();
+}
 
 // --- Mouse ---
 
-bool Input::GetMouseButton(int b) { return b >= 0 && b < 3 && S().mouseHeld[static_cast<size_t>(b)]; }
-bool Input::GetMouseButtonDown(int b) { return b >= 0 && b < 3 && S().mousePressed[static_cast<size_t>(b)]; }
-bool Input::GetMouseButtonUp(int b) { return b >= 0 && b < 3 && S().mouseReleased[static_cast<size_t>(b)]; }
-vec2 Input::mousePosition() { return S().mouse; }
-vec2 Input::mouseScrollDelta() { return S().wheel; }
+bool Input::GetMouseButton(int b) {
+    return b >= 0 && b < 3 && S().mouseHeld[static_cast<size_t>(b)];
+}
+bool Input::GetMouseButtonDown(int b) {
+    return b >= 0 && b < 3 && S().mousePressed[static_cast<size_t>(b)];
+}
+bool Input::GetMouseButtonUp(int b) {
+    return b >= 0 && b < 3 && S().mouseReleased[static_cast<size_t>(b)];
+}
+vec2 Input::mousePosition() {
+    return S().mouse;
+}
+vec2 Input::mouseScrollDelta() {
+    return S().wheel;
+}
 
 // --- Axes ---
 
@@ -446,30 +484,48 @@ bool IsJump(std::string_view name) {
 }
 } // namespace
 
-bool Input::GetButton(std::string_view name) { return IsJump(name) && (IsJumpKeyHeld(S().held) || S().padA); }
+bool Input::GetButton(std::string_view name) {
+    return IsJump(name) && (IsJumpKeyHeld(S().held) || S().padA);
+}
 bool Input::GetButtonDown(std::string_view name) {
     return IsJump(name) && (IsJumpKeyHeld(S().pressed) || S().padAPressed);
 }
 bool Input::GetButtonUp(std::string_view name) {
     return IsJump(name) && (IsJumpKeyHeld(S().released) || S().padAReleased);
 }
-AxisSettings& Input::axisSettings() { return S().settings; }
+AxisSettings& Input::axisSettings() {
+    return S().settings;
+}
 
 // --- Pointers, pad ---
 
-const std::vector<PointerEvent>& Input::pointerEvents() { return S().pointerEvents; }
-const std::vector<Touch>& Input::touches() { return S().touches; }
-bool Input::gamepadConnected() { return S().padConnected; }
-vec2 Input::gamepadLeftStick() { return S().padLeft; }
-vec2 Input::gamepadRightStick() { return S().padRight; }
-float Input::gamepadRightTrigger() { return S().padTrigger; }
+const std::vector<PointerEvent>& Input::pointerEvents() {
+    return S().pointerEvents;
+}
+const std::vector<Touch>& Input::touches() {
+    return S().touches;
+}
+bool Input::gamepadConnected() {
+    return S().padConnected;
+}
+vec2 Input::gamepadLeftStick() {
+    return S().padLeft;
+}
+vec2 Input::gamepadRightStick() {
+    return S().padRight;
+}
+float Input::gamepadRightTrigger() {
+    return S().padTrigger;
+}
 
 void Input::Vibrate() {
     State& s = S();
     ++s.vibrations;
     if (s.pad) SDL_GameControllerRumble(s.pad, 0xC000, 0xFFFF, 300);
 }
-int Input::vibrationCount() { return S().vibrations; }
+int Input::vibrationCount() {
+    return S().vibrations;
+}
 
 // --- Scripted input ---
 
@@ -494,7 +550,9 @@ void Input::InjectPointer(PointerEvent::Kind kind, int id, vec2 position) {
 void Input::InjectGamepad(vec2 leftStick, vec2 rightStick, float rightTrigger) {
     Queue({Queued::Pad, false, 0, PointerEvent::Kind::Down, leftStick, rightStick, rightTrigger});
 }
-void Input::InjectGamepadDisconnect() { Queue({Queued::PadGone}); }
+void Input::InjectGamepadDisconnect() {
+    Queue({Queued::PadGone});
+}
 
 void Input::SetAxisOverride(std::string_view name, float value) {
     if (Axis* a = FindAxis(name)) {

@@ -7,6 +7,8 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 
 namespace platform {
 
@@ -36,8 +38,15 @@ Transform* RaycastHit::transform() const { return collider ? collider->transform
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
 void Physics::Install(Engine& engine) {
+    // The hook owns a token; while it lives the engine is known to step already. An engine that
+    // is gone takes its hook and token with it, so a new engine at the same address installs.
+    static std::unordered_map<const Engine*, std::weak_ptr<int>> installed;
+    std::weak_ptr<int>& known = installed[&engine];
+    if (!known.expired()) return;
+    auto token = std::make_shared<int>(0);
+    known = token;
     Scene* scene = &engine.scene();
-    engine.onPhysicsStep += [scene] { PhysicsWorld::Of(*scene).Step(Time::fixedDeltaTime); };
+    engine.onPhysicsStep += [scene, token] { PhysicsWorld::Of(*scene).Step(Time::fixedDeltaTime); };
 }
 
 void Physics::Simulate(float seconds) {

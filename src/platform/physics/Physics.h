@@ -40,7 +40,8 @@ class Physics {
     static constexpr float Infinity = std::numeric_limits<float>::infinity();
     using Triggers = QueryTriggerInteraction;
 
-    /// Steps the physics of the engine's scene after every FixedUpdate pass. Once per engine.
+    /// Steps the physics of the engine's scene after every FixedUpdate pass. The game's start-up
+    /// calls it once; a second call on the same engine changes nothing.
     static void Install(Engine& engine);
     /// One physics step of the current scene (tests and tools; the engine uses Install).
     static void Simulate(float seconds);

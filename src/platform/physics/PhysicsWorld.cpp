@@ -114,11 +114,18 @@ std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>& Registry() {
     return worlds;
 }
 
-/// Where the shape of a collider sits: the object's placement moved by the scaled centre.
+bool Finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(quat q) { return Finite(vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
+
+/// Where the shape of a collider sits: the object's placement moved by the scaled centre. A
+/// placement that is not finite (a broken animation) would poison Bullet's tree: an object
+/// created so sits at the origin, a moving one keeps its last sound placement.
 btTransform ShapePlacement(const Collider& c, vec3 scale) {
     const Transform& t = c.gameObject()->transform;
     quat r = t.rotation();
-    return btTransform(Bt(r), Bt(t.position() + r * (c.center() * scale)));
+    vec3 p = t.position() + r * (c.center() * scale);
+    if (!Finite(p) || !Finite(r)) return btTransform::getIdentity();
+    return btTransform(Bt(r), Bt(p));
 }
 
 } // namespace
@@ -369,6 +376,7 @@ void PhysicsWorld::AddDebris(Rigidbody* rb, BoxCollider* box, vec3 scale) {
     d.box = box;
     const Transform& t = rb->gameObject()->transform;
     d.half = glm::max(0.5f * box->size() * scale, vec3(1e-4f));
+    d.bound = glm::length(d.half);
     d.centerOffset = box->center() * scale;
     d.rotation = t.rotation();
     d.position = t.position() + d.rotation * d.centerOffset;
@@ -532,6 +540,7 @@ void PhysicsWorld::SyncStatics() {
             dirty_.push_back(c);
             continue;
         }
+        if (!Finite(t.position()) || !Finite(t.rotation())) continue; // keeps its last sound placement
         btTransform placed = ShapePlacement(*c, scale);
         const btTransform& now = c->object_->getWorldTransform();
         if (placed.getOrigin() == now.getOrigin() && placed.getBasis() == now.getBasis()) continue;
@@ -547,7 +556,7 @@ void PhysicsWorld::SyncBodiesIn() {
         vec3 p = t.position();
         quat q = t.rotation();
         bool moved = p != rb->writtenPosition_ || q != rb->writtenRotation_;
-        if (!rb->isKinematic_ && !moved) continue;
+        if ((!rb->isKinematic_ && !moved) || !Finite(p) || !Finite(q)) continue;
         auto* c = static_cast<Collider*>(rb->body_->getUserPointer());
         btTransform placed = c ? ShapePlacement(*c, c->builtScale_) : btTransform(Bt(q), Bt(p));
         rb->body_->setWorldTransform(placed);
@@ -771,7 +780,7 @@ void PhysicsWorld::StepDebris(float dt) {
         Transform& t = d.body->gameObject()->transform;
         vec3 tp = t.position();
         quat tq = t.rotation();
-        if (tp != d.writtenPosition || tq != d.writtenRotation) { // placed by the game
+        if ((tp != d.writtenPosition || tq != d.writtenRotation) && Finite(tp) && Finite(tq)) { // placed by the game
             d.rotation = tq;
             d.position = tp + tq * d.centerOffset;
         }
@@ -1098,7 +1107,10 @@ void PhysicsWorld::DebrisOverlap(vec3 centre, float radius, LayerMask mask, Quer
     for (const Debris& d : debris_) {
         if (!d.body || !Layers::Contains(mask, d.body->gameObject()->layer)) continue;
         if (triggers == QueryTriggerInteraction::Ignore && d.box->isTrigger()) continue;
-        vec3 q = glm::conjugate(d.rotation) * (centre - d.position);
+        vec3 off = centre - d.position;
+        float reach = radius + d.bound;
+        if (glm::dot(off, off) > reach * reach) continue; // most voxels are far away: cheap reject
+        vec3 q = glm::conjugate(d.rotation) * off;
         if (geometry::SqDistanceToBox(q, -d.half, d.half) <= r2) out.push_back(d.box);
     }
 }
@@ -1109,6 +1121,11 @@ void PhysicsWorld::DebrisCast(vec3 origin, float radius, vec3 dir, float maxDist
     for (const Debris& d : debris_) {
         if (!d.body || !Layers::Contains(mask, d.body->gameObject()->layer)) continue;
         if (triggers == QueryTriggerInteraction::Ignore && d.box->isTrigger()) continue;
+        // Cheap reject: the voxel's bounding sphere stays out of reach of the swept sphere.
+        vec3 toVoxel = d.position - origin;
+        vec3 gap = toVoxel - dir * glm::clamp(glm::dot(toVoxel, dir), 0.0f, maxDistance);
+        float reachBound = radius + d.bound;
+        if (glm::dot(gap, gap) > reachBound * reachBound) continue;
         quat inv = glm::conjugate(d.rotation);
         vec3 q0 = inv * (origin - d.position);
         float reach = std::isfinite(maxDistance) ? maxDistance : glm::length(q0) + glm::length(d.half) + radius;
@@ -1132,6 +1149,7 @@ unsigned PhysicsWorld::MoveCharacter(CharacterBody& body, vec3 motion) {
     vec3 start = t.position();
     vec3 pos = start;
     quat rot = t.rotation();
+    if (!Finite(pos) || !Finite(rot)) return 0;
     vec3 offset = rot * (body.center() * body.builtScale_);
     auto* shape = static_cast<btConvexShape*>(body.shape_);
     const float cosSlope = std::cos(body.slopeLimit * math::Deg2Rad);

@@ -78,6 +78,7 @@ class PhysicsWorld {
         quat rotation{1, 0, 0, 0};
         vec3 velocity{0.0f}, angular{0.0f};
         vec3 half{0.5f};
+        float bound = 0.87f; // radius of the sphere around the box
         vec3 centerOffset{0.0f}; // box centre in the object's local space, scaled
         vec3 invInertia{1.0f};   // body axes
         float invMass = 1;

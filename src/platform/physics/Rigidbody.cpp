@@ -1,9 +1,12 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/PhysicsWorld.h"
+
+#include <cmath>
 
 namespace platform {
 
@@ -19,7 +22,16 @@ Rigidbody::~Rigidbody() {
 vec3 Rigidbody::velocity() const { return world_ ? world_->Velocity(*this) : velocity_; }
 vec3 Rigidbody::angularVelocity() const { return world_ ? world_->AngularVelocity(*this) : angularVelocity_; }
 
+namespace {
+bool Refused(const Rigidbody& rb, vec3 v, const char* what) {
+    if (std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z)) return false;
+    Log::Debugf("Rigidbody '{}': {} is not finite; ignored", rb.gameObject() ? rb.gameObject()->name : "", what);
+    return true;
+}
+} // namespace
+
 void Rigidbody::SetVelocity(vec3 v) {
+    if (Refused(*this, v, "velocity")) return;
     velocity_ = v;
     angularVelocity_ = angularVelocity();
     sleeping_ = false;
@@ -27,6 +39,7 @@ void Rigidbody::SetVelocity(vec3 v) {
 }
 
 void Rigidbody::SetAngularVelocity(vec3 w) {
+    if (Refused(*this, w, "angular velocity")) return;
     angularVelocity_ = w;
     velocity_ = velocity();
     sleeping_ = false;
@@ -34,7 +47,7 @@ void Rigidbody::SetAngularVelocity(vec3 w) {
 }
 
 void Rigidbody::AddForce(vec3 force, ForceMode mode) {
-    if (isKinematic_) return;
+    if (isKinematic_ || Refused(*this, force, "force")) return;
     float invMass = mass_ > 0 ? 1.0f / mass_ : 0.0f;
     vec3 dv{0.0f};
     switch (mode) {

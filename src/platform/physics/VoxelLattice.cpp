@@ -6,6 +6,7 @@
 #include "platform/physics/Geometry.h"
 #include "platform/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -15,8 +16,12 @@ namespace {
 constexpr int64_t kMaxCells = 16 * 1024 * 1024;
 
 int CellCoord(float local, float origin, float edge) {
-    return static_cast<int>(std::floor((local - origin) / edge + 0.5f));
+    // Clamped before the cast: far-away queries must land outside the grid, not overflow.
+    float c = std::floor((local - origin) / edge + 0.5f);
+    return static_cast<int>(std::clamp(c, -1.0e9f, 1.0e9f));
 }
+
+bool Finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 } // namespace
 
 VoxelLattice::VoxelLattice(const VoxelLattice& other)
@@ -148,6 +153,11 @@ bool VoxelLattice::Present(int i, QueryTriggerInteraction triggers) const {
     return !(triggers == QueryTriggerInteraction::Ignore && v.collider->isTrigger());
 }
 
+bool VoxelLattice::Usable(const Frame& f) {
+    // A part whose placement has gone bad (an animation gone wrong) answers nothing.
+    return Finite(f.position) && Finite(f.scale) && std::isfinite(f.rotation.w) && Finite(vec3(f.rotation.x, f.rotation.y, f.rotation.z));
+}
+
 VoxelLattice::Frame VoxelLattice::CurrentFrame() const {
     const Transform& t = gameObject()->transform;
     vec3 s = glm::max(glm::abs(t.lossyScale()), vec3(1e-6f));
@@ -169,6 +179,7 @@ void VoxelLattice::Overlap(vec3 centre, float radius, QueryTriggerInteraction tr
                            std::vector<Collider*>& out) {
     if (voxels_.empty()) return;
     Frame f = CurrentFrame();
+    if (!Usable(f)) return;
     vec3 q = glm::conjugate(f.rotation) * (centre - f.position);
     glm::ivec3 lo, hi;
     for (int a = 0; a < 3; ++a) {
@@ -193,6 +204,7 @@ bool VoxelLattice::Raycast(vec3 origin, vec3 dir, float maxDistance, QueryTrigge
                            RaycastHit& hit) {
     if (voxels_.empty()) return false;
     Frame f = CurrentFrame();
+    if (!Usable(f)) return false;
     quat inv = glm::conjugate(f.rotation);
     vec3 q0 = inv * (origin - f.position);
     vec3 dm = inv * dir;
@@ -262,6 +274,7 @@ void VoxelLattice::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
                               QueryTriggerInteraction triggers, bool firstOnly, std::vector<RaycastHit>& out) {
     if (voxels_.empty()) return;
     Frame f = CurrentFrame();
+    if (!Usable(f)) return;
     quat inv = glm::conjugate(f.rotation);
     vec3 q0 = inv * (origin - f.position);
     vec3 dm = inv * dir;

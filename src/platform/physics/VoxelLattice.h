@@ -64,6 +64,7 @@ class VoxelLattice : public Behaviour<VoxelLattice> {
     };
 
     Frame CurrentFrame() const;
+    static bool Usable(const Frame& f);
     int CellIndex(glm::ivec3 cell) const;
     bool Present(int voxelIndex, QueryTriggerInteraction triggers) const;
     /// Metric box of a cell in the rotated (unscaled) frame of the part.

@@ -47,7 +47,7 @@ struct LocalAdverts::State {
     Slot rewarded = Slot::Empty;
     bool bannerLoaded = false;
     bool bannerLoading = false;
-    bool bannerHidden = false;
+    bool bannerHidden = true; // loaded by the service, shown only when asked
 
     // Main loop only.
     AdvertScreen screen;
@@ -204,7 +204,7 @@ struct LocalAppOpenAd final : AppOpenAd, std::enable_shared_from_this<LocalAppOp
 };
 
 LocalAdverts::LocalAdverts(AdvertSettings settings, bool headless)
-    : state_(std::make_shared<State>()), worker_(std::make_unique<ServiceWorker>()) {
+    : state_(std::make_shared<State>()), worker_(std::make_unique<ServiceWorker>(/*manualClock=*/headless)) {
     state_->settings = std::move(settings);
     state_->headless = headless;
     state_->worker = worker_.get();
@@ -317,6 +317,7 @@ const AdvertScreen& LocalAdverts::screen() const {
 }
 
 void LocalAdverts::Tick(double realSeconds) {
+    worker_->Advance(realSeconds);
     State& s = *state_;
     if (!s.screen.visible) return;
     s.screen.elapsed += std::max(0.0, realSeconds);

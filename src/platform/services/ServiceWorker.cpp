@@ -1,10 +1,12 @@
 #include "platform/services/ServiceWorker.h"
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace platform {
 
-ServiceWorker::ServiceWorker() : thread_([this] { RunLoop(); }) {}
+ServiceWorker::ServiceWorker(bool manualClock) : manual_(manualClock), thread_([this] { RunLoop(); }) {}
 
 ServiceWorker::~ServiceWorker() {
     {
@@ -15,38 +17,48 @@ ServiceWorker::~ServiceWorker() {
     thread_.join();
 }
 
+double ServiceWorker::Now() const {
+    return manual_ ? manualNow_ : std::chrono::duration<double>(Clock::now() - start_).count();
+}
+
 void ServiceWorker::Post(std::function<void()> task, double delaySeconds) {
     if (!task) return;
-    auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                  std::chrono::duration<double>(delaySeconds > 0 ? delaySeconds : 0));
     {
         std::lock_guard lock(mutex_);
-        tasks_.emplace(std::make_pair(due, nextOrder_++), std::move(task));
+        tasks_.emplace(std::make_pair(Now() + std::max(0.0, delaySeconds), nextOrder_++), std::move(task));
+    }
+    wake_.notify_all();
+}
+
+void ServiceWorker::Advance(double seconds) {
+    if (!manual_ || seconds <= 0) return;
+    {
+        std::lock_guard lock(mutex_);
+        manualNow_ += seconds;
     }
     wake_.notify_all();
 }
 
 void ServiceWorker::WaitIdle() {
     std::unique_lock lock(mutex_);
-    idle_.wait(lock,
-               [&] { return !running_ && (tasks_.empty() || tasks_.begin()->first.first > Clock::now()); });
+    idle_.wait(lock, [&] { return !running_ && (tasks_.empty() || tasks_.begin()->first.first > Now()); });
 }
 
 void ServiceWorker::RunLoop() {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stop_) break;
-        if (tasks_.empty()) {
+        if (tasks_.empty() || tasks_.begin()->first.first > Now()) {
             idle_.notify_all();
-            wake_.wait(lock);
+            if (tasks_.empty() || manual_)
+                wake_.wait(lock);
+            else
+                wake_.wait_until(lock,
+                                 start_ + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(tasks_.begin()->first.first)));
             continue;
         }
         auto first = tasks_.begin();
-        if (first->first.first > Clock::now()) {
-            idle_.notify_all();
-            wake_.wait_until(lock, first->first.first);
-            continue;
-        }
         auto task = std::move(first->second);
         tasks_.erase(first);
         running_ = true;
@@ -62,14 +74,19 @@ void ServiceWorker::RunLoop() {
 void MainThreadQueue::Post(std::function<void()> callback) {
     if (!callback) return;
     std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(callback));
+    queue_.push_back({frame_.load(), std::move(callback)});
 }
 
 size_t MainThreadQueue::Drain() {
-    std::deque<std::function<void()>> batch;
+    const uint64_t now = frame_.load();
+    std::vector<std::function<void()>> batch;
     {
         std::lock_guard lock(mutex_);
-        batch.swap(queue_);
+        // Items are in posting order and their frames never decrease.
+        while (!queue_.empty() && queue_.front().frame < now) {
+            batch.push_back(std::move(queue_.front().callback));
+            queue_.pop_front();
+        }
     }
     for (auto& callback : batch)
         callback();

@@ -127,7 +127,7 @@ class AdMediation {
     virtual bool ShowRewarded() = 0;
     virtual void ShowBanner() = 0;
     virtual void HideBanner() = 0;
-    /// A banner is loaded and not hidden.
+    /// A banner is loaded and shown (ShowBanner; hidden until then).
     virtual bool BannerVisible() const = 0;
 };
 
@@ -197,7 +197,8 @@ class LocalAdverts final : public AdMediation, public AppOpenAdService {
 
     // --- The advert screen (main loop) ---
     const AdvertScreen& screen() const;
-    /// Advances the shown advert by real seconds; headless runs close it when due.
+    /// Advances the shown advert by real seconds; headless runs close it when due. Headless, the
+    /// load delays count these seconds too.
     void Tick(double realSeconds);
     /// The player pressed close; ignored until the advert can be closed. True when it closed.
     bool Close();

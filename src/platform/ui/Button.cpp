@@ -18,7 +18,9 @@ void Button::OnPointerUp(const PointerData&) {
     RefreshLook();
 }
 
-void Button::OnPointerClick(const PointerData&) { Click(); }
+void Button::OnPointerClick(const PointerData&) {
+    Click();
+}
 
 void Button::OnPointerCancel() {
     pressed_ = false;

@@ -3,13 +3,13 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Dropdown.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Dropdown.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/InputBlocker.h"
-#include "platform/ui/RectMask.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/PointerHandler.h"
+#include "platform/ui/RectMask.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiBatch.h"
 
@@ -87,7 +87,8 @@ void Walk(GameObject& obj, const Rect& parentRect, const glm::mat3& parentMatrix
             if (blocks && g->raycastTarget) l.hits.push_back({g, rt, clip, clipped});
         }
     }
-    for (auto& child : obj.children()) Walk(*child, rect, matrix, alpha, blocks, clip, clipped, batch);
+    for (auto& child : obj.children())
+        Walk(*child, rect, matrix, alpha, blocks, clip, clipped, batch);
 }
 
 void WalkAll(UiBatch* batch) {
@@ -120,7 +121,8 @@ PointerHandler* HandlerOf(GameObject* obj) {
 PointerHandler* DragParentOf(PointerHandler* h) {
     for (GameObject* g = h->gameObject()->parent(); g; g = g->parent()) {
         for (auto& c : g->components())
-            if (auto* p = dynamic_cast<PointerHandler*>(c.get()); p && p->isActiveAndEnabled() && p->handlesDrag())
+            if (auto* p = dynamic_cast<PointerHandler*>(c.get());
+                p && p->isActiveAndEnabled() && p->handlesDrag())
                 return p;
         if (g->GetComponent<Canvas>()) break;
     }
@@ -197,8 +199,12 @@ void Canvas::OnEnable() {
     order_ = L().nextOrder++;
     L().canvases.push_back(this);
 }
-void Canvas::OnDisable() { std::erase(L().canvases, this); }
-Canvas::~Canvas() { std::erase(L().canvases, this); }
+void Canvas::OnDisable() {
+    std::erase(L().canvases, this);
+}
+Canvas::~Canvas() {
+    std::erase(L().canvases, this);
+}
 
 void Canvas::Install(Engine& engine) {
     Input::Install(engine);
@@ -211,9 +217,13 @@ void Canvas::SetScreenSize(int width, int height) {
     Input::SetWindowSize(width, height);
 }
 
-vec2 Canvas::screenSize() { return vec2(L().width, L().height); }
+vec2 Canvas::screenSize() {
+    return vec2(L().width, L().height);
+}
 
-void Canvas::LayoutAll() { WalkAll(nullptr); }
+void Canvas::LayoutAll() {
+    WalkAll(nullptr);
+}
 
 void Canvas::RoutePointers() {
     LayoutAll();
@@ -246,7 +256,9 @@ const DrawList2D& Canvas::BuildFrameDrawList() {
     return L().frameList;
 }
 
-const DrawList2D& Canvas::frameDrawList() { return L().frameList; }
+const DrawList2D& Canvas::frameDrawList() {
+    return L().frameList;
+}
 
 GameObject* Canvas::Raycast(vec2 screen) {
     const auto& hits = L().hits;
@@ -263,7 +275,11 @@ void Canvas::ForgetHandler(PointerHandler* handler) {
     if (L().openDropdown == handler) L().openDropdown = nullptr;
 }
 
-void Canvas::SetOpenDropdown(Dropdown* dropdown) { L().openDropdown = dropdown; }
-Dropdown* Canvas::openDropdown() { return L().openDropdown; }
+void Canvas::SetOpenDropdown(Dropdown* dropdown) {
+    L().openDropdown = dropdown;
+}
+Dropdown* Canvas::openDropdown() {
+    return L().openDropdown;
+}
 
 } // namespace platform

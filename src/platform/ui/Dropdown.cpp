@@ -9,8 +9,12 @@
 
 namespace platform {
 
-void Dropdown::SetValue(int v) { Set(v, true); }
-void Dropdown::SetValueWithoutNotify(int v) { Set(v, false); }
+void Dropdown::SetValue(int v) {
+    Set(v, true);
+}
+void Dropdown::SetValueWithoutNotify(int v) {
+    Set(v, false);
+}
 
 void Dropdown::Set(int v, bool notify) {
     v = options.empty() ? 0 : std::clamp(v, 0, static_cast<int>(options.size()) - 1);
@@ -27,7 +31,9 @@ void Dropdown::RefreshShownValue() {
                             : std::string();
 }
 
-bool Dropdown::expanded() const { return Canvas::openDropdown() == this; }
+bool Dropdown::expanded() const {
+    return Canvas::openDropdown() == this;
+}
 
 void Dropdown::Show() {
     if (IsInteractable() && !options.empty()) Canvas::SetOpenDropdown(this);
@@ -38,8 +44,10 @@ void Dropdown::Hide() {
 }
 
 void Dropdown::OnPointerClick(const PointerData&) {
-    if (expanded()) Hide();
-    else Show();
+    if (expanded())
+        Hide();
+    else
+        Show();
 }
 
 void Dropdown::OnDisable() {
@@ -47,7 +55,9 @@ void Dropdown::OnDisable() {
     PointerHandler::OnDisable();
 }
 
-void Dropdown::RemapReferences(const CloneMap& map) { captionText = map.Remap(captionText); }
+void Dropdown::RemapReferences(const CloneMap& map) {
+    captionText = map.Remap(captionText);
+}
 
 Rect Dropdown::ItemRect(int i) const {
     auto* rt = gameObject()->GetComponent<RectTransform>();

@@ -105,8 +105,8 @@ const FontAtlas& Font::AtlasFor(float pixels) {
         stbtt_pack_context pc;
         if (!stbtt_PackBegin(&pc, coverage.data(), side, side, 0, 1, nullptr)) break;
         stbtt_PackSetOversampling(&pc, 1, 1);
-        int ok = stbtt_PackFontRange(&pc, impl_->data.data(), 0, static_cast<float>(px), FontAtlas::kFirst, count,
-                                     packed.data());
+        int ok = stbtt_PackFontRange(&pc, impl_->data.data(), 0, static_cast<float>(px), FontAtlas::kFirst,
+                                     count, packed.data());
         stbtt_PackEnd(&pc);
         if (ok || side >= 4096) break;
     }

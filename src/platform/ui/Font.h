@@ -12,17 +12,17 @@
 namespace platform {
 
 struct Glyph {
-    vec2 uvMin{0.0f}, uvMax{0.0f}; // v down
+    vec2 uvMin{0.0f}, uvMax{0.0f};         // v down
     vec2 offsetMin{0.0f}, offsetMax{0.0f}; // pixels from the pen on the baseline, y down
     float advance = 0;
 };
 
 struct FontAtlas {
     int pixelSize = 0;
-    int side = 0; // the atlas picture is side x side pixels
-    uint32_t picture = 0; // ImageRegistry id
+    int side = 0;                               // the atlas picture is side x side pixels
+    uint32_t picture = 0;                       // ImageRegistry id
     float ascent = 0, descent = 0, lineGap = 0; // pixels, descent negative
-    std::vector<Glyph> glyphs; // codepoints kFirst..kLast
+    std::vector<Glyph> glyphs;                  // codepoints kFirst..kLast
     static constexpr int kFirst = 32, kLast = 255;
     const Glyph& Get(uint32_t codepoint) const;
 };

@@ -40,7 +40,7 @@ void InterfaceLink::ConnectWindow() {
     connected = true;
     Window::onEvent += [](const SDL_Event& e) {
         if (e.type == SDL_WINDOWEVENT || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION) {
-            uint32_t id = e.type == SDL_WINDOWEVENT ? e.window.windowID
+            uint32_t id = e.type == SDL_WINDOWEVENT   ? e.window.windowID
                           : e.type == SDL_MOUSEMOTION ? e.motion.windowID
                                                       : e.button.windowID;
             Input::SetPixelScale(PixelScaleOf(id));

@@ -21,9 +21,13 @@ vec2 ClampToCircle(vec2 v) {
 }
 } // namespace
 
-vec2 Joystick::ApplyDeadZone(vec2 v) const { return glm::length(v) <= deadZone ? vec2(0.0f) : v; }
+vec2 Joystick::ApplyDeadZone(vec2 v) const {
+    return glm::length(v) <= deadZone ? vec2(0.0f) : v;
+}
 
-vec2 Joystick::Direction() const { return ApplyDeadZone(pointerHeld_ ? input_ : padInput_); }
+vec2 Joystick::Direction() const {
+    return ApplyDeadZone(pointerHeld_ ? input_ : padInput_);
+}
 
 float Joystick::Radius() const {
     if (background) {
@@ -83,8 +87,12 @@ void Joystick::Release() {
     if (mode == Mode::Floating && hideWhenReleased && background) background->gameObject()->SetActive(false);
 }
 
-void Joystick::OnEnable() { Live().push_back(this); }
-Joystick::~Joystick() { std::erase(Live(), this); }
+void Joystick::OnEnable() {
+    Live().push_back(this);
+}
+Joystick::~Joystick() {
+    std::erase(Live(), this);
+}
 
 void Joystick::OnDisable() {
     std::erase(Live(), this);
@@ -100,7 +108,8 @@ void Joystick::RemapReferences(const CloneMap& map) {
 }
 
 void Joystick::PollGamepads() {
-    for (Joystick* j : Live()) j->PollGamepad();
+    for (Joystick* j : Live())
+        j->PollGamepad();
 }
 
 void Joystick::PollGamepad() {

@@ -9,14 +9,19 @@ namespace platform {
 bool PointerHandler::IsInteractable() const {
     if (!interactable || !isActiveAndEnabled()) return false;
     for (const GameObject* g = gameObject(); g; g = g->parent())
-        if (auto* group = g->GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled() && !group->interactable)
+        if (auto* group = g->GetComponent<CanvasGroup>();
+            group && group->isActiveAndEnabled() && !group->interactable)
             return false;
     return true;
 }
 
-void PointerHandler::OnDisable() { Canvas::ForgetHandler(this); }
+void PointerHandler::OnDisable() {
+    Canvas::ForgetHandler(this);
+}
 
 // A scene torn down frees its objects without disabling them first.
-PointerHandler::~PointerHandler() { Canvas::ForgetHandler(this); }
+PointerHandler::~PointerHandler() {
+    Canvas::ForgetHandler(this);
+}
 
 } // namespace platform

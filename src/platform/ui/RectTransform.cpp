@@ -12,7 +12,9 @@ vec2 Apply(const glm::mat3& m, vec2 p) {
 }
 } // namespace
 
-vec2 RectTransform::anchoredPosition() const { return vec2(transform()->localPosition); }
+vec2 RectTransform::anchoredPosition() const {
+    return vec2(transform()->localPosition);
+}
 
 void RectTransform::SetAnchoredPosition(vec2 p) {
     transform()->localPosition.x = p.x;
@@ -45,7 +47,7 @@ void RectTransform::Layout(const Rect& parentRect, const glm::mat3& parentMatrix
     const Transform& t = *transform();
     float angle = math::ToEuler(t.localRotation).z * math::Deg2Rad;
     float c = std::cos(angle), s = std::sin(angle);
-    glm::mat3 local(c * t.localScale.x, s * t.localScale.x, 0.0f, //
+    glm::mat3 local(c * t.localScale.x, s * t.localScale.x, 0.0f,  //
                     -s * t.localScale.y, c * t.localScale.y, 0.0f, //
                     pivotPos.x, pivotPos.y, 1.0f);
     parentMatrix_ = parentMatrix;
@@ -53,7 +55,9 @@ void RectTransform::Layout(const Rect& parentRect, const glm::mat3& parentMatrix
     screenHeight_ = screenHeight;
 }
 
-vec2 RectTransform::LocalToCanvasPixels(vec2 local) const { return Apply(matrix_, local); }
+vec2 RectTransform::LocalToCanvasPixels(vec2 local) const {
+    return Apply(matrix_, local);
+}
 
 vec2 RectTransform::LocalToScreen(vec2 local) const {
     vec2 p = Apply(matrix_, local);
@@ -77,10 +81,13 @@ void RectTransform::SetScreenPosition(vec2 screen) {
     SetAnchoredPosition(inParent - parentPivotOffset_);
 }
 
-void RectTransform::SetCanvasPixelPosition(vec2 p) { SetScreenPosition(vec2(p.x, screenHeight_ - p.y)); }
+void RectTransform::SetCanvasPixelPosition(vec2 p) {
+    SetScreenPosition(vec2(p.x, screenHeight_ - p.y));
+}
 
 Rect RectTransform::screenRect() const {
-    vec2 corners[4] = {rect_.min, vec2(rect_.max().x, rect_.min.y), rect_.max(), vec2(rect_.min.x, rect_.max().y)};
+    vec2 corners[4] = {rect_.min, vec2(rect_.max().x, rect_.min.y), rect_.max(),
+                       vec2(rect_.min.x, rect_.max().y)};
     vec2 lo(1e30f), hi(-1e30f);
     for (vec2 c : corners) {
         vec2 s = LocalToScreen(c);

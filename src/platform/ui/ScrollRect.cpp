@@ -44,14 +44,17 @@ void ScrollRect::Apply() {
     if (!content) return;
     float over = Overflow();
     vec2 pos = content->anchoredPosition();
-    if (horizontal) pos.x = -position_ * over;
-    else pos.y = position_ * over; // moving the content up shows what lies below
+    if (horizontal)
+        pos.x = -position_ * over;
+    else
+        pos.y = position_ * over; // moving the content up shows what lies below
     content->SetAnchoredPosition(pos);
     if (scrollbar_) {
         const RectTransform* view = viewport ? viewport : gameObject()->GetComponent<RectTransform>();
         int axis = horizontal ? 0 : 1;
         float total = content->rect().size[axis];
-        scrollbar_->size = total > 0 && view ? std::clamp(view->rect().size[axis] / total, 0.05f, 1.0f) : 1.0f;
+        scrollbar_->size =
+            total > 0 && view ? std::clamp(view->rect().size[axis] / total, 0.05f, 1.0f) : 1.0f;
         scrollbar_->SetValueWithoutNotify(position_);
     }
 }

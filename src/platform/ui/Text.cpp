@@ -16,7 +16,8 @@ struct Line {
 
 float Advance(const FontAtlas& atlas, const std::vector<uint32_t>& cps, size_t b, size_t e) {
     float w = 0;
-    for (size_t i = b; i < e; ++i) w += atlas.Get(cps[i]).advance;
+    for (size_t i = b; i < e; ++i)
+        w += atlas.Get(cps[i]).advance;
     return w;
 }
 
@@ -39,7 +40,8 @@ void BreakLines(const FontAtlas& atlas, const std::vector<uint32_t>& cps, bool w
                     break;
                 }
             }
-            size_t end = lastSpace != SIZE_MAX && lastSpace > lineBegin ? lastSpace : std::max(cut, lineBegin + 1);
+            size_t end =
+                lastSpace != SIZE_MAX && lastSpace > lineBegin ? lastSpace : std::max(cut, lineBegin + 1);
             lines.push_back({lineBegin, end, Advance(atlas, cps, lineBegin, end)});
             lineBegin = end < i && cps[end] == ' ' ? end + 1 : end;
         }
@@ -59,9 +61,9 @@ bool AtlasStillThere(uint32_t picture, int side) {
 
 const Text::Cache& Text::Laid(const Rect& rect, float pixelScale) const {
     Cache& c = cache_;
-    if (c.text == text && c.fontSize == fontSize && c.lineSpacing == lineSpacing && c.pixelScale == pixelScale &&
-        c.bold == bold && c.wrap == wrap && c.alignment == alignment && c.rect.min == rect.min &&
-        c.rect.size == rect.size && AtlasStillThere(c.picture, c.atlasSide))
+    if (c.text == text && c.fontSize == fontSize && c.lineSpacing == lineSpacing &&
+        c.pixelScale == pixelScale && c.bold == bold && c.wrap == wrap && c.alignment == alignment &&
+        c.rect.min == rect.min && c.rect.size == rect.size && AtlasStillThere(c.picture, c.atlasSide))
         return c;
     c.text = text;
     c.fontSize = fontSize;
@@ -88,7 +90,9 @@ const Text::Cache& Text::Laid(const Rect& rect, float pixelScale) const {
     const float lineHeight = (atlas.ascent - atlas.descent + atlas.lineGap) * k * lineSpacing;
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
     int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
-    float top = row == 0 ? rect.max().y : row == 1 ? rect.center().y + blockHeight * 0.5f : rect.min.y + blockHeight;
+    float top = row == 0   ? rect.max().y
+                : row == 1 ? rect.center().y + blockHeight * 0.5f
+                           : rect.min.y + blockHeight;
     for (size_t li = 0; li < lines.size(); ++li) {
         const Line& line = lines[li];
         float width = line.width * k;

@@ -60,9 +60,12 @@ std::unique_ptr<ClipBinding> TweenClip::Bind(GameObject& root) const {
 float TweenClip::Apply(Ease ease, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::OutCubic: return 1.0f - std::pow(1.0f - t, 3.0f);
-    case Ease::InCubic: return t * t * t;
+    case Ease::Linear:
+        return t;
+    case Ease::OutCubic:
+        return 1.0f - std::pow(1.0f - t, 3.0f);
+    case Ease::InCubic:
+        return t * t * t;
     case Ease::OutBack: {
         const float c1 = 1.70158f, c3 = c1 + 1.0f;
         return 1.0f + c3 * std::pow(t - 1.0f, 3.0f) + c1 * std::pow(t - 1.0f, 2.0f);

@@ -46,7 +46,8 @@ class TweenClip : public AnimationClip {
 
     /// A controller with one layer and the states "open" and "close" (and any extra states
     /// added by the caller afterwards). It starts at rest; Play("close", 0, 1) starts it closed.
-    static std::shared_ptr<AnimatorController> PanelController(float openSeconds = 0.25f, float closeSeconds = 0.2f);
+    static std::shared_ptr<AnimatorController> PanelController(float openSeconds = 0.25f,
+                                                               float closeSeconds = 0.2f);
 };
 
 } // namespace platform

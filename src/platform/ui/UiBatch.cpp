@@ -20,7 +20,8 @@ void UiBatch::Begin(uint32_t image, uint32_t indexCount) {
     float cw = clipped_ ? clip_.size.x : -1, ch = clipped_ ? clip_.size.y : -1;
     if (!cmds.empty()) {
         DrawCmd2D& last = cmds.back();
-        if (last.image == image && last.clipX == cx && last.clipY == cy && last.clipW == cw && last.clipH == ch) {
+        if (last.image == image && last.clipX == cx && last.clipY == cy && last.clipW == cw &&
+            last.clipH == ch) {
             last.indexCount += indexCount;
             return;
         }
@@ -46,14 +47,17 @@ void UiBatch::Emit(const RectTransform& rt, uint32_t image, const vec2* p, const
         vec2 s = rt.LocalToScreen(p[i]);
         list_.vertices.push_back({s.x, s.y, uv[i].x, uv[i].y, rgba});
     }
-    for (uint32_t i : order) list_.indices.push_back(base + i);
+    for (uint32_t i : order)
+        list_.indices.push_back(base + i);
 }
 
-void UiBatch::AddTriangle(const RectTransform& rt, uint32_t image, const vec2 p[3], const vec2 uv[3], vec4 color) {
+void UiBatch::AddTriangle(const RectTransform& rt, uint32_t image, const vec2 p[3], const vec2 uv[3],
+                          vec4 color) {
     Emit(rt, image, p, uv, 3, {0u, 1u, 2u}, color);
 }
 
-void UiBatch::AddQuad(const RectTransform& rt, uint32_t image, const vec2 p[4], const vec2 uv[4], vec4 color) {
+void UiBatch::AddQuad(const RectTransform& rt, uint32_t image, const vec2 p[4], const vec2 uv[4],
+                      vec4 color) {
     Emit(rt, image, p, uv, 4, {0u, 1u, 2u, 0u, 2u, 3u}, color);
 }
 

@@ -23,7 +23,8 @@ class UiBatch {
     /// A quad in local units of `rt`, corners counter-clockwise from bottom-left.
     void AddQuad(const RectTransform& rt, uint32_t image, const vec2 p[4], const vec2 uv[4], vec4 color);
     /// Axis-aligned local rectangle with the picture's uv rectangle (v down in the picture).
-    void AddRect(const RectTransform& rt, uint32_t image, const Rect& local, vec2 uvMin, vec2 uvMax, vec4 color);
+    void AddRect(const RectTransform& rt, uint32_t image, const Rect& local, vec2 uvMin, vec2 uvMax,
+                 vec4 color);
 
   private:
     void Begin(uint32_t image, uint32_t indexCount);

@@ -32,10 +32,11 @@ class UiFactory {
     static RectTransform* CreateRect(Transform* parent, std::string name, vec2 position, vec2 size);
     static UiImage* CreateImage(Transform* parent, std::string name, vec2 position, vec2 size,
                                 const std::string& picture = "", vec4 color = vec4(1.0f));
-    static Text* CreateText(Transform* parent, std::string name, std::string text, float fontSize, vec2 position,
-                            vec2 size);
+    static Text* CreateText(Transform* parent, std::string name, std::string text, float fontSize,
+                            vec2 position, vec2 size);
     /// An image with a Button and a centred label child named "Text".
-    static Button* CreateButton(Transform* parent, std::string name, std::string label, vec2 position, vec2 size);
+    static Button* CreateButton(Transform* parent, std::string name, std::string label, vec2 position,
+                                vec2 size);
     /// A track image, a "Fill" child and a "Handle" child.
     static Slider* CreateSlider(Transform* parent, std::string name, vec2 position, vec2 size, float min = 0,
                                 float max = 1);

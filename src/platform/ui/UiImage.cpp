@@ -41,12 +41,14 @@ void PopulateRadial(UiBatch& batch, const RectTransform& rt, uint32_t picture, c
     vec2 half = r.size * 0.5f;
     std::array<float, 4> corners{};
     int m = 0;
-    for (vec2 c : {vec2(half.x, half.y), vec2(-half.x, half.y), vec2(-half.x, -half.y), vec2(half.x, -half.y)}) {
+    for (vec2 c :
+         {vec2(half.x, half.y), vec2(-half.x, half.y), vec2(-half.x, -half.y), vec2(half.x, -half.y)}) {
         float s = std::fmod((std::atan2(c.y, c.x) - a0) * sign + 2 * kTau, kTau);
         if (s > 1e-5f && s < sweep) corners[static_cast<size_t>(m++)] = s;
     }
     std::sort(corners.begin(), corners.begin() + m);
-    for (int i = 0; i < m; ++i) stops[static_cast<size_t>(n++)] = corners[static_cast<size_t>(i)];
+    for (int i = 0; i < m; ++i)
+        stops[static_cast<size_t>(n++)] = corners[static_cast<size_t>(i)];
     stops[static_cast<size_t>(n++)] = sweep;
     vec2 centre = r.center();
     for (int i = 0; i + 1 < n; ++i) {
@@ -106,7 +108,9 @@ void UiImage::SetPicture(uint32_t id) {
     picture = ImageRegistry::Get(id) ? id : PlaceholderPicture();
 }
 
-void UiImage::SetFillAmount(float f) { fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f); }
+void UiImage::SetFillAmount(float f) {
+    fillAmount_ = std::isnan(f) ? 0.0f : std::clamp(f, 0.0f, 1.0f);
+}
 
 void UiImage::SetNativeSize() {
     const Image* img = ImageRegistry::Get(picture);
@@ -122,8 +126,10 @@ void UiImage::Populate(UiBatch& batch, const RectTransform& rt, float alpha) con
         if (const Image* img = ImageRegistry::Get(picture); img && img->width > 0 && img->height > 0) {
             float aspect = static_cast<float>(img->width) / static_cast<float>(img->height);
             vec2 size = r.size;
-            if (size.x / std::max(size.y, 1e-6f) > aspect) size.x = size.y * aspect;
-            else size.y = size.x / aspect;
+            if (size.x / std::max(size.y, 1e-6f) > aspect)
+                size.x = size.y * aspect;
+            else
+                size.y = size.x / aspect;
             r = Rect{r.center() - size * 0.5f, size};
         }
     }

@@ -1,0 +1,28 @@
+// The home screen and the fight screen's shared controls. This core holds what the fight
+// reads: the manual fire buttons (shown only while automatic firing is off) and the
+// vibration switch.
+#pragma once
+#include "platform/core/Component.h"
+
+#include <array>
+
+namespace platform {
+class GameObject;
+}
+
+class MainUI : public platform::Behaviour<MainUI> {
+  public:
+    /// The manual fire controls; active exactly while automatic firing is off (not owned).
+    std::array<platform::GameObject*, 2> shootButton{};
+    /// Mirrors the stored "vibrate" switch.
+    bool vibrate = true;
+
+    static inline MainUI* ins = nullptr;
+
+    /// Whether automatic firing is off, as the fight screen shows it.
+    bool ManualFire() const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void RemapReferences(const platform::CloneMap& map) override;
+};

@@ -1,0 +1,7 @@
+// The templates the player's pools copy: the fight's effects under "FX/" by the names of the
+// pool data.
+#pragma once
+
+/// Registers "FX/Muzzle Flash", "FX/Bullet Impact", "FX/Explosion", "FX/Mini Boss Appear" and
+/// "FX/Tracer". Safe to call more than once.
+void RegisterPlayerEffectTemplates();
