@@ -201,6 +201,9 @@ void ReadParts(Checker& ck, const json& root, const std::filesystem::path& folde
                     std::string error;
                     if (!VoxFile::Load((folder / part.model).string(), file, error)) {
                         ck.Problem(where + ".model", error);
+                    } else if (out.TotalVoxels() + file.models[0].voxels.size() > size_t(BossDefinition::kMaxVoxels)) {
+                        ck.Problem(where + ".model", fmt::format("'{}' takes the boss past {} voxels", part.model,
+                                                                 BossDefinition::kMaxVoxels));
                     } else if (file.models.size() != 1) {
                         ck.Problem(where + ".model",
                                    fmt::format("'{}' holds {} models, one expected", part.model, file.models.size()));
@@ -373,6 +376,13 @@ bool BossDefinition::Load(const std::string& path, BossDefinition& out, std::vec
         ck.Problem("(file)", "cannot open the file");
         return false;
     }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kMaxFileBytes) {
+        ck.Problem("(file)", fmt::format("larger than the {} bytes a definition may have", kMaxFileBytes));
+        return false;
+    }
+    in.seekg(0);
     std::stringstream text;
     text << in.rdbuf();
     json root;

@@ -7,6 +7,7 @@
 
 #include <glm/vec3.hpp>
 
+#include <ios>
 #include <memory>
 #include <string>
 #include <vector>
@@ -67,6 +68,9 @@ class BossDefinition {
     /// Weak-point marker slots: no boss may have more vital parts.
     static constexpr int kMaxVitalParts = 3;
     static constexpr int kMaxParts = 64;
+    /// Limits that keep a damaged or hostile definition from exhausting memory.
+    static constexpr int kMaxVoxels = 1000000;
+    static constexpr std::streamoff kMaxFileBytes = 16 << 20;
     /// Damage units per destroyed voxel of a normal and of a vital part.
     static constexpr int kNormalVoxelDamage = 2;
     static constexpr int kVitalVoxelDamage = 4;

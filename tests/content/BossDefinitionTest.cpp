@@ -211,3 +211,27 @@ TEST_F(BossDefinitionFixture, UnreadableFilesGiveOneLine) {
     EXPECT_NE(lines[0].find("parts[1].model: "), std::string::npos);
     EXPECT_NE(lines[0].find("too short for the 8-byte header"), std::string::npos) << lines[0];
 }
+
+TEST_F(BossDefinitionFixture, OversizedInputIsRefused) {
+    // A definition file beyond the size limit is not read at all.
+    {
+        std::ofstream big(dir_ / "big.json");
+        big << base_.dump();
+        big << std::string(size_t(BossDefinition::kMaxFileBytes), ' ');
+    }
+    std::vector<std::string> problems;
+    BossDefinition d;
+    EXPECT_FALSE(BossDefinition::Load((dir_ / "big.json").string(), d, problems));
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("big.json: (file): larger than"), std::string::npos) << problems[0];
+
+    // A model that takes the boss past the voxel limit is refused before it is unpacked.
+    std::string error;
+    ASSERT_TRUE(Block(101, 100, 100).Save((dir_ / "parts/Body.vox").string(), error)) << error;
+    json def = base_;
+    def["parts"][0].erase("voxels");
+    const auto lines = LoadProblems(def);
+    bool found = false;
+    for (const std::string& p : lines) found = found || p.find("parts[0].model: 'parts/Body.vox' takes the boss past") != std::string::npos;
+    EXPECT_TRUE(found);
+}

@@ -2,6 +2,7 @@
 #include "Generator.h"
 
 #include "Json.h"
+#include "platform/core/Random.h"
 
 namespace voxgen {
 
@@ -12,6 +13,14 @@ std::vector<std::string> AllGroups() {
 }
 
 bool GenerateGroup(const std::string& group, std::vector<GeneratedFile>& out) {
+    // The recipes reseed the shared generator; whoever called keeps their own sequence.
+    const platform::Random::State saved = platform::Random::GetState();
+    const bool known = GenerateGroupSeeded(group, out);
+    platform::Random::SetState(saved);
+    return known;
+}
+
+bool GenerateGroupSeeded(const std::string& group, std::vector<GeneratedFile>& out) {
     if (group == "roster") {
         Json j;
         j["bosses"] = BossNames();

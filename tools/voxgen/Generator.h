@@ -19,6 +19,8 @@ const std::vector<std::string>& BossNames();
 /// One group of assets: "bosses/<Name>", "minibosses", "map", "weapons" or "test_shapes".
 /// Returns false for an unknown group.
 bool GenerateGroup(const std::string& group, std::vector<GeneratedFile>& out);
+/// The same, leaving the shared random generator at the last recipe's state.
+bool GenerateGroupSeeded(const std::string& group, std::vector<GeneratedFile>& out);
 /// Every group, the roster file included.
 std::vector<std::string> AllGroups();
 
