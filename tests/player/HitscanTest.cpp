@@ -2,6 +2,7 @@
 #include "../voxel/VoxelWorld.h"
 
 #include "platform/physics/Physics.h"
+#include "platform/ui/Text.h"
 #include "player/FxManagement.h"
 #include "player/GunRecoil.h"
 #include "player/MachineGunWeapon.h"
@@ -78,17 +79,21 @@ class HitscanTest : public ::testing::Test {
         world.Play(*vitalPart);
     }
     int Shown(const char* text, float scale, int color) const {
+        const BossHealthbarUI& ui = *world.ui;
         int n = 0;
-        for (const auto& d : world.ui->notifi)
-            n += d.shown && d.text == text && d.scale == scale && d.color == color;
+        for (size_t i = 0; i < ui.notifi.size(); ++i) {
+            const Text* t = ui.notifi[i];
+            n += t && t->gameObject()->activeSelf() && t->text == text && ui.scale[i] == scale &&
+                 t->color == ui.colorText[color];
+        }
         return n;
     }
-    int ShownNumbers() const {
-        int n = 0;
-        for (const auto& d : world.ui->notifi) n += d.shown;
-        return n;
+    int ShownNumbers() const { return static_cast<int>(world.ui->ShownTexts()); }
+    float HealthLost() const { return (1.0f - world.ui->Health()) * world.health->sumVoxels; }
+    void ResetBoss() {
+        world.ui->Setup();
+        world.missions->damage = world.missions->bullets = 0;
     }
-    float HealthLost() const { return (1.0f - world.ui->healthbar) * world.health->sumVoxels; }
 
     VoxelWorld world;
     PlayerControl* player = nullptr;
@@ -117,9 +122,7 @@ TEST_F(HitscanTest, FiveNormalAndTwoVitalVoxelsCostEighteen) {
     for (const FiveAndTwoCase c : {FiveAndTwoCase{"machine gun", 1.5f}, FiveAndTwoCase{"shotgun", 1.3f}}) {
         SCOPED_TRACE(c.weapon);
         BuildFiveAndTwo();
-        world.ui->healthbar = 1;
-        world.missions->damage = world.missions->bullets = 0;
-        for (auto& d : world.ui->notifi) d.shown = false;
+        ResetBoss();
         const size_t flyingBefore = world.ActivePooled();
         if (c.vitalScale == 1.5f)
             gun->Fire();
