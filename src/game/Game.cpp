@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/TestScene.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -27,7 +28,8 @@ namespace {
 
 void PrintUsage() {
     std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
-              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)");
+              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)\n"
+              "                  [--preview render]  (the renderer's sample stage instead of the game)");
 }
 
 } // namespace
@@ -71,6 +73,11 @@ int Main(int argc, char** argv) {
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return 1;
     if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return 1;
     if (!RegisterMapModels(DefaultMapModelList())) return 1;
+    std::string dataError;
+    if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, dataError)) {
+        platform::Log::Error(dataError);
+        return 1;
+    }
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
 
     platform::Scene scene;
@@ -90,7 +97,16 @@ int Main(int argc, char** argv) {
         return 1;
     }
     RegisterScenes(scene, setup);
-    scene.LoadScene(kFirstScene);
+    const std::string preview = cl.Get("preview", "");
+    if (preview == "render") {
+        platform::BuildTestScene(scene);
+    } else if (!preview.empty()) {
+        platform::Log::Error("--preview knows: render");
+        platform::SettingsStore::Main().Close();
+        return 2;
+    } else {
+        scene.LoadScene(kFirstScene);
+    }
 
     int exitCode = 0;
     if (headless) {

@@ -94,6 +94,7 @@ ServiceHub::ServiceHub(platform::Engine& engine, ServiceHubOptions options, plat
 
 ServiceHub::~ServiceHub() {
     if (g_current == this) g_current = previous_;
+    if (clockHeld_ && platform::Time::timeScale == 0) platform::Time::timeScale = heldTimeScale_;
     hookTarget_.reset();
     // The workers stop (the shared one with its last user) before the queue goes away.
     adverts_.reset();
@@ -134,6 +135,22 @@ ServiceHub::Poster ServiceHub::PosterFor(const LifeToken& life, const platform::
     };
 }
 
+void ServiceHub::HoldGameClock() {
+    // A phone suspends the game under a full-screen advert; here the advert is drawn inside the
+    // game, so the game clock stops instead: a defeat countdown must not run out while the
+    // player watches the advert that revives them.
+    const bool covered = FullScreenShown();
+    if (covered && !clockHeld_) {
+        heldTimeScale_ = platform::Time::timeScale;
+        platform::Time::timeScale = 0;
+        clockHeld_ = true;
+    } else if (!covered && clockHeld_) {
+        if (platform::Time::timeScale == 0)
+            platform::Time::timeScale = heldTimeScale_; // unless changed meanwhile
+        clockHeld_ = false;
+    }
+}
+
 void ServiceHub::EndFrame() {
     // Headless, everything the services owe by now is in before the frame closes, so a run
     // repeats frame for frame however fast the machine is.
@@ -153,4 +170,5 @@ void ServiceHub::BeforeFrame(double realSeconds) {
     adverts_->Tick(realSeconds);
     consent_->Tick(realSeconds);
     notifications_->Update(platform::WallClock::Now());
+    HoldGameClock();
 }

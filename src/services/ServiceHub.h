@@ -95,13 +95,17 @@ class ServiceHub {
 
     /// Blocks until every service worker has delivered what is due (tests).
     void WaitForServices();
-    /// The start-of-frame step: runs the callbacks queued before this frame, then advances the
-    /// on-screen forms. Called by the engine hook.
+    /// The start-of-frame step: runs the callbacks queued before this frame, advances the
+    /// on-screen forms, and holds the game clock (timeScale 0) while an advert or consent form
+    /// covers the game. Called by the engine hook.
     void BeforeFrame(double realSeconds);
     /// The end-of-frame step (engine hook): what was queued so far may run from the next frame.
     void EndFrame();
 
   private:
+    /// Stops the game clock while something covers the game and gives it back afterwards.
+    void HoldGameClock();
+
     ServiceHubOptions options_;
     platform::SettingsStore& store_;
     std::shared_ptr<platform::MainThreadQueue> queue_;
@@ -114,6 +118,8 @@ class ServiceHub {
     platform::LinkOpener linkOpener_;
     std::shared_ptr<ServiceHub*> hookTarget_; // the engine hook outlives the hub; it checks this
     ServiceHub* previous_ = nullptr;
+    bool clockHeld_ = false;
+    float heldTimeScale_ = 1;
 };
 
 /// A guard a component hands to PostToMain: copies get their own, so a callback queued for one

@@ -9,8 +9,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace platform;
 
@@ -231,6 +234,41 @@ TEST(RendererLifetime, EngineOutlivingTheRendererRunsOn) {
     }
     engine.RunFrame(1.0 / 60); // the hook of a gone renderer does nothing
     EXPECT_EQ(Renderer::Get(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST(Screenshot, UnwritablePathAndDamagedPictureAreReported) {
+    Image img;
+    img.width = 2;
+    img.height = 1;
+    img.rgba = {255, 0, 0, 255, 0, 255, 0, 255};
+    const std::string dir = ::testing::TempDir();
+    LogCapture log;
+    EXPECT_FALSE(WritePng("/nonexistent-folder/shot.png", img));
+    EXPECT_EQ(log.Count("screenshot '/nonexistent-folder/shot.png' not written"), 1);
+
+    Image empty;
+    EXPECT_FALSE(WritePng(dir + "/empty.png", empty));
+    EXPECT_EQ(log.Count("not written: the picture is empty"), 1);
+
+    ASSERT_TRUE(WritePng(dir + "/good.png", img));
+    Image back;
+    ASSERT_TRUE(ReadPng(dir + "/good.png", back));
+    EXPECT_EQ(back.width, 2);
+    EXPECT_EQ(back.rgba, img.rgba);
+
+    {
+        std::FILE* f = std::fopen((dir + "/damaged.png").c_str(), "wb");
+        std::fputs("\x89PNG\r\n\x1a\n not really", f);
+        std::fclose(f);
+    }
+    Image untouched = back;
+    EXPECT_FALSE(ReadPng(dir + "/damaged.png", untouched));
+    EXPECT_EQ(untouched.rgba, back.rgba) << "a failed read leaves the picture as it was";
+    EXPECT_EQ(log.CountErrors(), 3);
 }
 
 } // namespace

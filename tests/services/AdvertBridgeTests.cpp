@@ -235,3 +235,31 @@ TEST(RateGame, OpensTheStorePageWithTheLinkOpener) {
     EXPECT_EQ(w.launched.size(), 1u);
     EXPECT_EQ(log.CountErrors(), 1);
 }
+
+TEST(GameClock, StandsStillWhileAnAdvertCoversTheGame) {
+    struct Case {
+        float before;     // timeScale when the advert opens
+        float setDuring;  // < 0: nobody touches it while the advert is up
+        float afterClose; // expected once it closed
+    } cases[] = {{1, -1, 1}, {0.5f, -1, 0.5f}, {1, 0.25f, 0.25f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        ServicesWorld w;
+        w.CreateBridges();
+        w.Pump();
+        platform::Time::timeScale = c.before;
+        ASSERT_TRUE(IronSourceBridge::instance->ShowRewarAdsIron({}, {}));
+        w.Frame();
+        EXPECT_EQ(platform::Time::timeScale, 0);
+        const double gameTime = platform::Time::time;
+        w.Frame();
+        EXPECT_EQ(platform::Time::time, gameTime);
+        if (c.setDuring >= 0) platform::Time::timeScale = c.setDuring;
+        for (int i = 0; i < 60 && w.hub->adverts().screen().visible; ++i)
+            w.Frame();
+        ASSERT_FALSE(w.hub->adverts().screen().visible);
+        w.Frame();
+        EXPECT_EQ(platform::Time::timeScale, c.afterClose);
+        platform::Time::timeScale = 1;
+    }
+}

@@ -660,8 +660,9 @@ void ApeBeast(BossBuilder& b) {
     s.fistR = 6.5f;
     BipedOut o = Biped(b, s, c);
     b.canvas.Recolor(o.body, Box(V(-20, o.torsoC.y, -20), V(20, 60, o.torsoC.z - 2)), P(c.belly));
-    b.canvas.Fill(o.head, Ellipsoid(o.headC + V(0, -1.5f, 4.5f), V(4.5f, 3.5f, 2.5f)), P(c.second));
-    b.canvas.Recolor(o.head, Ellipsoid(o.headC + V(0, -1.5f, 4.5f), V(4.5f, 3.5f, 2.5f)), P(c.second));
+    // A bare face and muzzle in front of the dark fur, under a heavy brow.
+    b.canvas.Recolor(o.head, Ellipsoid(o.headC + V(0, -0.5f, 4.5f), V(4.8f, 4.5f, 3.0f)), P(c.second));
+    b.canvas.Fill(o.head, Ellipsoid(o.headC + V(0, -2.0f, 5.5f), V(4.0f, 3.0f, 2.5f)), P(c.second, 3));
     b.canvas.Fill(o.head, Box(o.headC + V(-5, 2, 2), o.headC + V(5, 3.5f, 6)), P(c.main));
     Eyes(b, o.head, o.headC + V(0, 0.8f, 5.2f), 2.2f, 0.9f, c);
     b.canvas.Recolor(o.body, Ellipsoid(o.torsoC + V(0, 0, 9), V(8, 8, 3)), P(c.second));

@@ -37,7 +37,9 @@ Renderer* Renderer::Get() { return g_renderer; }
 
 void Renderer::Attach(Engine& engine) {
     std::weak_ptr<bool> alive = alive_;
-    engine.onRender += [this, alive] {
+    // At the end of the frame, so every onRender hook (the interface builds its list there)
+    // has run, whatever the order they were added in.
+    engine.onEndOfFrame += [this, alive] {
         if (auto a = alive.lock(); a && *a) RenderFrame();
     };
 }

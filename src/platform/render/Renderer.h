@@ -94,7 +94,7 @@ class Renderer {
     /// The newest living renderer, or nullptr.
     static Renderer* Get();
 
-    /// Renders every frame of `engine` (its onRender hook).
+    /// Renders every frame of `engine`, after its onRender hooks and the end of the frame.
     void Attach(Engine& engine);
     /// Builds, counts and (with a device) draws one frame.
     void RenderFrame();

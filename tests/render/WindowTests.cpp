@@ -1,0 +1,332 @@
+// The window under a virtual X server (Xvfb) with Mesa's software OpenGL: the game draws its
+// test scene into a screenshot, the interface pass, post effect, quality levels and 32-bit
+// indices show in the pixels, and without a display the game says so in one line.
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshCombiner.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Screenshot.h"
+#include "platform/render/TestScene.h"
+#include "platform/render/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Rgb {
+    double r, g, b;
+};
+
+// Mean colour of a w×h block with its top-left corner at (x, y), y down.
+Rgb Mean(const Image& img, int x, int y, int w, int h) {
+    Rgb m{0, 0, 0};
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) {
+            const uint8_t* p = &img.rgba[(size_t(j) * img.width + i) * 4];
+            m.r += p[0];
+            m.g += p[1];
+            m.b += p[2];
+        }
+    const double n = double(w) * h;
+    return {m.r / n, m.g / n, m.b / n};
+}
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs a program with `env` as its whole environment; stderr is collected.
+ProcessResult Spawn(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+    const fs::path errFile = fs::temp_directory_path() / ("render_test_err_" + std::to_string(getpid()));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv, envp;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    for (auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    pid_t pid = 0;
+    ProcessResult run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::ifstream in(errFile);
+    std::stringstream s;
+    s << in.rdbuf();
+    run.err = s.str();
+    fs::remove(errFile);
+    return run;
+}
+
+std::string FindXvfb() {
+    for (const char* dir : {"/usr/bin", "/usr/local/bin", "/bin"}) {
+        fs::path p = fs::path(dir) / "Xvfb";
+        if (access(p.c_str(), X_OK) == 0) return p.string();
+    }
+    return {};
+}
+
+// One virtual X server for the whole program, on a display number free on this machine.
+class XServer {
+  public:
+    static XServer& Get() {
+        static XServer server;
+        return server;
+    }
+    bool running() const { return pid_ > 0; }
+    const std::string& display() const { return display_; }
+    const std::string& problem() const { return problem_; }
+    ~XServer() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+  private:
+    XServer() {
+        const std::string xvfb = FindXvfb();
+        if (xvfb.empty()) {
+            problem_ = "Xvfb is not installed (apt-get install xvfb); window tests skipped";
+            return;
+        }
+        for (int n = 100 + getpid() % 400, tries = 0; tries < 50; ++n, ++tries) {
+            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+            display_ = ":" + std::to_string(n);
+            std::vector<std::string> args = {xvfb, display_, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (rc != 0) break;
+            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (fs::exists(socket) && waitpid(pid_, nullptr, WNOHANG) == 0) return;
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+        problem_ = "Xvfb did not start; window tests skipped";
+    }
+    pid_t pid_ = 0;
+    std::string display_;
+    std::string problem_;
+};
+
+class WindowTest : public ::testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        if (!XServer::Get().running()) GTEST_SKIP() << XServer::Get().problem();
+        dir = fs::temp_directory_path() / ("render_window_" + std::to_string(getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        if (!dir.empty() && !getenv("RENDER_TEST_KEEP")) fs::remove_all(dir);
+    }
+    std::vector<std::string> Env() const {
+        return {"DISPLAY=" + XServer::Get().display(), "LIBGL_ALWAYS_SOFTWARE=1", "HOME=" + dir.string(),
+                "XDG_DATA_HOME=" + dir.string()};
+    }
+};
+
+TEST_F(WindowTest, GameDrawsTheSampleStageIntoAScreenshot) {
+    const fs::path shot = dir / "scene.png";
+    ProcessResult run = Spawn({CUBESLAYER_BIN, "--data-dir", (dir / "data").string(), "--preview", "render",
+                               "--screenshot", shot.string(), "--frames", "3"},
+                    Env());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    Image img;
+    ASSERT_TRUE(ReadPng(shot.string(), img));
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < img.rgba.size(); i += 4 * 97)
+        colours.insert(img.rgba[i] | img.rgba[i + 1] << 8 | img.rgba[i + 2] << 16);
+    EXPECT_GT(colours.size(), 200u) << "the picture is (nearly) one flat colour";
+
+    struct Region {
+        const char* what;
+        int x, y;
+        bool (*looksRight)(Rgb);
+    };
+    const Region regions[] = {
+        {"sky at the top: blue above red", 600, 10, [](Rgb c) { return c.b > 170 && c.b > c.r + 30; }},
+        {"centre cube: red", 610, 350, [](Rgb c) { return c.r > 150 && c.r > c.g + 90 && c.r > c.b + 90; }},
+        {"floor at the bottom: green", 600, 680, [](Rgb c) { return c.g > 100 && c.g > c.r + 30 && c.g > c.b + 30; }},
+        {"floor on the left: green", 60, 500, [](Rgb c) { return c.g > 100 && c.g > c.r + 30 && c.g > c.b + 30; }},
+    };
+    for (const Region& r : regions) {
+        const Rgb c = Mean(img, r.x, r.y, 30, 20);
+        EXPECT_TRUE(r.looksRight(c)) << r.what << ": mean (" << c.r << ", " << c.g << ", " << c.b << ")";
+    }
+}
+
+TEST(WindowWithoutDisplay, SaysWhatIsMissingInOneLineAndFails) {
+    fs::path data = fs::temp_directory_path() / ("render_nodisplay_" + std::to_string(getpid()));
+    ProcessResult run = Spawn({CUBESLAYER_BIN, "--data-dir", data.string(), "--frames", "2"}, {"HOME=" + data.string()});
+    fs::remove_all(data);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
+    // Our own log lines; the sound library may add its own complaints about a missing device.
+    size_t ours = 0;
+    for (size_t at = run.err.find("[error]"); at != std::string::npos; at = run.err.find("[error]", at + 1)) ++ours;
+    EXPECT_EQ(ours, 1u) << run.err;
+}
+
+// In this process: a window, a renderer and a scene the test builds.
+class InProcessWindowTest : public WindowTest {
+  protected:
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Window> window;
+
+    void SetUp() override {
+        WindowTest::SetUp();
+        if (IsSkipped()) return;
+        setenv("DISPLAY", XServer::Get().display().c_str(), 1);
+        setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+        RenderSettings::Reset();
+        QualitySettings::SetQualityLevel(2);
+        scene = std::make_unique<Scene>();
+        engine = std::make_unique<Engine>(*scene);
+        renderer = std::make_unique<Renderer>();
+        renderer->Attach(*engine);
+        std::string error;
+        window = Window::Open(Window::Options{}, &error);
+        ASSERT_TRUE(window) << error;
+        window->Connect(*renderer);
+    }
+    void TearDown() override {
+        window.reset();
+        renderer.reset();
+        engine.reset();
+        scene.reset();
+        QualitySettings::SetQualityLevel(2);
+        RenderSettings::Reset();
+        WindowTest::TearDown();
+    }
+    Image Frame(const std::string& name) {
+        const std::string path = (dir / name).string();
+        renderer->CaptureAfterFrames(1, path);
+        engine->Run(*window, 1);
+        Image img;
+        EXPECT_TRUE(ReadPng(path, img));
+        return img;
+    }
+};
+
+TEST_F(InProcessWindowTest, InterfacePostEffectAndQualityShowInThePixels) {
+    BuildTestScene(*scene);
+    DrawList2D ui;
+    const uint32_t magenta = 0xFFFF00FFu; // r = 255, g = 0, b = 255
+    ui.vertices = {{20, 40, 0, 0, magenta}, {120, 40, 1, 0, magenta}, {120, 140, 1, 1, magenta}, {20, 140, 0, 1, magenta}};
+    ui.indices = {0, 1, 2, 0, 2, 3};
+    ui.commands = {DrawCmd2D{0, 0, 6}};
+    renderer->SetUiSource([&] { return &ui; });
+
+    Image withPost = Frame("post.png");
+    ASSERT_EQ(withPost.width, 1280);
+    const Rgb box = Mean(withPost, 30, 50, 80, 80);
+    EXPECT_NEAR(box.r, 255, 1);
+    EXPECT_NEAR(box.g, 0, 1);
+    EXPECT_NEAR(box.b, 255, 1) << "the interface quad sits at its pixels, y down";
+    EXPECT_GT(renderer->stats().drawCalls, 0);
+    EXPECT_EQ(renderer->stats().uiDrawCalls, 1);
+
+    scene->Find("Main Camera")->GetComponent<PostProcessing>()->SetEnabled(false);
+    Image plain = Frame("plain.png");
+    const Rgb cornerPost = Mean(withPost, 1240, 690, 30, 20), cornerPlain = Mean(plain, 1240, 690, 30, 20);
+    EXPECT_LT(cornerPost.g + 20, cornerPlain.g) << "the vignette darkens the corners";
+
+    QualitySettings::SetQualityLevel(0);
+    Image low = Frame("low.png");
+    const Rgb lowCorner = Mean(low, 1240, 690, 30, 20);
+    EXPECT_NEAR(lowCorner.g, cornerPlain.g, 25) << "a smaller scene picture still fills the window";
+    const Rgb lowCube = Mean(low, 610, 350, 30, 20);
+    EXPECT_GT(lowCube.r, lowCube.g + 90);
+
+    renderer->TakeScreenshot(); // F12
+    renderer->screenshotFolder = dir.string();
+    renderer->TakeScreenshot();
+    engine->Run(*window, 1);
+    int found = 0;
+    for (auto& e : fs::directory_iterator(dir))
+        if (e.path().filename().string().rfind("screenshot_", 0) == 0) ++found;
+    EXPECT_EQ(found, 1);
+}
+
+TEST_F(InProcessWindowTest, MeshBeyondSixteenBitIndicesDrawsWhole) {
+    GameObject* cam = scene->CreateObject("cam");
+    cam->transform.localPosition = vec3(0, 0, -40);
+    cam->AddComponent<Camera>();
+    GameObject* sun = scene->CreateObject("sun");
+    sun->transform.SetLocalEulerAngles(vec3(0, 0, 0)); // shining along +z, onto the wall
+    sun->AddComponent<Light>();
+    // A wall of 60×50 unit cubes with all 24 vertices each: 72,000 vertices.
+    GameObject* wall = scene->CreateObject("wall");
+    auto cube = Mesh::Cube(1.0f, vec4(0.1f, 0.2f, 0.9f, 1));
+    for (int x = 0; x < 60; ++x)
+        for (int y = 0; y < 50; ++y) {
+            GameObject* v = scene->CreateObject("voxel", &wall->transform);
+            v->transform.localPosition = vec3(x - 29.5f, y - 24.5f, 0);
+            v->AddComponent<MeshFilter>()->mesh = cube;
+        }
+    auto* combiner = wall->AddComponent<MeshCombiner>();
+    combiner->dropHiddenVoxelFaces = false;
+    combiner->material = Material::Create("wall", vec4(1), false);
+    std::shared_ptr<Mesh> mesh = combiner->CombineMeshes();
+    ASSERT_EQ(ChooseIndexWidth(mesh->vertexCount()), IndexWidth::U32);
+    for (auto& v : wall->children()) v->SetActive(false);
+
+    Image img = Frame("wall.png");
+    // The wall covers the view; every sampled block must be its unlit colour.
+    for (int y = 60; y < 700; y += 160)
+        for (int x = 200; x < 1080; x += 210) { // the wall spans x 170..1110
+            const Rgb c = Mean(img, x, y, 20, 20);
+            EXPECT_NEAR(c.b, 230, 6) << "at " << x << ", " << y;
+            EXPECT_NEAR(c.r, 26, 6) << "at " << x << ", " << y;
+        }
+}
+
+} // namespace
