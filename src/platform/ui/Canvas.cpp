@@ -270,6 +270,8 @@ const DrawList2D& Canvas::frameDrawList() {
 GameObject* Canvas::Raycast(vec2 screen) {
     const auto& hits = L().hits;
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        // Handlers may have hidden things since the layout: those take nothing either.
+        if (!it->graphic->isActiveAndEnabled()) continue;
         if (it->clipped && !it->clip.Contains(screen)) continue;
         if (it->rt->ContainsScreenPoint(screen)) return it->graphic->gameObject();
     }
