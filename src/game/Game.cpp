@@ -73,6 +73,11 @@ int Main(int argc, char** argv) {
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return 1;
     if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return 1;
     if (!RegisterMapModels(DefaultMapModelList())) return 1;
+    std::string dataError;
+    if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, dataError)) {
+        platform::Log::Error(dataError);
+        return 1;
+    }
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
 
     platform::Scene scene;

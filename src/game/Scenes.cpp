@@ -40,6 +40,9 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     scene.CreateObject("AudioControl")->AddComponent<AudioControl>(setup.audio);
     scene.CreateObject("Loading")->AddComponent<Loading>();
     scene.CreateObject("Map")->AddComponent<AutoCreateMap>(setup.arena);
+    platform::GameObject* pool = scene.CreateInactive("VoxelsPushOut");
+    pool->AddComponent<VoxelsPushOut>()->Configure(setup.pushOut);
+    pool->SetActive(true);
     BuildView(scene);
 }
 

@@ -4,6 +4,7 @@
 #include "core/AudioControl.h"
 #include "core/Data.h"
 #include "voxel/AutoCreateMap.h"
+#include "voxel/VoxelsPushOut.h"
 
 namespace platform {
 class Scene;
@@ -17,6 +18,7 @@ struct SceneSetup {
     Data tuning;
     AudioControl audio;
     AutoCreateMap arena;
+    PushOutTuning pushOut;
 };
 
 /// Registers "Splash", "Loading" and "Game" with `scene`. `setup` must outlive the scene.

@@ -175,6 +175,31 @@ TEST_F(InputTest, SdlEventsFeedTheSameState) {
     EXPECT_EQ(Input::mousePosition(), vec2(60, 80));
 }
 
+TEST_F(InputTest, LosingTheFocusLetsGoOfEverythingHeld) {
+    Input::InjectKey("w", true);
+    Input::InjectMouseButton(0, true, vec2(5, 5));
+    Input::InjectPointer(PointerEvent::Kind::Down, 3, vec2(50, 50));
+    Frame();
+    ASSERT_TRUE(Input::GetKey("w"));
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    Input::HandleSdlEvent(e);
+    Frame();
+    EXPECT_FALSE(Input::GetKey("w"));
+    EXPECT_TRUE(Input::GetKeyUp("w"));
+    EXPECT_FALSE(Input::GetMouseButton(0));
+    ASSERT_EQ(Input::pointerEvents().size(), 2u); // the mouse and the finger are lifted
+    EXPECT_EQ(Input::pointerEvents()[0].kind, PointerEvent::Kind::Up);
+    EXPECT_EQ(Input::pointerEvents()[1].id, 3);
+    EXPECT_EQ(Input::pointerEvents()[1].kind, PointerEvent::Kind::Up);
+    Frame();
+    EXPECT_EQ(Input::touchCount(), 0);
+    for (int i = 0; i < 10; ++i)
+        Frame();
+    EXPECT_EQ(Input::GetAxis("Vertical"), 0.0f); // no stuck walking after coming back
+}
+
 TEST_F(InputTest, VibrationIsCountedWithoutAPad) {
     EXPECT_FALSE(Input::gamepadConnected());
     Input::Vibrate();

@@ -43,7 +43,17 @@ constexpr NamedKey kNamedKeys[] = {
     {"right alt", Keys::RightAlt},
 };
 
-enum class Queued : uint8_t { Key, MouseButton, MouseMove, Wheel, Pointer, Pad, PadGone, PadButton };
+enum class Queued : uint8_t {
+    Key,
+    MouseButton,
+    MouseMove,
+    Wheel,
+    Pointer,
+    Pad,
+    PadGone,
+    PadButton,
+    LetGoAll
+};
 struct QueuedEvent {
     Queued type;
     bool down = false;
@@ -216,6 +226,19 @@ void Apply(const QueuedEvent& e) {
         if (!e.down && s.padA) s.padAReleased = true;
         s.padA = e.down;
         break;
+    case Queued::LetGoAll: {
+        // Keys, buttons and fingers that were down when the window lost the focus: their
+        // releases will never arrive, so they end here.
+        for (KeyCode k : std::vector<KeyCode>(s.held.keys))
+            Apply({Queued::Key, false, k});
+        for (int b = 0; b < 3; ++b)
+            Apply({Queued::MouseButton, false, b, PointerEvent::Kind::Down, s.mouse});
+        std::vector<Touch> fingers = s.touches;
+        for (const Touch& t : fingers)
+            if (t.phase != Touch::Phase::Ended) PushPointer(PointerEvent::Kind::Up, t.id, t.position);
+        if (s.padA) Apply({Queued::PadButton, false});
+        break;
+    }
     case Queued::PadGone:
         s.padConnected = false;
         s.padLeft = s.padRight = vec2(0.0f);
@@ -350,6 +373,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Queue({Queued::LetGoAll});
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             SetWindowSize(static_cast<int>(e.window.data1 * s.pixelScale),
                           static_cast<int>(e.window.data2 * s.pixelScale));

@@ -28,7 +28,9 @@ class VoxelLattice : public Behaviour<VoxelLattice> {
     /// edge `edge` (part-local units). Cells are counted from the first such child. Children
     /// that share a cell with an earlier one, and a lattice too large to index, are refused
     /// with one error line; refused children stay ordinary colliders. Registering again
-    /// replaces the old index. Returns the number of voxels indexed.
+    /// replaces the old index. Returns the number of voxels indexed. Call it once the voxels'
+    /// box colliders are in place; a voxel whose collider is later replaced drops out until the
+    /// part registers again.
     int Register(float edge);
 
     float edge() const { return edge_; }
