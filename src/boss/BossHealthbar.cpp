@@ -1,12 +1,82 @@
 #include "boss/BossHealthbar.h"
 
+#include "boss/BossControl.h"
 #include "boss/BossHealthbarUI.h"
+#include "core/AudioControl.h"
 #include "core/Data.h"
+#include "economy/MissionsUI.h"
+#include "levels/VictoryUI.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Layers.h"
+#include "platform/render/MeshRenderer.h"
 #include "voxel/SetupVoxels.h"
+#include "voxel/ShowWeakPoint.h"
+
+namespace {
+
+SetupVoxels* BodyOf(platform::GameObject* part) {
+    return part ? part->GetComponent<SetupVoxels>() : nullptr;
+}
+
+} // namespace
+
+// --- Preparation and setup for play ---
+
+void BossHealthbar::SetupParts() {
+    sumVoxels = 0;
+    const std::shared_ptr<platform::Material> skin = skinMesh ? skinMesh->material() : nullptr;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        platform::GameObject* part = parts[i];
+        if (!part) continue;
+        for (SetupVoxels* old : part->GetComponents<SetupVoxels>())
+            part->RemoveComponent(old);
+        auto* body = part->AddComponent<SetupVoxels>();
+        body->material = skin;
+        body->bossHealthbar = this;
+        body->id = static_cast<int>(i);
+        body->killAll = i < killAll.size() && killAll[i];
+        body->sizeVoxels = voxelsSize;
+        body->direction = i < direction.size() ? direction[i] : y_down;
+        body->SetupAllVoxels();
+    }
+}
+
+void BossHealthbar::SetupToPlay() {
+    // Cleared here rather than never: the boss object is kept for its level, and a replayed
+    // fight must end in a burst like the first one.
+    dead = false;
+    StartRoutine(DelayCombinerAll());
+    if (Data::ins && Data::ins->ingame && ShowWeakPoint::ins) {
+        ShowWeakPoint::ins->InactiveAllDelay();
+        int marker = 0;
+        for (platform::GameObject* part : parts) {
+            SetupVoxels* body = BodyOf(part);
+            if (!body || !body->killAll) continue;
+            ShowWeakPoint::ins->Show(marker++, body->voxels.empty() ? &part->transform : body->voxels[0]);
+        }
+    }
+    if (BossHealthbarUI::ins) BossHealthbarUI::ins->bossHealthbar = this;
+}
+
+platform::Routine BossHealthbar::DelayCombinerAll() {
+    co_await platform::Wait(kCombineAllDelay);
+    CombinerAll();
+}
+
+void BossHealthbar::CombinerAll() {
+    for (platform::GameObject* part : parts) {
+        SetupVoxels* body = BodyOf(part);
+        if (!body) continue;
+        body->bossControl = bossControl;
+        body->bossHealthbar = this;
+        body->SetupToPlay();
+    }
+}
+
+// --- Damage and death ---
 
 void BossHealthbar::ChangeHealth(int amount) {
+    if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kDamageQuest, amount);
     if (!BossHealthbarUI::ins) return;
     // A boss stored without its damage total dies on the first report instead of breaking the bar.
     const float share = sumVoxels > 0 ? static_cast<float>(amount) / static_cast<float>(sumVoxels) : 1.0f;
@@ -16,17 +86,24 @@ void BossHealthbar::ChangeHealth(int amount) {
 void BossHealthbar::Die() {
     if (!Data::ins || Data::ins->victory) return;
     Data::ins->victory = true;
+    if (VictoryUI::ins) VictoryUI::ins->Begin();
     if (BossHealthbarUI::ins) BossHealthbarUI::ins->Change(1.0f);
+    if (bossControl) bossControl->Die();
+    if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kKillQuest, 1);
     StartRoutine(DelayDie());
 }
 
 platform::Routine BossHealthbar::DelayDie() {
     co_await platform::Wait(Data::ins ? Data::ins->timeCutout : 2.0);
+    if (AudioControl::ins) {
+        AudioControl::ins->PlayAudio(kBurstSound, transform()->position());
+        AudioControl::ins->StopAudio(kFireSound);
+    }
     if (dead) co_return;
     dead = true;
     for (platform::GameObject* part : parts) {
         if (!part || part->layer == platform::Layers::Fragment) continue;
-        if (auto* body = part->GetComponent<SetupVoxels>()) body->Explosion();
+        if (SetupVoxels* body = BodyOf(part)) body->Explosion();
     }
 }
 
@@ -34,11 +111,12 @@ void BossHealthbar::CutoutChildParts(int id) {
     if (id < 0 || static_cast<size_t>(id) >= childs.size()) return;
     for (platform::GameObject* part : childs[static_cast<size_t>(id)].child) {
         if (!part || part->layer == platform::Layers::Fragment) continue;
-        if (auto* body = part->GetComponent<SetupVoxels>()) body->Cutout();
+        if (SetupVoxels* body = BodyOf(part)) body->Cutout();
     }
 }
 
 void BossHealthbar::RemapReferences(const platform::CloneMap& map) {
+    skinMesh = map.Remap(skinMesh);
     for (auto*& p : parts)
         p = map.Remap(p);
     for (auto& c : childs)

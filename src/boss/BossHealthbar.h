@@ -1,5 +1,6 @@
-// A boss's health and body parts: turns destroyed voxels into lost health, cuts out the parts
-// that hang from a cut part, and runs the boss's death and the burst of its body.
+// A boss's health and body parts: prepares the parts as voxel bodies, sets them up for play,
+// turns destroyed voxels into lost health, cuts out the parts that hang from a cut part, and
+// runs the boss's death and, timeCutout seconds later, the burst of its body.
 #pragma once
 #include "platform/core/Component.h"
 
@@ -7,7 +8,8 @@
 
 namespace platform {
 class GameObject;
-}
+class MeshRenderer;
+} // namespace platform
 class BossControl;
 
 class BossHealthbar : public platform::Behaviour<BossHealthbar> {
@@ -21,10 +23,12 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
 
     /// Edge of the boss's voxels; also the collider edge of its flying voxels.
     float voxelsSize = 0;
-    /// The body has burst; set once by the death sequence.
+    /// The body has burst. Cleared by SetupToPlay(), so a replayed boss bursts again.
     bool dead = false;
     /// Damage units that empty the health bar. Must be above 0.
     int sumVoxels = 0;
+    /// The model's skin, whose material every part is drawn with (not owned).
+    platform::MeshRenderer* skinMesh = nullptr;
     /// Body parts, each carrying a SetupVoxels; the index is the part's id (not owned).
     std::vector<platform::GameObject*> parts;
     std::vector<bool> killAll;
@@ -32,6 +36,23 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     std::vector<DirectionCheck> direction;
     BossControl* bossControl = nullptr;
 
+    /// Sound slots: the body's burst, and the fire-breath loop it silences.
+    static constexpr int kBurstSound = 30;
+    static constexpr int kFireSound = 23;
+    /// Seconds from SetupToPlay() until every part is set up for play.
+    static constexpr double kCombineAllDelay = 0.04;
+    /// Daily mission ids this reports to.
+    static constexpr int kKillQuest = 1;
+    static constexpr int kDamageQuest = 2;
+
+    /// Preparation, a tool step: a fresh SetupVoxels on every part, filled from the tables
+    /// above and prepared. Sets sumVoxels to 0; the model's author enters it afterwards.
+    void SetupParts();
+    /// Entering a fight: the parts are set up for play shortly after, the vital parts get their
+    /// markers during a level, and the health bar takes this boss.
+    void SetupToPlay();
+    /// Every part set up for play, in order.
+    void CombinerAll();
     /// Lowers the health bar by amount / sumVoxels.
     void ChangeHealth(int amount);
     /// The boss's death: the victory flag, the emptied bar and, timeCutout seconds later, the
@@ -43,5 +64,6 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void RemapReferences(const platform::CloneMap& map) override;
 
   private:
+    platform::Routine DelayCombinerAll();
     platform::Routine DelayDie();
 };

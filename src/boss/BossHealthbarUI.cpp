@@ -2,42 +2,227 @@
 
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiImage.h"
 #include "player/WeaponControl.h"
 
 #include <algorithm>
 
-void BossHealthbarUI::Change(float health) {
-    healthbar = std::clamp(healthbar - health, 0.0f, 1.0f);
-    if (healthbar <= 0.0f) {
-        const platform::vec2 origin =
-            WeaponControl::ins ? WeaponControl::ins->AimOnScreen() : platform::vec2(0.0f);
-        PlayNotifImage(origin, 1);
-        if (bossHealthbar) bossHealthbar->Die();
-    }
+using platform::vec2;
+using platform::vec3;
+
+namespace {
+
+bool FightRunning() {
+    return Data::ins && Data::ins->ingame && !Data::ins->victory;
 }
 
-void BossHealthbarUI::PlayNotifImage(platform::vec2 origin, int id) {
-    if (id < 0 || static_cast<size_t>(id) >= notifImage.size()) return;
-    if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
-    const auto i = static_cast<size_t>(id);
-    if (id == 2) {
-        if (canShowDamage) {
-            const float x = platform::Random::Range(ranX[0], ranX[1]);
-            const float y = platform::Random::Range(ranY[0], ranY[1]);
-            targetPos2[i] = {x, y};
-        }
-    } else {
-        targetPos2[i] = {0.0f, 300.0f};
-    }
-    notifImage[i].position = origin;
-    notifImage[i].shown = true;
+vec2 Anchored(const platform::GameObject& widget) {
+    return vec2(widget.transform.localPosition);
 }
+
+void SetAnchored(platform::GameObject& widget, vec2 p) {
+    widget.transform.localPosition.x = p.x;
+    widget.transform.localPosition.y = p.y;
+}
+
+} // namespace
+
+// --- Lifecycle ---
 
 void BossHealthbarUI::Awake() {
     ins = this;
+    if (!healthbar) BuildWidgets();
+}
+
+void BossHealthbarUI::OnEnable() {
+    Setup();
+}
+
+void BossHealthbarUI::Start() {
+    MakeTextPool();
+    Setup();
 }
 
 void BossHealthbarUI::OnDestroy() {
     if (ins == this) ins = nullptr;
+}
+
+void BossHealthbarUI::BuildWidgets() {
+    platform::Transform* root = transform();
+    healthbar2 =
+        platform::UiFactory::CreateImage(root, "Healthbar Trail", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f), "",
+                                         platform::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+    healthbar = platform::UiFactory::CreateImage(root, "Healthbar", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f),
+                                                 "", platform::vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    for (platform::UiImage* bar : {healthbar2, healthbar})
+        bar->type = platform::UiImage::Type::Filled;
+    notifi.assign(kDefaultTexts, nullptr);
+    notifi[0] = platform::UiFactory::CreateText(root, "Damage", "", 40, vec2(0.0f), vec2(200.0f, 60.0f));
+    notifi[0]->gameObject()->SetActive(false);
+    scale.assign(kDefaultTexts, 1.0f);
+    static const char* const names[] = {"Weak Point Down", "Boss Down", "Part Cut"};
+    notifImage.clear();
+    for (const char* name : names) {
+        platform::UiImage* image =
+            platform::UiFactory::CreateImage(root, name, vec2(0.0f), vec2(240.0f, 80.0f));
+        image->gameObject()->SetActive(false);
+        notifImage.push_back(image);
+    }
+    targetPos2.assign(notifImage.size(), vec2(0.0f));
+}
+
+void BossHealthbarUI::MakeTextPool() {
+    if (poolMade_ || notifi.empty() || !notifi[0]) return;
+    poolMade_ = true;
+    targetPos.assign(notifi.size(), vec2(0.0f));
+    if (scale.size() < notifi.size()) scale.resize(notifi.size(), 1.0f);
+    if (targetPos2.size() < notifImage.size()) targetPos2.resize(notifImage.size(), vec2(0.0f));
+    const platform::GameObject& model = *notifi[0]->gameObject();
+    for (size_t i = 1; i < notifi.size(); ++i) {
+        platform::GameObject* copy = scene()->Instantiate(model, transform());
+        copy->SetActive(false);
+        notifi[i] = copy->GetComponent<platform::Text>();
+    }
+}
+
+void BossHealthbarUI::Setup() {
+    if (healthbar) healthbar->SetFillAmount(1.0f);
+    if (healthbar2) healthbar2->SetFillAmount(1.0f);
+    start = false;
+    startAt_ = -1;
+    if (targetPos.empty()) return;
+    for (platform::Text* text : notifi)
+        if (text) text->gameObject()->SetActive(false);
+    for (platform::UiImage* image : notifImage)
+        if (image) image->gameObject()->SetActive(false);
+}
+
+// --- The bars ---
+
+void BossHealthbarUI::Change(float health) {
+    if (!healthbar) return;
+    healthbar->SetFillAmount(healthbar->fillAmount() - health);
+    if (healthbar->fillAmount() <= 0.0f) {
+        PlayNotifImage(WeaponControl::ins ? WeaponControl::ins->AimOnScreen() : vec2(0.0f), 1);
+        if (bossHealthbar) bossHealthbar->Die();
+    }
+    if (startAt_ < 0) startAt_ = platform::Time::time + kTrailDelay;
+}
+
+float BossHealthbarUI::Health() const {
+    return healthbar ? healthbar->fillAmount() : 0.0f;
+}
+
+float BossHealthbarUI::TrailingHealth() const {
+    return healthbar2 ? healthbar2->fillAmount() : 0.0f;
+}
+
+// --- Floating feedback ---
+
+vec2 BossHealthbarUI::RandomTarget() const {
+    const float x = platform::Random::Range(ranX[0], ranX[1]);
+    const float y = platform::Random::Range(ranY[0], ranY[1]);
+    return {x, y};
+}
+
+void BossHealthbarUI::PlaceOnDisplay(platform::GameObject& widget, vec2 origin) {
+    widget.transform.SetParent(transform(), true);
+    if (auto* rect = widget.GetComponent<platform::RectTransform>())
+        rect->SetCanvasPixelPosition(origin);
+    else
+        SetAnchored(widget, origin);
+    widget.SetActive(true);
+}
+
+void BossHealthbarUI::PlayNotifi(vec2 origin, const std::string& txt, float textScale, int color) {
+    if (!FightRunning() || !canShowDamage || targetPos.empty()) return;
+    for (size_t i = 0; i < notifi.size(); ++i) {
+        platform::Text* text = notifi[i];
+        if (!text || text->gameObject()->activeSelf()) continue;
+        targetPos[i] = RandomTarget();
+        scale[i] = textScale;
+        if (color >= 0 && static_cast<size_t>(color) < colorText.size())
+            text->color = colorText[static_cast<size_t>(color)];
+        text->text = txt;
+        PlaceOnDisplay(*text->gameObject(), origin);
+        return;
+    }
+}
+
+void BossHealthbarUI::PlayNotifImage(vec2 origin, int id) {
+    if (id < 0 || static_cast<size_t>(id) >= notifImage.size() || !notifImage[static_cast<size_t>(id)])
+        return;
+    if (!FightRunning()) return;
+    const auto i = static_cast<size_t>(id);
+    if (targetPos2.size() < notifImage.size()) targetPos2.resize(notifImage.size(), vec2(0.0f));
+    if (id != 2)
+        targetPos2[i] = kCentreTarget;
+    else if (canShowDamage)
+        targetPos2[i] = RandomTarget();
+    PlaceOnDisplay(*notifImage[i]->gameObject(), origin);
+}
+
+bool BossHealthbarUI::ImageShown(int id) const {
+    return id >= 0 && static_cast<size_t>(id) < notifImage.size() && notifImage[static_cast<size_t>(id)] &&
+           notifImage[static_cast<size_t>(id)]->gameObject()->activeSelf();
+}
+
+size_t BossHealthbarUI::ShownTexts() const {
+    size_t n = 0;
+    for (const platform::Text* text : notifi)
+        n += text && text->gameObject()->activeSelf() ? 1 : 0;
+    return n;
+}
+
+void BossHealthbarUI::Update() {
+    if (startAt_ >= 0 && platform::Time::time >= startAt_) {
+        start = true;
+        startAt_ = -1;
+    }
+    if (healthbar && healthbar2) {
+        if (healthbar2->fillAmount() <= healthbar->fillAmount())
+            start = false;
+        else if (start)
+            healthbar2->SetFillAmount(platform::math::Lerp(healthbar2->fillAmount(), healthbar->fillAmount(),
+                                                           speed * platform::Time::deltaTime));
+    }
+    const float move = platform::math::Clamp01(speedNotifi);
+    const float grow = platform::math::Clamp01(scaleSpeed);
+    for (size_t i = 0; i < notifi.size() && i < targetPos.size(); ++i) {
+        if (!notifi[i]) continue;
+        platform::GameObject& text = *notifi[i]->gameObject();
+        if (!text.activeSelf()) continue;
+        text.transform.localScale = platform::math::Lerp(text.transform.localScale, vec3(scale[i]), grow);
+        const vec2 at = glm::mix(Anchored(text), targetPos[i], move);
+        SetAnchored(text, at);
+        if (glm::distance(at, targetPos[i]) <= distanceInactive && scale[i] <= kStayingScale) {
+            text.SetActive(false);
+            text.transform.localScale = vec3(0.0f);
+        }
+    }
+    for (size_t i = 0; i < notifImage.size() && i < targetPos2.size(); ++i) {
+        if (!notifImage[i]) continue;
+        platform::GameObject& image = *notifImage[i]->gameObject();
+        if (!image.activeSelf()) continue;
+        const vec2 at = glm::mix(Anchored(image), targetPos2[i], move);
+        SetAnchored(image, at);
+        if (i == 2 && glm::distance(at, targetPos2[i]) <= distanceInactive) image.SetActive(false);
+    }
+}
+
+void BossHealthbarUI::RemapReferences(const platform::CloneMap& map) {
+    healthbar = map.Remap(healthbar);
+    healthbar2 = map.Remap(healthbar2);
+    for (auto*& t : notifi)
+        t = map.Remap(t);
+    for (auto*& i : notifImage)
+        i = map.Remap(i);
+    bossHealthbar = map.Remap(bossHealthbar);
 }

@@ -1,8 +1,15 @@
 #include "economy/MainUI.h"
 
+#include "core/Data.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 
 bool MainUI::ManualFire() const { return shootButton[0] && shootButton[0]->activeSelf(); }
+
+void MainUI::OpenShopGold(bool open) {
+    if (Data::ins && Data::ins->ingame) return;
+    if (shopGoldUI) shopGoldUI->Play(open ? "open" : "close");
+}
 
 void MainUI::Awake() { ins = this; }
 
@@ -12,4 +19,5 @@ void MainUI::OnDestroy() {
 
 void MainUI::RemapReferences(const platform::CloneMap& map) {
     for (auto& b : shootButton) b = map.Remap(b);
+    shopGoldUI = map.Remap(shopGoldUI);
 }

@@ -7,13 +7,16 @@
 #include <array>
 
 namespace platform {
+class Animator;
 class GameObject;
-}
+} // namespace platform
 
 class MainUI : public platform::Behaviour<MainUI> {
   public:
     /// The manual fire controls; active exactly while automatic firing is off (not owned).
     std::array<platform::GameObject*, 2> shootButton{};
+    /// The gold shop panel (not owned).
+    platform::Animator* shopGoldUI = nullptr;
     /// Mirrors the stored "vibrate" switch.
     bool vibrate = true;
 
@@ -21,6 +24,9 @@ class MainUI : public platform::Behaviour<MainUI> {
 
     /// Whether automatic firing is off, as the fight screen shows it.
     bool ManualFire() const;
+
+    /// Opens ("open") or closes ("close") the gold shop; does nothing during a fight.
+    void OpenShopGold(bool open);
 
     void Awake() override;
     void OnDestroy() override;

@@ -149,7 +149,11 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     platform::Routine DelayChangeWeapon(int slot);
     platform::Routine FlashingRocket();
 
-    bool ValidId(int weaponId) const { return weaponId >= 0 && weaponId < static_cast<int>(weapons.size()); }
+    /// The tables may be filled one by one by the scene; an id counts once both have its entry.
+    bool ValidId(int weaponId) const {
+        return weaponId >= 0 && weaponId < static_cast<int>(weapons.size()) &&
+               weaponId < static_cast<int>(bullets.size());
+    }
     bool LookHeld() const;
     bool AutoFireOn() const;
     void ShowBullets(int slot);

@@ -82,11 +82,16 @@ TEST_F(Layout, DrawListKeepsHierarchyOrderAndBatchesSharedPictures) {
     back->color = vec4(1, 0, 0, 1);
     front->color = vec4(0, 0, 1, 1);
     UiFactory::CreateImage(root, "Hidden", vec2(0.0f), vec2(50, 50))->gameObject()->SetActive(false);
+    // A canvas inside another is drawn once, with the one it sits in.
+    GameObject* inner = scene->CreateObject("Inner Canvas", root);
+    inner->AddComponent<RectTransform>()->Stretch();
+    inner->AddComponent<Canvas>();
+    UiFactory::CreateImage(&inner->transform, "Badge", vec2(0.0f), vec2(20, 20));
     DrawList2D list;
     Canvas::BuildDrawList(list, 1920, 1080);
-    ASSERT_EQ(list.vertices.size(), 8u); // the hidden one draws nothing
-    ASSERT_EQ(list.commands.size(), 1u); // both plain white: one draw
-    EXPECT_EQ(list.commands[0].indexCount, 12u);
+    ASSERT_EQ(list.vertices.size(), 12u); // the hidden one draws nothing
+    ASSERT_EQ(list.commands.size(), 1u);  // all plain white: one draw
+    EXPECT_EQ(list.commands[0].indexCount, 18u);
     EXPECT_EQ(list.vertices[0].rgba, PackColor(vec4(1, 0, 0, 1)));
     EXPECT_EQ(list.vertices[4].rgba, PackColor(vec4(0, 0, 1, 1)));
     EXPECT_FLOAT_EQ(list.vertices[4].x, 910.0f); // front's left edge in window pixels

@@ -57,6 +57,19 @@ TEST_F(PointerRouting, InstallingInputTwiceKeepsTheFrameEdges) {
     EXPECT_EQ(clicks, std::vector<std::string>{"b"});
 }
 
+TEST_F(PointerRouting, APopupClosedByATapLetsTheNextTapOfTheSameFrameThrough) {
+    MakeButton(root, "menu", vec2(0, 0));
+    Button* close = MakeButton(root, "close", vec2(0, 0));
+    close->onClick += [close] { close->gameObject()->SetActive(false); };
+    const vec2 at = Screen(vec2(0, 0));
+    Press(at);
+    Release(at);
+    Press(at, 1);
+    Release(at, 1);
+    Frame();
+    EXPECT_EQ(clicks, (std::vector<std::string>{"close", "menu"}));
+}
+
 TEST_F(PointerRouting, ClickNeedsReleaseOverTheSameWidget) {
     Button* b = MakeButton(root, "b", vec2(0, 0));
     Press(Screen(vec2(0, 0)));

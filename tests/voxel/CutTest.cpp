@@ -70,8 +70,8 @@ TEST(CutCheck, ClearedSlicesAndNearlyUsedUpParts) {
         EXPECT_EQ(w.pool->voxels.size(), c.thrown);
         // A cut voxel counts one unit, whatever the weapon.
         EXPECT_EQ(w.missions->damage, static_cast<int>(c.thrown));
-        EXPECT_FLOAT_EQ(w.ui->healthbar, 1.0f - static_cast<float>(c.thrown) / 1000.0f);
-        EXPECT_EQ(w.ui->notifImage[2].shown, c.cut);
+        EXPECT_FLOAT_EQ(w.ui->Health(), 1.0f - static_cast<float>(c.thrown) / 1000.0f);
+        EXPECT_EQ(w.ui->ImageShown(2), c.cut);
         EXPECT_FALSE(w.data->victory);
     }
 }
@@ -165,20 +165,19 @@ TEST(CutCheck, VitalCutKillsOnceAndThrowsAfterTheDeath) {
 
     EXPECT_TRUE(w.data->victory);
     EXPECT_TRUE(w.missions->weakPointDown);
-    EXPECT_TRUE(w.ui->notifImage[0].shown);
+    EXPECT_TRUE(w.ui->ImageShown(0));
     // Thrown after the death: had the throws come first, their damage would have emptied
     // the bar of a living boss and shown the bar-emptied image.
-    EXPECT_FALSE(w.ui->notifImage[1].shown);
-    EXPECT_FALSE(w.ui->notifImage[2].shown);
+    EXPECT_FALSE(w.ui->ImageShown(1));
+    EXPECT_FALSE(w.ui->ImageShown(2));
     EXPECT_EQ(w.ActivePooled(), 6u * 51u);
     EXPECT_EQ(w.missions->damage, 6 * 51);
-    EXPECT_FLOAT_EQ(w.ui->healthbar, 0.0f);
+    EXPECT_FLOAT_EQ(w.ui->Health(), 0.0f);
 
     // A later shot finds the cleared slice again: no second death.
-    const size_t routines = w.scene.RoutineCount();
     VoxelWorld::RemoveVoxels(*head, 1);
     head->CheckCutOut();
-    EXPECT_EQ(w.scene.RoutineCount(), routines);
+    EXPECT_EQ(w.victory->victories, 1);
 
     w.RunSeconds(1.9);
     EXPECT_FALSE(w.health->dead);
@@ -303,7 +302,7 @@ TEST(MiniBossBody, BurstsBelowNineTenthsAndIsNeverCut) {
         // Never cut: no voxel thrown by a cut, no damage to any boss, no notification.
         EXPECT_EQ(VoxelWorld::PresentCount(*w.body), 100u - c.removed);
         EXPECT_EQ(w.missions->damage, 0);
-        EXPECT_FALSE(w.ui->notifImage[0].shown);
+        EXPECT_FALSE(w.ui->ImageShown(0));
         EXPECT_FALSE(w.data->victory);
         for (auto* o : w.pool->voxels)
             EXPECT_EQ(o->GetComponent<BoxCollider>()->size(), vec3(w.mini->voxelsSize));
@@ -347,7 +346,7 @@ TEST(Explosion, ThrowsAboutATenthFromThePartsOriginAndLeavesTheVoxels) {
         EXPECT_EQ(VoxelWorld::PresentCount(*body), 1000u);
         EXPECT_FALSE(body->gameObject()->GetComponent<MeshRenderer>()->enabled());
         EXPECT_EQ(w.missions->damage, 0);
-        EXPECT_FLOAT_EQ(w.ui->healthbar, 1.0f);
+        EXPECT_FLOAT_EQ(w.ui->Health(), 1.0f);
     }
     // The same seed throws the same pieces.
     VoxelWorld again;
@@ -400,10 +399,10 @@ TEST(BossHealth, ReportsLowerTheBarByTheirShareAndAnEmptyBarKillsOnce) {
         w.health->sumVoxels = c.sumVoxels;
         for (int amount : c.reports)
             w.health->ChangeHealth(amount);
-        EXPECT_FLOAT_EQ(w.ui->healthbar, c.bar);
+        EXPECT_FLOAT_EQ(w.ui->Health(), c.bar);
         EXPECT_EQ(w.data->victory, c.dead);
-        EXPECT_EQ(w.ui->notifImage[1].shown, c.dead);
-        EXPECT_EQ(w.scene.RoutineCount(), c.dead ? 1u : 0u); // one burst scheduled, however many reports
+        EXPECT_EQ(w.ui->ImageShown(1), c.dead);
+        EXPECT_EQ(w.victory->victories, c.dead ? 1 : 0); // one death, however many reports
     }
 }
 

@@ -15,7 +15,7 @@ TEST(Fight, ShotsFindVoxelsThroughTheLatticeAndCutTheShotThroughLimb) {
     EXPECT_GT(first, 5u);
     EXPECT_EQ(VoxelWorld::PresentCount(*f.chest), 1000u - first);
     EXPECT_EQ(f.pool->voxels.size(), first);
-    EXPECT_FLOAT_EQ(f.ui->healthbar, 1.0f - 2.0f * first / 20000.0f);
+    EXPECT_FLOAT_EQ(f.ui->Health(), 1.0f - 2.0f * first / 20000.0f);
     EXPECT_FALSE(f.arm->cutout);
 
     // A missing voxel is not found again.
@@ -28,7 +28,7 @@ TEST(Fight, ShotsFindVoxelsThroughTheLatticeAndCutTheShotThroughLimb) {
     for (size_t b = 0; b < f.arm->cutting.size(); ++b)
         for (auto* v : f.arm->cutting[b].vox)
             EXPECT_EQ(v->gameObject()->activeSelf(), b < 5) << b;
-    EXPECT_TRUE(f.ui->notifImage[2].shown);
+    EXPECT_TRUE(f.ui->ImageShown(2));
     // The hand went with it, as one fragment.
     EXPECT_FALSE(f.hand->gameObject()->GetComponent<MeshRenderer>()->enabled());
     size_t fragments = 0;
@@ -54,8 +54,8 @@ TEST(Fight, TheShotThroughHeadKillsAndTheBodyBurstsAfterTheDelay) {
     ASSERT_TRUE(f.head->cutout);
     EXPECT_TRUE(f.data->victory);
     EXPECT_TRUE(f.missions->weakPointDown);
-    EXPECT_TRUE(f.ui->notifImage[0].shown);
-    EXPECT_FLOAT_EQ(f.ui->healthbar, 0.0f);
+    EXPECT_TRUE(f.ui->ImageShown(0));
+    EXPECT_FLOAT_EQ(f.ui->Health(), 0.0f);
     const size_t flyingAtDeath = f.ActivePooled();
 
     f.RunSeconds(1.9);

@@ -7,6 +7,7 @@
 #include "boss/MiniBoss.h"
 #include "core/Data.h"
 #include "levels/MissionLevels.h"
+#include "levels/VictoryUI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -30,6 +31,7 @@ struct VoxelWorld {
     platform::Engine engine{scene};
     Data* data = nullptr;
     MissionLevels* missions = nullptr;
+    VictoryUI* victory = nullptr;
     WeaponControl* weapon = nullptr;
     BossHealthbarUI* ui = nullptr;
     VoxelsPushOut* pool = nullptr;
@@ -45,6 +47,7 @@ struct VoxelWorld {
         data = scene.CreateObject("Data")->AddComponent<Data>();
         data->ingame = true;
         missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>();
+        victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>();
         weapon = scene.CreateObject("WeaponControl")->AddComponent<WeaponControl>();
         weapon->forceMin = {2.0f};
         weapon->forceMax = {4.0f};

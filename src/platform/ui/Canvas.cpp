@@ -91,6 +91,12 @@ void Walk(GameObject& obj, const Rect& parentRect, const glm::mat3& parentMatrix
         Walk(*child, rect, matrix, alpha, blocks, clip, clipped, batch);
 }
 
+bool NestedInAnotherCanvas(const Canvas& c) {
+    for (GameObject* g = c.gameObject()->parent(); g; g = g->parent())
+        if (auto* outer = g->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) return true;
+    return false;
+}
+
 void WalkAll(UiBatch* batch) {
     Layer& l = L();
     l.hits.clear();
@@ -98,6 +104,7 @@ void WalkAll(UiBatch* batch) {
     std::stable_sort(l.sorted.begin(), l.sorted.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : l.sorted) {
+        if (NestedInAnotherCanvas(*c)) continue; // drawn with the canvas it sits in
         float scale = c->ScaleFactor(l.width, l.height);
         Rect screen{vec2(0.0f), vec2(static_cast<float>(l.width), static_cast<float>(l.height)) / scale};
         glm::mat3 m(scale, 0, 0, 0, scale, 0, 0, 0, 1);
@@ -263,6 +270,8 @@ const DrawList2D& Canvas::frameDrawList() {
 GameObject* Canvas::Raycast(vec2 screen) {
     const auto& hits = L().hits;
     for (auto it = hits.rbegin(); it != hits.rend(); ++it) {
+        // Handlers may have hidden things since the layout: those take nothing either.
+        if (!it->graphic->isActiveAndEnabled()) continue;
         if (it->clipped && !it->clip.Contains(screen)) continue;
         if (it->rt->ContainsScreenPoint(screen)) return it->graphic->gameObject();
     }

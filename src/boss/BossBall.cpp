@@ -1,0 +1,75 @@
+#include "boss/BossBall.h"
+
+#include "core/AudioControl.h"
+#include "core/Data.h"
+#include "levels/SelectLevel.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "player/GunRecoil.h"
+#include "player/PlayerControl.h"
+
+namespace {
+
+platform::GameObject* OfLevel(const std::vector<platform::GameObject*>& effects) {
+    const int level = SelectLevel::LevelNow();
+    return level >= 0 && static_cast<size_t>(level) < effects.size() ? effects[static_cast<size_t>(level)]
+                                                                     : nullptr;
+}
+
+} // namespace
+
+void BossBall::OnEnable() {
+    for (platform::GameObject* trail : trailFX)
+        if (trail) trail->SetActive(false);
+    if (platform::GameObject* trail = OfLevel(trailFX)) trail->SetActive(true);
+}
+
+void BossBall::Shoot(float launchSpeed) {
+    shoot = true;
+    speed = launchSpeed;
+    StartRoutine(TimeOut());
+}
+
+platform::Routine BossBall::TimeOut() {
+    co_await platform::Wait(kLifetime);
+    OFF();
+}
+
+void BossBall::OFF() {
+    shoot = false;
+    if (AudioControl::ins) AudioControl::ins->PlayAudio(BurstSound(), transform()->position());
+    for (platform::GameObject* trail : trailFX)
+        if (trail) trail->SetActive(false);
+    if (platform::GameObject* burst = OfLevel(impactFX)) {
+        burst->SetActive(false);
+        burst->SetActive(true);
+    }
+    StartRoutine(ReturnToPool());
+}
+
+platform::Routine BossBall::ReturnToPool() {
+    co_await platform::Wait(kReturnDelay);
+    gameObject()->SetActive(false);
+}
+
+void BossBall::MoveAndSweep() {
+    platform::Transform& t = *transform();
+    t.Translate(t.forward() * (speed * platform::Time::deltaTime));
+    platform::Physics::SphereCastAll(hits_, t.position(), radius, platform::math::Forward, kSweepLength,
+                                     layer);
+}
+
+void BossBall::HitPlayer(float shake) {
+    if (GunRecoil::ins) GunRecoil::ins->RecoilCamera(shake);
+    if (!PlayerControl::ins || !Data::ins) return;
+    const int level = SelectLevel::LevelNow();
+    if (level < 0 || static_cast<size_t>(level) >= Data::ins->bossDamage.size()) return;
+    PlayerControl::ins->TakeDamge(Data::ins->bossDamage[static_cast<size_t>(level)]);
+}
+
+void BossBall::RemapReferences(const platform::CloneMap& map) {
+    for (auto*& e : trailFX)
+        e = map.Remap(e);
+    for (auto*& e : impactFX)
+        e = map.Remap(e);
+}

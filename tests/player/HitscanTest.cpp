@@ -1,0 +1,234 @@
+// Hitscan shots against small voxel bodies: what is removed, thrown, counted and shown.
+#include "../voxel/VoxelWorld.h"
+
+#include "platform/physics/Physics.h"
+#include "platform/ui/Text.h"
+#include "player/FxManagement.h"
+#include "player/GunRecoil.h"
+#include "player/MachineGunWeapon.h"
+#include "player/PlayerControl.h"
+#include "player/PlayerTemplates.h"
+#include "player/ShotgunWeapon.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace platform;
+
+constexpr int kGun = 0;
+constexpr int kShotgun = 12;
+
+class HitscanTest : public ::testing::Test {
+  protected:
+    explicit HitscanTest(int poolSize = 2000) : world(poolSize) {
+        Scene& scene = world.scene;
+        world.health->sumVoxels = 1000;
+        WeaponControl* wc = world.weapon;
+        wc->weapons.resize(27);
+        wc->events.resize(27);
+        wc->forceMin.assign(27, 2.0f);
+        wc->forceMax.assign(27, 4.0f);
+        wc->weapons[kGun].radiusHit = 2;
+        wc->weapons[kShotgun].radiusHit = 2;
+
+        // Eye at z = -10 looking along +z; the aim point one unit ahead.
+        GameObject* body = scene.CreateObject("Player");
+        body->transform.localPosition = vec3(0.5f, 0.1f, -10);
+        player = body->AddComponent<PlayerControl>();
+        player->mainCamera = scene.CreateObject("Main Camera", &body->transform);
+        wc->direction->transform.SetParent(&player->mainCamera->transform, false);
+        wc->direction->transform.localPosition = vec3(0, 0, 1);
+        muzzle = scene.CreateObject("Muzzle", &player->mainCamera->transform);
+        muzzle->transform.localPosition = vec3(0.2f, -0.2f, 1);
+
+        GameObject* fxObject = scene.CreateInactive("FX");
+        fx = fxObject->AddComponent<FxManagement>();
+        RegisterPlayerEffectTemplates();
+        for (const char* name : {"Muzzle Flash", "Bullet Impact", "Explosion", "Mini Boss Appear", "Tracer"}) {
+            fx->fx.emplace_back();
+            fx->fx.back().name = name;
+            fx->fx.back().amount = 4;
+        }
+        fxObject->SetActive(true);
+
+        recoil = scene.CreateObject("Recoil")->AddComponent<GunRecoil>();
+        for (auto* column : {&recoil->recoilX, &recoil->recoilY, &recoil->recoilZ, &recoil->snappiness,
+                             &recoil->returnSpeed, &recoil->gunRecoilX, &recoil->gunSnappiness, &recoil->gunReturnSpeed})
+            column->assign(27, 0.0f);
+        recoil->gunRecoilZ.assign(27, -0.1f);
+
+        gun = scene.CreateObject("Gun")->AddComponent<MachineGunWeapon>();
+        gun->id = kGun;
+        gun->direction = muzzle;
+        shotgun = scene.CreateObject("Shotgun")->AddComponent<ShotgunWeapon>();
+        shotgun->id = kShotgun;
+        shotgun->direction[0] = muzzle;
+        shotgun->direction[1] = scene.CreateObject("Pellet Aim", &player->mainCamera->transform);
+        shotgun->direction[1]->transform.localPosition = vec3(0, 0, 2);
+        scene.RunStarts();
+    }
+
+    /// 5 voxels of a normal part and, beside them, 2 of a vital part, all within 2 units of
+    /// where the aim line meets the first.
+    void BuildFiveAndTwo() {
+        normalPart = world.MakePart("Body", {5, 1, 1}, 0);
+        vitalPart = world.MakePart("Head", {2, 1, 1}, 0, true);
+        vitalPart->transform()->localPosition = vec3(0.6f, 0, 0); // model scale 2: x 1.2..1.6
+        world.Play(*normalPart);
+        world.Play(*vitalPart);
+    }
+    int Shown(const char* text, float scale, int color) const {
+        const BossHealthbarUI& ui = *world.ui;
+        int n = 0;
+        for (size_t i = 0; i < ui.notifi.size(); ++i) {
+            const Text* t = ui.notifi[i];
+            n += t && t->gameObject()->activeSelf() && t->text == text && ui.scale[i] == scale &&
+                 t->color == ui.colorText[color];
+        }
+        return n;
+    }
+    int ShownNumbers() const { return static_cast<int>(world.ui->ShownTexts()); }
+    float HealthLost() const { return (1.0f - world.ui->Health()) * world.health->sumVoxels; }
+    void ResetBoss() {
+        world.ui->Setup();
+        world.missions->damage = world.missions->bullets = 0;
+    }
+
+    VoxelWorld world;
+    PlayerControl* player = nullptr;
+    GameObject* muzzle = nullptr;
+    FxManagement* fx = nullptr;
+    GunRecoil* recoil = nullptr;
+    MachineGunWeapon* gun = nullptr;
+    ShotgunWeapon* shotgun = nullptr;
+    SetupVoxels* normalPart = nullptr;
+    SetupVoxels* vitalPart = nullptr;
+};
+
+TEST_F(HitscanTest, WeaponsRegisterTheirFireOperationUnderTheirId) {
+    EXPECT_EQ(world.weapon->events[kGun].size(), 1u);
+    EXPECT_EQ(world.weapon->events[kShotgun].size(), 1u);
+    EXPECT_TRUE(shotgun->canFire);
+    EXPECT_TRUE(world.weapon->events[5].empty());
+}
+
+struct FiveAndTwoCase {
+    const char* weapon;
+    float vitalScale;
+};
+
+TEST_F(HitscanTest, FiveNormalAndTwoVitalVoxelsCostEighteen) {
+    for (const FiveAndTwoCase c : {FiveAndTwoCase{"machine gun", 1.5f}, FiveAndTwoCase{"shotgun", 1.3f}}) {
+        SCOPED_TRACE(c.weapon);
+        BuildFiveAndTwo();
+        ResetBoss();
+        const size_t flyingBefore = world.ActivePooled();
+        if (c.vitalScale == 1.5f)
+            gun->Fire();
+        else
+            shotgun->Fire();
+        EXPECT_EQ(VoxelWorld::PresentCount(*normalPart), 0u);
+        EXPECT_EQ(VoxelWorld::PresentCount(*vitalPart), 0u);
+        EXPECT_NEAR(HealthLost(), 18.0f, 1e-3f);
+        EXPECT_EQ(world.missions->damage, 18);
+        EXPECT_EQ(world.missions->bullets, 1);
+        EXPECT_EQ(Shown("5", 1.0f, 0), 1);
+        EXPECT_EQ(Shown("2", c.vitalScale, 1), 1);
+        EXPECT_EQ(world.ActivePooled() - flyingBefore, 7u) << "one loose copy per voxel";
+        EXPECT_EQ(fx->pushFX.size(), 1u) << "one tracer";
+        world.scene.Destroy(normalPart->gameObject());
+        world.scene.Destroy(vitalPart->gameObject());
+        world.RunSeconds(0.05);
+        fx->pushFX.clear();
+        fx->target.clear();
+    }
+}
+
+TEST_F(HitscanTest, AMiniBossHitRemovesVoxelsButCountsNothing) {
+    GameObject* mini = world.scene.CreateObject("Mini Boss");
+    auto* miniBoss = mini->AddComponent<MiniBoss>();
+    GameObject* model = world.scene.CreateObject("Model", &mini->transform);
+    model->transform.localScale = vec3(2.0f);
+    SetupVoxels* body = world.MakePart("Mini Body", {3, 1, 1}, 0, false, &model->transform);
+    body->miniBoss = miniBoss;
+    body->bossHealthbar = nullptr;
+    world.Play(*body);
+    const size_t flyingBefore = world.ActivePooled();
+    gun->Fire();
+    EXPECT_EQ(VoxelWorld::PresentCount(*body), 0u);
+    EXPECT_EQ(world.ActivePooled() - flyingBefore, 3u);
+    EXPECT_EQ(HealthLost(), 0.0f);
+    EXPECT_EQ(world.missions->damage, 0);
+    EXPECT_EQ(ShownNumbers(), 0);
+}
+
+TEST_F(HitscanTest, AFloorShotPlaysItsEffectsAndKnocksFragmentsOnly) {
+    GameObject* floor = world.scene.CreateObject("Floor");
+    floor->transform.localPosition = vec3(0.5f, 0.1f, 0.5f);
+    floor->AddComponent<BoxCollider>()->SetSize(vec3(20, 20, 1));
+    GameObject* fragment = world.scene.CreateObject("Fragment");
+    fragment->layer = Layers::Fragment;
+    fragment->transform.localPosition = vec3(0.5f, 1.0f, -0.5f); // above the impact point
+    fragment->AddComponent<BoxCollider>()->SetSize(vec3(0.1f));
+    auto* rb = fragment->AddComponent<Rigidbody>();
+    const int flashes = fx->fx[0].count, impacts = fx->fx[1].count;
+    gun->Fire();
+    EXPECT_EQ(fx->fx[0].count, flashes + 1);
+    EXPECT_EQ(fx->fx[1].count, impacts + 1) << "impact of the aim ray";
+    EXPECT_EQ(fx->pushFX.size(), 1u) << "tracer";
+    const vec3 v = rb->velocity();
+    EXPECT_GT(v.y, 1000.0f * 0.4f);
+    EXPECT_LT(glm::length(v), 2500.0f * 1.9f);
+    EXPECT_EQ(HealthLost(), 0.0f);
+    EXPECT_EQ(world.missions->damage, 0);
+    EXPECT_EQ(world.missions->bullets, 1);
+    EXPECT_FLOAT_EQ(recoil->targetPosition.z, -0.1f) << "recoil follows every shot";
+}
+
+TEST_F(HitscanTest, AShotIntoNothingStillKicks) {
+    gun->Fire();
+    shotgun->amount = 6;
+    shotgun->Fire();
+    EXPECT_EQ(fx->pushFX.size(), 0u);
+    EXPECT_EQ(world.missions->bullets, 2) << "a volley counts one bullet";
+    EXPECT_NEAR(recoil->targetPosition.z, -0.2f, 1e-6f) << "and kicks once";
+}
+
+TEST_F(HitscanTest, PelletsThatMissDriftTheAimPointUntilOneHits) {
+    shotgun->amount = 3;
+    shotgun->ranMin = shotgun->ranMax = 0.5f;
+    Transform& aim = shotgun->direction[1]->transform;
+    const vec3 start = aim.localPosition;
+    shotgun->Fire(); // nothing to hit: every offset stays
+    const vec3 drift = aim.localPosition - start;
+    EXPECT_EQ(drift.z, 0.0f);
+    for (float d : {drift.x, drift.y}) {
+        // Three steps of exactly 0.5 each: the sum is an odd multiple of 0.5 up to 1.5.
+        const float steps = std::abs(d) / 0.5f;
+        EXPECT_NEAR(steps, std::round(steps), 1e-4f);
+        EXPECT_TRUE(std::lround(steps) == 1 || std::lround(steps) == 3) << d;
+    }
+    BuildFiveAndTwo();
+    shotgun->ranMin = shotgun->ranMax = 0;
+    aim.localPosition = vec3(0, 0, 2);
+    shotgun->amount = 1;
+    shotgun->Fire();
+    EXPECT_EQ(aim.localPosition, world.weapon->direction->transform.localPosition + vec3(0, 0, 1))
+        << "a hit puts the aim point back";
+}
+
+class HitscanEmptyPoolTest : public HitscanTest {
+  protected:
+    HitscanEmptyPoolTest() : HitscanTest(3) {}
+};
+
+TEST_F(HitscanEmptyPoolTest, AnEmptyDebrisPoolStillRemovesAndCountsEveryVoxel) {
+    BuildFiveAndTwo();
+    gun->Fire();
+    EXPECT_EQ(VoxelWorld::PresentCount(*normalPart) + VoxelWorld::PresentCount(*vitalPart), 0u);
+    EXPECT_NEAR(HealthLost(), 18.0f, 1e-3f);
+    EXPECT_EQ(world.ActivePooled(), 3u) << "only as many fly as the pool holds";
+}
+
+} // namespace
