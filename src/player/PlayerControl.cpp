@@ -21,7 +21,9 @@ void PlayerControl::Die() {
     if (Data::ins) Data::ins->defeat = true;
 }
 
-void PlayerControl::Awake() { ins = this; }
+void PlayerControl::Awake() {
+    ins = this;
+}
 
 void PlayerControl::OnDestroy() {
     if (ins == this) ins = nullptr;
