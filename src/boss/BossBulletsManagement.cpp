@@ -39,7 +39,8 @@ void BossBulletsManagement::CreatePool() {
 }
 
 float BossBulletsManagement::BallSpeed(int level) const {
-    return level >= 0 && static_cast<size_t>(level) < ballSpeed.size() ? ballSpeed[static_cast<size_t>(level)] : 0.0f;
+    return level >= 0 && static_cast<size_t>(level) < ballSpeed.size() ? ballSpeed[static_cast<size_t>(level)]
+                                                                       : 0.0f;
 }
 
 bool BossBulletsManagement::LoadTuning(const std::string& path, std::string& error) {

@@ -56,10 +56,11 @@ void BossHealthbarUI::OnDestroy() {
 
 void BossHealthbarUI::BuildWidgets() {
     platform::Transform* root = transform();
-    healthbar2 = platform::UiFactory::CreateImage(root, "Healthbar Trail", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f),
-                                                  "", platform::vec4(1.0f, 1.0f, 1.0f, 0.8f));
-    healthbar = platform::UiFactory::CreateImage(root, "Healthbar", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f), "",
-                                                 platform::vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    healthbar2 =
+        platform::UiFactory::CreateImage(root, "Healthbar Trail", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f), "",
+                                         platform::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+    healthbar = platform::UiFactory::CreateImage(root, "Healthbar", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f),
+                                                 "", platform::vec4(0.9f, 0.1f, 0.1f, 1.0f));
     for (platform::UiImage* bar : {healthbar2, healthbar})
         bar->type = platform::UiImage::Type::Filled;
     notifi.assign(kDefaultTexts, nullptr);
@@ -69,7 +70,8 @@ void BossHealthbarUI::BuildWidgets() {
     static const char* const names[] = {"Weak Point Down", "Boss Down", "Part Cut"};
     notifImage.clear();
     for (const char* name : names) {
-        platform::UiImage* image = platform::UiFactory::CreateImage(root, name, vec2(0.0f), vec2(240.0f, 80.0f));
+        platform::UiImage* image =
+            platform::UiFactory::CreateImage(root, name, vec2(0.0f), vec2(240.0f, 80.0f));
         image->gameObject()->SetActive(false);
         notifImage.push_back(image);
     }
@@ -146,7 +148,8 @@ void BossHealthbarUI::PlayNotifi(vec2 origin, const std::string& txt, float text
         if (!text || text->gameObject()->activeSelf()) continue;
         targetPos[i] = RandomTarget();
         scale[i] = textScale;
-        if (color >= 0 && static_cast<size_t>(color) < colorText.size()) text->color = colorText[static_cast<size_t>(color)];
+        if (color >= 0 && static_cast<size_t>(color) < colorText.size())
+            text->color = colorText[static_cast<size_t>(color)];
         text->text = txt;
         PlaceOnDisplay(*text->gameObject(), origin);
         return;
@@ -154,7 +157,8 @@ void BossHealthbarUI::PlayNotifi(vec2 origin, const std::string& txt, float text
 }
 
 void BossHealthbarUI::PlayNotifImage(vec2 origin, int id) {
-    if (id < 0 || static_cast<size_t>(id) >= notifImage.size() || !notifImage[static_cast<size_t>(id)]) return;
+    if (id < 0 || static_cast<size_t>(id) >= notifImage.size() || !notifImage[static_cast<size_t>(id)])
+        return;
     if (!FightRunning()) return;
     const auto i = static_cast<size_t>(id);
     if (targetPos2.size() < notifImage.size()) targetPos2.resize(notifImage.size(), vec2(0.0f));

@@ -28,17 +28,7 @@ AdvertOverlay::AdvertView AdvertOverlay::BuildAdvert(const platform::AdvertScree
     AdvertView v;
     if (!screen.visible) return v;
     v.visible = true;
-    switch (screen.kind) {
-    case platform::AdKind::Interstitial:
-        v.title = "Advert";
-        break;
-    case platform::AdKind::Rewarded:
-        v.title = "Rewarded advert";
-        break;
-    case platform::AdKind::AppOpen:
-        v.title = "Welcome back";
-        break;
-    }
+    v.title = screen.kind == platform::AdKind::Rewarded ? "Rewarded advert" : "Advert";
     v.headline = screen.headline;
     v.closeEnabled = screen.CanClose();
     const int left = SecondsLeft(screen.closableAfter, screen.elapsed);

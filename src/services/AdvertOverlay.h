@@ -18,7 +18,7 @@ class AdvertOverlay {
 
     struct AdvertView {
         bool visible = false;
-        /// "Advert", "Rewarded advert" or "Welcome back".
+        /// "Advert" or "Rewarded advert".
         std::string title;
         /// The house advert's own text.
         std::string headline;

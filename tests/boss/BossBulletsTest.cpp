@@ -36,8 +36,10 @@ void RegisterBallTemplates() {
             }
             behaviour->radius = 0.3f;
             for (int level = 0; level < BossWorld::kLevels; ++level) {
-                behaviour->trailFX.push_back(scene.CreateObject("Trail " + std::to_string(level), &ball->transform));
-                behaviour->impactFX.push_back(scene.CreateObject("Impact " + std::to_string(level), &ball->transform));
+                behaviour->trailFX.push_back(
+                    scene.CreateObject("Trail " + std::to_string(level), &ball->transform));
+                behaviour->impactFX.push_back(
+                    scene.CreateObject("Impact " + std::to_string(level), &ball->transform));
                 behaviour->impactFX.back()->SetActive(false);
             }
             return ball;

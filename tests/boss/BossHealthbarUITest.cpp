@@ -136,12 +136,16 @@ TEST(HealthbarDisplay, WithNumbersOffHitsShowNoneWhileTheCutImageStillShows) {
 TEST(HealthbarDisplay, NoFeedbackOutsideAFightOrAfterTheBossIsDead) {
     for (int moment : {0, 1}) {
         Display w;
-        if (moment == 0) w.data->ingame = false;
-        else w.data->victory = true;
+        if (moment == 0)
+            w.data->ingame = false;
+        else
+            w.data->victory = true;
         w.ui->PlayNotifi(vec2(10.0f), "4", 1.0f, 0);
-        for (int id = 0; id < 3; ++id) w.ui->PlayNotifImage(vec2(10.0f), id);
+        for (int id = 0; id < 3; ++id)
+            w.ui->PlayNotifImage(vec2(10.0f), id);
         EXPECT_EQ(w.ui->ShownTexts(), 0u);
-        for (int id = 0; id < 3; ++id) EXPECT_FALSE(w.ui->ImageShown(id));
+        for (int id = 0; id < 3; ++id)
+            EXPECT_FALSE(w.ui->ImageShown(id));
         // Out-of-range ids and colours are ignored.
         w.data->ingame = true;
         w.data->victory = false;

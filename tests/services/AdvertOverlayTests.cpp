@@ -19,7 +19,7 @@ TEST(AdvertOverlay, TitleCountdownAndCloseButtonFollowTheAdvertOnScreen) {
         {platform::AdKind::Rewarded, 10, 10, "Rewarded advert", "Reward earned", true},
         {platform::AdKind::Interstitial, 3, 1, "Advert", "Close in 2", false},
         {platform::AdKind::Interstitial, 3, 3, "Advert", "", true},
-        {platform::AdKind::AppOpen, 3, 4, "Welcome back", "", true},
+        {platform::AdKind::AppOpen, 3, 4, "Advert", "", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.title) + " " + std::to_string(c.elapsed));

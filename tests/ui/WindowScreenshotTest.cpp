@@ -1,6 +1,7 @@
 // The interface drawn in a real window under a private Xvfb display: a panel with a picture,
 // a half-filled bar, a label and both joysticks, checked pixel by pixel in the screenshot.
 #include "platform/anim/Animator.h"
+#include "support/XvfbDisplay.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -31,53 +32,6 @@ namespace {
 
 using namespace platform;
 
-/// Starts Xvfb on a free display for the life of the object.
-class PrivateDisplay {
-  public:
-    PrivateDisplay() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        for (int n = 90 + getpid() % 60; n < 250 && pid_ <= 0; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-            pid_t pid = fork();
-            if (pid == 0) {
-                std::string display = ":" + std::to_string(n);
-                execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                      "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            // Wait for the server's socket (it is ready once it listens), or for it to give up.
-            for (int i = 0; i < 200; ++i) {
-                if (std::filesystem::exists(socket)) {
-                    pid_ = pid;
-                    name_ = ":" + std::to_string(n);
-                    break;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(25));
-            }
-            if (pid_ <= 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
-        }
-    }
-    ~PrivateDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool ok() const { return pid_ > 0; }
-    const std::string& name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 const uint8_t* Pixel(const Image& img, vec2 p) {
     int x = std::clamp(static_cast<int>(p.x), 0, img.width - 1);
     int y = std::clamp(static_cast<int>(p.y), 0, img.height - 1);
@@ -85,7 +39,7 @@ const uint8_t* Pixel(const Image& img, vec2 p) {
 }
 
 TEST(WindowScreenshot, PanelWithPictureBarTextAndJoysticks) {
-    PrivateDisplay display;
+    testing_support::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
     setenv("DISPLAY", display.name().c_str(), 1);
 

@@ -2,6 +2,7 @@
 // and throw them, the shot-through arm falls off with its hand, the head bursts. The picture
 // (voxel_fight.png next to the test) must show the body and the debris in the air.
 #include "FightScene.h"
+#include "support/XvfbDisplay.h"
 
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -23,42 +24,6 @@ using namespace platform;
 
 namespace {
 
-/// An Xvfb server on a display number it picks itself (-displayfd), for the object's life.
-class XvfbDisplay {
-  public:
-    XvfbDisplay() {
-        int fds[2];
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24",
-                  "-nolisten", "tcp", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char digits[16] = {};
-        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], digits, sizeof digits - 1) > 0)
-            name_ = ":" + std::to_string(std::atoi(digits));
-        close(fds[0]);
-    }
-    ~XvfbDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    bool ok() const { return !name_.empty(); }
-    const std::string& name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 const uint8_t* Pixel(const Image& img, vec3 screen) {
     // Screen points count up from the bottom; the picture's rows from the top.
     const int x = std::clamp(static_cast<int>(screen.x), 0, img.width - 1);
@@ -71,7 +36,7 @@ bool BodyColoured(const uint8_t* px) {
 }
 
 TEST(VoxelWindow, ShotsDebrisCutAndBurstOnScreen) {
-    XvfbDisplay display;
+    testing_support::XvfbDisplay display;
     if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
     setenv("DISPLAY", display.name().c_str(), 1);
 

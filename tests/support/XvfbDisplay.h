@@ -1,0 +1,54 @@
+// A private X server for the window tests: Xvfb on a display number it picks itself
+// (-displayfd), so tests running side by side never share or race for a display.
+#pragma once
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace testing_support {
+
+class XvfbDisplay {
+  public:
+    /// Starts the server and waits (up to 10 s) until it accepts connections.
+    explicit XvfbDisplay(const char* screen = "1280x720x24") {
+        int fds[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        pollfd p{fds[0], POLLIN, 0};
+        char digits[16] = {};
+        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], digits, sizeof digits - 1) > 0)
+            name_ = ":" + std::to_string(std::atoi(digits));
+        close(fds[0]);
+    }
+    ~XvfbDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    bool ok() const { return !name_.empty(); }
+    /// ":N", for DISPLAY.
+    const std::string& name() const { return name_; }
+
+  private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+} // namespace testing_support
