@@ -19,6 +19,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
+#include "player/PlayerControl.h"
 #include "player/WeaponControl.h"
 #include "services/VelkoBridge.h"
 #include "voxel/ShowWeakPoint.h"
@@ -64,6 +65,14 @@ void CheckMusic() {
 
 void ShowInterAd() {
     if (MainUI::ins) MainUI::ins->ShowInterAd();
+}
+
+void SetupPlayer() {
+    if (PlayerControl::ins) PlayerControl::ins->Setup();
+}
+
+void PlayerInHome() {
+    if (PlayerControl::ins) PlayerControl::ins->InHomeUI();
 }
 
 void SetVictory(bool on) {
@@ -209,6 +218,7 @@ platform::Routine SelectLevel::DelayLoadLevel(int id) {
     StartLoading();
     if (MainUI::ins) MainUI::ins->UIoffIngame();
     SetIngame(true);
+    SetupPlayer();
     if (WeaponControl* weapons = WeaponControl::ins) {
         weapons->Setup();
         weapons->SelectWeapon(0);
@@ -243,6 +253,7 @@ void SelectLevel::ResetLevel() {
 
 platform::Routine SelectLevel::DelayResetLevel() {
     ShowInterAd();
+    SetupPlayer();
     LogEvent(fmt::format("play_level_{:03}", levelNow + 1));
     ClearFlyingVoxels();
     co_await platform::Wait(kStepDelay);
@@ -265,6 +276,7 @@ void SelectLevel::GoHome() {
     Play(selectWeaponAnim, "close");
     StartLoading();
     if (MainUI::ins) MainUI::ins->UIonHome();
+    PlayerInHome();
     if (WeaponControl::ins) {
         WeaponControl::ins->WeaponOFF();
         WeaponControl::ins->ResetWeaponUi();
@@ -278,6 +290,7 @@ void SelectLevel::ExitVictory() {
     Play(ingameAnim, "close");
     Play(selectWeaponAnim, "close");
     StartLoading();
+    PlayerInHome();
     HideBoss(GetBossOld());
     StartRoutine(DelayGoHome());
 }
@@ -353,6 +366,7 @@ void SelectLevel::Start() {
         levels->LoadJson();
         levels->UpdateMissions();
     }
+    PlayerInHome();
     oldLevel = maxLevel + 1;
     LoadBossInHome();
 }
