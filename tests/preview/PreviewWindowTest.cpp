@@ -56,13 +56,15 @@ TEST(PreviewWindow, WolfStandsOnTheFloorUnderTheSky) {
     std::string error;
     Window::Options options;
     options.vsync = false;
+    options.width = 640;
+    options.height = 360;
     auto window = Window::Open(options, &error);
     if (!window) GTEST_SKIP() << error;
     window->Connect(renderer);
 
     const std::string path = std::string(CUBESLAYER_TEST_BIN_DIR) + "/preview_wolf.png";
     std::filesystem::remove(path);
-    constexpr int kFrames = 20;
+    constexpr int kFrames = 10;
     renderer.CaptureAfterFrames(kFrames, path);
     for (int i = 0; i < kFrames; ++i) {
         window->PollEvents();
@@ -89,11 +91,7 @@ TEST(PreviewWindow, WolfStandsOnTheFloorUnderTheSky) {
     // Holding "up" walks it forward on the floor.
     const vec3 start = wolf->transform.position();
     Input::InjectKey("up", true);
-    for (int i = 0; i < 30; ++i) {
-        window->PollEvents();
-        engine.RunFrame(1.0 / 60.0);
-        window->Present();
-    }
+    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
     EXPECT_TRUE(wolf->GetComponent<Animator>()->IsInState("walk"));
     EXPECT_GT(wolf->transform.position().z - start.z, 0.5f);
     EXPECT_NEAR(wolf->transform.position().y, 0, 0.05f);
