@@ -2,6 +2,7 @@
 
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "core/TuningFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -102,6 +103,39 @@ void BossHealthbarUI::Setup() {
         if (text) text->gameObject()->SetActive(false);
     for (platform::UiImage* image : notifImage)
         if (image) image->gameObject()->SetActive(false);
+}
+
+bool BossHealthbarUI::LoadTuning(const std::string& path, std::string& error) {
+    TuningFile file(path);
+    float trail = speed, flight = speedNotifi, stop = distanceInactive, grow = scaleSpeed;
+    std::vector<float> x, y, normal, vital;
+    file.Read("speed", trail, 0.0f, 100.0f);
+    file.Read("speedNotifi", flight, 0.0f, 1.0f);
+    file.Read("distanceInactive", stop, 0.0f, 1000.0f);
+    file.Read("scaleSpeed", grow, 0.0f, 1.0f);
+    file.ReadArray("ranX", x, 2, -4000.0f, 4000.0f);
+    file.ReadArray("ranY", y, 2, -4000.0f, 4000.0f);
+    file.ReadArray("colorNormal", normal, 4, 0.0f, 1.0f);
+    file.ReadArray("colorVital", vital, 4, 0.0f, 1.0f);
+    if (file.ok()) file.Check(x[0] <= x[1], "ranX", "the first bound must not be above the second");
+    if (file.ok()) file.Check(y[0] <= y[1], "ranY", "the first bound must not be above the second");
+    if (!file.Finish()) {
+        error = file.error();
+        return false;
+    }
+    speed = trail;
+    speedNotifi = flight;
+    distanceInactive = stop;
+    scaleSpeed = grow;
+    ranX = {x[0], x[1]};
+    ranY = {y[0], y[1]};
+    colorText = {platform::vec4(normal[0], normal[1], normal[2], normal[3]),
+                 platform::vec4(vital[0], vital[1], vital[2], vital[3])};
+    return true;
+}
+
+std::string BossHealthbarUI::DefaultTuningPath() {
+    return CUBESLAYER_ASSET_DIR "/boss/healthbar.json";
 }
 
 // --- The bars ---
