@@ -12,7 +12,8 @@ namespace {
 
 platform::GameObject* OfLevel(const std::vector<platform::GameObject*>& effects) {
     const int level = SelectLevel::LevelNow();
-    return level >= 0 && static_cast<size_t>(level) < effects.size() ? effects[static_cast<size_t>(level)] : nullptr;
+    return level >= 0 && static_cast<size_t>(level) < effects.size() ? effects[static_cast<size_t>(level)]
+                                                                     : nullptr;
 }
 
 } // namespace
@@ -54,7 +55,8 @@ platform::Routine BossBall::ReturnToPool() {
 void BossBall::MoveAndSweep() {
     platform::Transform& t = *transform();
     t.Translate(t.forward() * (speed * platform::Time::deltaTime));
-    platform::Physics::SphereCastAll(hits_, t.position(), radius, platform::math::Forward, kSweepLength, layer);
+    platform::Physics::SphereCastAll(hits_, t.position(), radius, platform::math::Forward, kSweepLength,
+                                     layer);
 }
 
 void BossBall::HitPlayer(float shake) {

@@ -8,7 +8,8 @@
 
 namespace platform {
 class GameObject;
-}
+class Scene;
+} // namespace platform
 
 class BossBulletsManagement : public platform::Behaviour<BossBulletsManagement> {
   public:
@@ -23,6 +24,10 @@ class BossBulletsManagement : public platform::Behaviour<BossBulletsManagement> 
     /// Per level: launch speed of every boss projectile, units per second.
     std::vector<float> ballSpeed;
     std::vector<BossBullets> bullets;
+    /// Test-sphere radius of the balls and the homing ball's turn rate (degrees per second),
+    /// given to the templates that RegisterTemplates makes.
+    float ballRadius = 0.5f;
+    float homingTurn = 90.0f;
 
     static inline BossBulletsManagement* ins = nullptr;
 
@@ -41,6 +46,12 @@ class BossBulletsManagement : public platform::Behaviour<BossBulletsManagement> 
     /// false, one line "file: key: problem" in `error`, and nothing changes.
     bool LoadTuning(const std::string& path, std::string& error);
     static std::string DefaultTuningPath();
+    /// Registers the three ball templates "Boss Bullets/0..2" with one trail and one burst effect
+    /// per level of ballSpeed: rows 0 and 2 straight, row 1 homing.
+    void RegisterTemplates() const;
+    /// The scene's pool object, its tuning from `path` and its templates registered; it makes
+    /// its rows when it starts. nullptr and one error line, no object, on a bad file.
+    static BossBulletsManagement* Create(platform::Scene& scene, const std::string& path = DefaultTuningPath());
 
     void Awake() override;
     void Start() override;

@@ -81,7 +81,8 @@ void BossControl::DeactivateEmitters() {
 // --- Turning and choosing ---
 
 void BossControl::Update() {
-    if (!Data::ins || !Data::ins->ingame || Data::ins->defeat || !canAttack || !body || !PlayerControl::ins) return;
+    if (!Data::ins || !Data::ins->ingame || Data::ins->defeat || !canAttack || !body || !PlayerControl::ins)
+        return;
     Transform& turning = body->transform;
     const vec3 towards = PlayerControl::ins->transform()->position() - turning.position();
     if (glm::dot(towards, towards) < 1e-12f) return;
@@ -92,11 +93,20 @@ void BossControl::Update() {
     StartRoutine(CooldownSkill());
     if (skill.empty()) return;
     switch (skill[static_cast<size_t>(platform::Random::Range(0, static_cast<int>(skill.size())))].id) {
-    case 0: Skill_0(); break;
-    case 1: Skill_1(); break;
-    case 2: Skill_2(); break;
-    case 3: Skill_3(); break;
-    default: break;
+    case 0:
+        Skill_0();
+        break;
+    case 1:
+        Skill_1();
+        break;
+    case 2:
+        Skill_2();
+        break;
+    case 3:
+        Skill_3();
+        break;
+    default:
+        break;
     }
 }
 
@@ -115,10 +125,18 @@ platform::Routine BossControl::AttackRateReduced() {
 
 // --- Skills ---
 
-void BossControl::Skill_0() { StartSkill(0); }
-void BossControl::Skill_1() { StartSkill(1); }
-void BossControl::Skill_2() { StartSkill(2); }
-void BossControl::Skill_3() { StartSkill(3); }
+void BossControl::Skill_0() {
+    StartSkill(0);
+}
+void BossControl::Skill_1() {
+    StartSkill(1);
+}
+void BossControl::Skill_2() {
+    StartSkill(2);
+}
+void BossControl::Skill_3() {
+    StartSkill(3);
+}
 
 void BossControl::StartSkill(int kind) {
     size_t index = 0;
@@ -132,10 +150,18 @@ void BossControl::StartSkill(int kind) {
     if (found && anim && !skill[index].anim.empty()) anim->Play(skill[index].anim);
     if (index >= skill.size()) return;
     switch (kind) {
-    case 0: StartRoutine(DelaySkill0(index)); break;
-    case 1: StartRoutine(DelaySkill1(index)); break;
-    case 2: StartRoutine(DelaySkill2(index)); break;
-    default: StartRoutine(DelaySkill3(index)); break;
+    case 0:
+        StartRoutine(DelaySkill0(index));
+        break;
+    case 1:
+        StartRoutine(DelaySkill1(index));
+        break;
+    case 2:
+        StartRoutine(DelaySkill2(index));
+        break;
+    default:
+        StartRoutine(DelaySkill3(index));
+        break;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "core/TuningFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -56,10 +57,11 @@ void BossHealthbarUI::OnDestroy() {
 
 void BossHealthbarUI::BuildWidgets() {
     platform::Transform* root = transform();
-    healthbar2 = platform::UiFactory::CreateImage(root, "Healthbar Trail", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f),
-                                                  "", platform::vec4(1.0f, 1.0f, 1.0f, 0.8f));
-    healthbar = platform::UiFactory::CreateImage(root, "Healthbar", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f), "",
-                                                 platform::vec4(0.9f, 0.1f, 0.1f, 1.0f));
+    healthbar2 =
+        platform::UiFactory::CreateImage(root, "Healthbar Trail", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f), "",
+                                         platform::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+    healthbar = platform::UiFactory::CreateImage(root, "Healthbar", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f),
+                                                 "", platform::vec4(0.9f, 0.1f, 0.1f, 1.0f));
     for (platform::UiImage* bar : {healthbar2, healthbar})
         bar->type = platform::UiImage::Type::Filled;
     notifi.assign(kDefaultTexts, nullptr);
@@ -69,7 +71,8 @@ void BossHealthbarUI::BuildWidgets() {
     static const char* const names[] = {"Weak Point Down", "Boss Down", "Part Cut"};
     notifImage.clear();
     for (const char* name : names) {
-        platform::UiImage* image = platform::UiFactory::CreateImage(root, name, vec2(0.0f), vec2(240.0f, 80.0f));
+        platform::UiImage* image =
+            platform::UiFactory::CreateImage(root, name, vec2(0.0f), vec2(240.0f, 80.0f));
         image->gameObject()->SetActive(false);
         notifImage.push_back(image);
     }
@@ -100,6 +103,39 @@ void BossHealthbarUI::Setup() {
         if (text) text->gameObject()->SetActive(false);
     for (platform::UiImage* image : notifImage)
         if (image) image->gameObject()->SetActive(false);
+}
+
+bool BossHealthbarUI::LoadTuning(const std::string& path, std::string& error) {
+    TuningFile file(path);
+    float trail = speed, flight = speedNotifi, stop = distanceInactive, grow = scaleSpeed;
+    std::vector<float> x, y, normal, vital;
+    file.Read("speed", trail, 0.0f, 100.0f);
+    file.Read("speedNotifi", flight, 0.0f, 1.0f);
+    file.Read("distanceInactive", stop, 0.0f, 1000.0f);
+    file.Read("scaleSpeed", grow, 0.0f, 1.0f);
+    file.ReadArray("ranX", x, 2, -4000.0f, 4000.0f);
+    file.ReadArray("ranY", y, 2, -4000.0f, 4000.0f);
+    file.ReadArray("colorNormal", normal, 4, 0.0f, 1.0f);
+    file.ReadArray("colorVital", vital, 4, 0.0f, 1.0f);
+    if (file.ok()) file.Check(x[0] <= x[1], "ranX", "the first bound must not be above the second");
+    if (file.ok()) file.Check(y[0] <= y[1], "ranY", "the first bound must not be above the second");
+    if (!file.Finish()) {
+        error = file.error();
+        return false;
+    }
+    speed = trail;
+    speedNotifi = flight;
+    distanceInactive = stop;
+    scaleSpeed = grow;
+    ranX = {x[0], x[1]};
+    ranY = {y[0], y[1]};
+    colorText = {platform::vec4(normal[0], normal[1], normal[2], normal[3]),
+                 platform::vec4(vital[0], vital[1], vital[2], vital[3])};
+    return true;
+}
+
+std::string BossHealthbarUI::DefaultTuningPath() {
+    return CUBESLAYER_ASSET_DIR "/boss/healthbar.json";
 }
 
 // --- The bars ---
@@ -146,7 +182,8 @@ void BossHealthbarUI::PlayNotifi(vec2 origin, const std::string& txt, float text
         if (!text || text->gameObject()->activeSelf()) continue;
         targetPos[i] = RandomTarget();
         scale[i] = textScale;
-        if (color >= 0 && static_cast<size_t>(color) < colorText.size()) text->color = colorText[static_cast<size_t>(color)];
+        if (color >= 0 && static_cast<size_t>(color) < colorText.size())
+            text->color = colorText[static_cast<size_t>(color)];
         text->text = txt;
         PlaceOnDisplay(*text->gameObject(), origin);
         return;
@@ -154,7 +191,8 @@ void BossHealthbarUI::PlayNotifi(vec2 origin, const std::string& txt, float text
 }
 
 void BossHealthbarUI::PlayNotifImage(vec2 origin, int id) {
-    if (id < 0 || static_cast<size_t>(id) >= notifImage.size() || !notifImage[static_cast<size_t>(id)]) return;
+    if (id < 0 || static_cast<size_t>(id) >= notifImage.size() || !notifImage[static_cast<size_t>(id)])
+        return;
     if (!FightRunning()) return;
     const auto i = static_cast<size_t>(id);
     if (targetPos2.size() < notifImage.size()) targetPos2.resize(notifImage.size(), vec2(0.0f));

@@ -77,6 +77,11 @@ class BossHealthbarUI : public platform::Behaviour<BossHealthbarUI> {
     /// Damage numbers on screen now.
     size_t ShownTexts() const;
 
+    /// Takes the display's speeds, ranges and text colours from a tuning file. On a bad file:
+    /// false, one line "file: key: problem" in `error`, and nothing changes.
+    bool LoadTuning(const std::string& path, std::string& error);
+    static std::string DefaultTuningPath();
+
     /// Makes the bars, one text template and the three images under this object; Awake does
     /// it when the scene assigned no bar.
     void BuildWidgets();

@@ -7,12 +7,14 @@
 void Skill_1::Update() {
     if (!shoot) return;
     if (PlayerControl::ins) {
-        const platform::GameObject* camera = PlayerControl::ins->mainCamera ? PlayerControl::ins->mainCamera
-                                                                            : PlayerControl::ins->gameObject();
+        const platform::GameObject* camera = PlayerControl::ins->mainCamera
+                                                 ? PlayerControl::ins->mainCamera
+                                                 : PlayerControl::ins->gameObject();
         const platform::vec3 towards = camera->transform.position() - transform()->position();
         if (glm::dot(towards, towards) > 1e-12f)
-            transform()->SetRotation(platform::math::RotateTowards(
-                transform()->rotation(), platform::math::LookRotation(towards), speedRotate * platform::Time::deltaTime));
+            transform()->SetRotation(platform::math::RotateTowards(transform()->rotation(),
+                                                                   platform::math::LookRotation(towards),
+                                                                   speedRotate * platform::Time::deltaTime));
     }
     MoveAndSweep();
     for (const platform::RaycastHit& hit : hits_) {

@@ -5,6 +5,7 @@
 #include "platform/core/Component.h"
 
 #include <array>
+#include <vector>
 
 namespace platform {
 class Animator;
@@ -17,6 +18,8 @@ class MainUI : public platform::Behaviour<MainUI> {
     std::array<platform::GameObject*, 2> shootButton{};
     /// The gold shop panel (not owned).
     platform::Animator* shopGoldUI = nullptr;
+    /// The home-only interface, hidden during a fight (not owned).
+    std::vector<platform::GameObject*> offIngame;
     /// Mirrors the stored "vibrate" switch.
     bool vibrate = true;
 
@@ -27,6 +30,12 @@ class MainUI : public platform::Behaviour<MainUI> {
 
     /// Opens ("open") or closes ("close") the gold shop; does nothing during a fight.
     void OpenShopGold(bool open);
+
+    /// A paced interstitial advert through the mediation bridge; the result is not used.
+    void ShowInterAd();
+    /// Hide or show the home-only interface.
+    void UIoffIngame();
+    void UIonHome();
 
     void Awake() override;
     void OnDestroy() override;

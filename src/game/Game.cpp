@@ -3,6 +3,7 @@
 #include "core/AudioControl.h"
 #include "core/Data.h"
 #include "game/MapModels.h"
+#include "game/Preview.h"
 #include "game/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/GameClips.h"
@@ -13,7 +14,6 @@
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
-#include "platform/render/TestScene.h"
 #include "platform/render/Window.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -29,7 +29,8 @@ namespace {
 void PrintUsage() {
     std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
               "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)\n"
-              "                  [--preview render]  (the renderer's sample stage instead of the game)");
+              "                  [--preview render|MONSTER]  (the renderer's sample stage, or one monster on its\n"
+              "                  preview controller, instead of the game)");
 }
 
 } // namespace
@@ -98,14 +99,11 @@ int Main(int argc, char** argv) {
     }
     RegisterScenes(scene, setup);
     const std::string preview = cl.Get("preview", "");
-    if (preview == "render") {
-        platform::BuildTestScene(scene);
-    } else if (!preview.empty()) {
-        platform::Log::Error("--preview knows: render");
-        platform::SettingsStore::Main().Close();
-        return 2;
-    } else {
+    if (preview.empty()) {
         scene.LoadScene(kFirstScene);
+    } else if (int code = BuildPreview(scene, preview)) {
+        platform::SettingsStore::Main().Close();
+        return code;
     }
 
     int exitCode = 0;

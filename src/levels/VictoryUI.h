@@ -9,6 +9,9 @@ class VictoryUI : public platform::Behaviour<VictoryUI> {
     /// Game time of the last victory.
     double victoryTime = 0;
 
+    /// Game clock when the fight was presented; the fight's duration once it is won.
+    double timePlay = 0;
+
     static inline VictoryUI* ins = nullptr;
 
     /// Starts the victory sequence and counts the ended fight and the victory for the daily missions.

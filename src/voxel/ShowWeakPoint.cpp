@@ -1,6 +1,12 @@
 #include "voxel/ShowWeakPoint.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Graphic.h"
+#include "player/PlayerControl.h"
+
+#include <algorithm>
 
 void ShowWeakPoint::Show(int id, platform::Transform* point) {
     if (id < 0 || static_cast<size_t>(id) >= weak.size() || !weak[static_cast<size_t>(id)]) return;
@@ -30,6 +36,49 @@ int ShowWeakPoint::ShownCount() const {
     for (const platform::GameObject* marker : weak)
         n += marker && marker->activeSelf() ? 1 : 0;
     return n;
+}
+
+float ShowWeakPoint::Emphasis(float nearest, float distance) {
+    if (distance <= 0) return 1;
+    const float r = nearest / distance;
+    return r * r * r;
+}
+
+float ShowWeakPoint::DistanceToPlayer(size_t slot) const {
+    if (!PlayerControl::ins) return kFarthest;
+    return glm::distance(weak[slot]->transform.position(), PlayerControl::ins->transform()->position());
+}
+
+void ShowWeakPoint::Update() {
+    platform::Camera* cam = platform::Camera::main();
+    float nearest = kFarthest;
+    bool any = false;
+    for (size_t i = 0; i < weak.size(); ++i) {
+        platform::GameObject* marker = weak[i];
+        if (!marker || !marker->activeSelf() || i >= target.size() || !target[i]) continue;
+        if (cam) marker->transform.SetPosition(cam->WorldToScreenPoint(target[i]->position()));
+        nearest = std::min(nearest, DistanceToPlayer(i));
+        any = true;
+    }
+    if (!any) return;
+    for (size_t i = 0; i < weak.size(); ++i) {
+        platform::GameObject* marker = weak[i];
+        if (!marker || !marker->activeSelf() || i >= target.size() || !target[i]) continue;
+        const float s = Emphasis(nearest, DistanceToPlayer(i));
+        if (!marker->children().empty())
+            if (auto* image = marker->children()[0]->GetComponent<platform::Graphic>()) image->SetAlpha(s);
+        marker->transform.localScale = platform::vec3(s);
+    }
+}
+
+void ShowWeakPoint::Start() {
+    if (weak.empty() || !weak[0]) return;
+    for (size_t i = 1; i < weak.size(); ++i) {
+        if (weak[i]) continue;
+        weak[i] = scene()->Instantiate(*weak[0], transform());
+        weak[i]->SetActive(false);
+    }
+    if (target.size() < weak.size()) target.resize(weak.size(), nullptr);
 }
 
 void ShowWeakPoint::Awake() {

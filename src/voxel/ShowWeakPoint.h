@@ -1,4 +1,6 @@
-// The weak-point markers shown over a boss's vital parts for the first seconds of a fight.
+// The weak-point markers shown over a boss's vital parts for the first seconds of a fight:
+// each shown marker is pinned every frame over its point of the boss, and the one nearest the
+// player is drawn fullest while the others shrink and fade with the cube of the distance ratio.
 #pragma once
 #include "platform/core/Component.h"
 
@@ -11,13 +13,16 @@ class Transform;
 
 class ShowWeakPoint : public platform::Behaviour<ShowWeakPoint> {
   public:
-    /// Marker slots; a marker is shown while its object is active (not owned).
+    /// Marker slots; a marker is shown while its object is active, and its first child holds
+    /// the image that fades. Slot 0 is authored; empty slots get copies of it at start (not owned).
     std::vector<platform::GameObject*> weak;
     /// For each slot, the point of the boss its marker follows (not owned).
     std::vector<platform::Transform*> target;
 
     /// Seconds from InactiveAllDelay() until every marker hides.
     static constexpr double kShowSeconds = 10.0;
+    /// Distances at or beyond this are all scaled against it.
+    static constexpr float kFarthest = 1000.0f;
 
     static inline ShowWeakPoint* ins = nullptr;
 
@@ -29,11 +34,17 @@ class ShowWeakPoint : public platform::Behaviour<ShowWeakPoint> {
     void InactiveAllDelay();
     /// Markers shown now.
     int ShownCount() const;
+    /// Size and opacity of a marker at `distance` when the nearest shown one is at `nearest`.
+    static float Emphasis(float nearest, float distance);
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
 
   private:
     platform::Routine DelayInactiveAll();
+    /// Distance from the marker's screen placement (pixels, and depth as z) to the player.
+    float DistanceToPlayer(size_t slot) const;
 };

@@ -36,8 +36,10 @@ void RegisterBallTemplates() {
             }
             behaviour->radius = 0.3f;
             for (int level = 0; level < BossWorld::kLevels; ++level) {
-                behaviour->trailFX.push_back(scene.CreateObject("Trail " + std::to_string(level), &ball->transform));
-                behaviour->impactFX.push_back(scene.CreateObject("Impact " + std::to_string(level), &ball->transform));
+                behaviour->trailFX.push_back(
+                    scene.CreateObject("Trail " + std::to_string(level), &ball->transform));
+                behaviour->impactFX.push_back(
+                    scene.CreateObject("Impact " + std::to_string(level), &ball->transform));
                 behaviour->impactFX.back()->SetActive(false);
             }
             return ball;
@@ -193,10 +195,16 @@ TEST(BossBullets, TheTuningFileGivesTheSpeedsAndRowsAndABadFileChangesNothing) {
         const char* key;
     };
     const Case cases[] = {
-        {R"({"levelCount": 2, "ballSpeed": [10], "bulletRows": [1, 1, 1]})", "ballSpeed"},
-        {R"({"levelCount": 2, "ballSpeed": [10, -1], "bulletRows": [1, 1, 1]})", "ballSpeed"},
-        {R"({"levelCount": 2, "ballSpeed": [10, 11], "bulletRows": [1, 1]})", "bulletRows"},
-        {R"({"levelCount": 2, "ballSpeed": [10, 11], "bulletRows": [1, 1, 1], "speed": 3})", "speed"},
+        {R"({"levelCount": 2, "ballSpeed": [10], "bulletRows": [1, 1, 1], "ballRadius": 1, "homingTurn": 9})",
+         "ballSpeed"},
+        {R"({"levelCount": 2, "ballSpeed": [10, -1], "bulletRows": [1, 1, 1], "ballRadius": 1, "homingTurn": 9})",
+         "ballSpeed"},
+        {R"({"levelCount": 2, "ballSpeed": [10, 11], "bulletRows": [1, 1], "ballRadius": 1, "homingTurn": 9})",
+         "bulletRows"},
+        {R"({"levelCount": 2, "ballSpeed": [10, 11], "bulletRows": [1, 1, 1], "ballRadius": 1, "homingTurn": 9, "speed": 3})",
+         "speed"},
+        {R"({"levelCount": 2, "ballSpeed": [10, 11], "bulletRows": [1, 1, 1], "ballRadius": 0, "homingTurn": 9})",
+         "ballRadius"},
         {R"({"levelCount": 2, "ballSpeed": [10, 11)", ""},
     };
     for (const Case& c : cases) {
@@ -209,6 +217,27 @@ TEST(BossBullets, TheTuningFileGivesTheSpeedsAndRowsAndABadFileChangesNothing) {
         EXPECT_EQ(w.bullets->ballSpeed.size(), 30u);
     }
     std::filesystem::remove(path);
+}
+
+TEST(BossBullets, TheShippedPoolFlightsBallsOfEveryRowWithAnEffectPerLevel) {
+    BossWorld w(true, 29);
+    BossBulletsManagement* made = BossBulletsManagement::Create(w.scene);
+    ASSERT_NE(made, nullptr);
+    w.scene.RunStarts();
+    for (int row = 0; row < 3; ++row) {
+        const auto& pool = made->bullets[static_cast<size_t>(row)].pool;
+        ASSERT_EQ(static_cast<int>(pool.size()), made->bullets[static_cast<size_t>(row)].amount);
+        auto* flight = pool[0]->GetComponent<BossBall>();
+        ASSERT_NE(flight, nullptr);
+        EXPECT_EQ(flight->trailFX.size(), 30u);
+        EXPECT_EQ(flight->impactFX.size(), 30u);
+        EXPECT_EQ(flight->trailFX[29]->transform.parent(), &pool[0]->transform); // remapped into the copy
+        pool[0]->SetActive(true);
+        EXPECT_TRUE(flight->trailFX[29]->activeSelf());
+    }
+    LogCapture log;
+    EXPECT_EQ(BossBulletsManagement::Create(w.scene, "/nonexistent/levels.json"), nullptr);
+    EXPECT_EQ(log.CountErrors(), 1);
 }
 
 } // namespace

@@ -64,7 +64,7 @@ TEST(BossHealth, DamageLowersTheBarByItsShareOfTheTotalAndCountsForTheDailyMissi
         float bar;
     };
     const Case cases[] = {
-        {1000, {100}, 0.9f},     // 50 voxels off normal parts, 2 units each
+        {1000, {100}, 0.9f},       // 50 voxels off normal parts, 2 units each
         {1000, {2, 2, 4}, 0.992f}, // single voxels, one of them vital
         {400, {50, 50}, 0.75f},
     };

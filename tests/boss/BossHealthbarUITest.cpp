@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 using namespace platform;
 
 namespace {
@@ -136,12 +139,16 @@ TEST(HealthbarDisplay, WithNumbersOffHitsShowNoneWhileTheCutImageStillShows) {
 TEST(HealthbarDisplay, NoFeedbackOutsideAFightOrAfterTheBossIsDead) {
     for (int moment : {0, 1}) {
         Display w;
-        if (moment == 0) w.data->ingame = false;
-        else w.data->victory = true;
+        if (moment == 0)
+            w.data->ingame = false;
+        else
+            w.data->victory = true;
         w.ui->PlayNotifi(vec2(10.0f), "4", 1.0f, 0);
-        for (int id = 0; id < 3; ++id) w.ui->PlayNotifImage(vec2(10.0f), id);
+        for (int id = 0; id < 3; ++id)
+            w.ui->PlayNotifImage(vec2(10.0f), id);
         EXPECT_EQ(w.ui->ShownTexts(), 0u);
-        for (int id = 0; id < 3; ++id) EXPECT_FALSE(w.ui->ImageShown(id));
+        for (int id = 0; id < 3; ++id)
+            EXPECT_FALSE(w.ui->ImageShown(id));
         // Out-of-range ids and colours are ignored.
         w.data->ingame = true;
         w.data->victory = false;
@@ -150,6 +157,40 @@ TEST(HealthbarDisplay, NoFeedbackOutsideAFightOrAfterTheBossIsDead) {
         w.ui->PlayNotifi(vec2(10.0f), "4", 1.0f, 9);
         EXPECT_EQ(w.ui->ShownTexts(), 1u);
     }
+}
+
+TEST(HealthbarDisplay, TheTuningFileSetsTheFlightAndABadFileChangesNothing) {
+    Display w;
+    std::string error;
+    ASSERT_TRUE(w.ui->LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) << error;
+    EXPECT_FLOAT_EQ(w.ui->ranX[1], 220.0f);
+    EXPECT_EQ(w.ui->colorText.size(), 2u);
+
+    const std::string path = (std::filesystem::temp_directory_path() / "cs-boss-healthbar.json").string();
+    const std::string good = R"("speed": 2, "speedNotifi": 0.1, "distanceInactive": 5, "scaleSpeed": 0.2,
+        "colorNormal": [1, 1, 1, 1], "colorVital": [1, 1, 0, 1])";
+    struct Case {
+        std::string json;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"{" + good + R"(, "ranX": [200, -200], "ranY": [1, 2]})", "ranX"},
+        {"{" + good + R"(, "ranX": [-2, 2], "ranY": [1]})", "ranY"},
+        {"{" + good + R"(, "ranX": [-2, 2], "ranY": [1, 2], "speedNotify": 1})", "speedNotify"},
+        {R"({"speed": 2, "speedNotifi": 1.5})", "speedNotifi"},
+        {"not json", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(path) << c.json;
+        error.clear();
+        EXPECT_FALSE(w.ui->LoadTuning(path, error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        EXPECT_FLOAT_EQ(w.ui->ranX[1], 220.0f);
+        EXPECT_FLOAT_EQ(w.ui->speed, 2.5f);
+    }
+    std::filesystem::remove(path);
 }
 
 } // namespace

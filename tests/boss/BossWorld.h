@@ -92,8 +92,9 @@ struct BossWorld {
         weapon->forceMin = {2.0f};
         weapon->forceMax = {4.0f};
         recoil = scene.CreateObject("GunRecoil")->AddComponent<GunRecoil>();
-        for (auto* column : {&recoil->recoilX, &recoil->recoilZ, &recoil->snappiness, &recoil->returnSpeed,
-                             &recoil->gunRecoilZ, &recoil->gunRecoilX, &recoil->gunSnappiness, &recoil->gunReturnSpeed})
+        for (auto* column :
+             {&recoil->recoilX, &recoil->recoilZ, &recoil->snappiness, &recoil->returnSpeed,
+              &recoil->gunRecoilZ, &recoil->gunRecoilX, &recoil->gunSnappiness, &recoil->gunReturnSpeed})
             *column = {0.0f};
         recoil->recoilY = {1.0f};
         platform::GameObject* body = scene.CreateObject("Player");

@@ -1,13 +1,9 @@
 // Hitscan shots against small voxel bodies: what is removed, thrown, counted and shown.
-#include "../voxel/VoxelWorld.h"
+#include "WeaponWorld.h"
 
 #include "platform/physics/Physics.h"
-#include "platform/ui/Text.h"
-#include "player/FxManagement.h"
 #include "player/GunRecoil.h"
 #include "player/MachineGunWeapon.h"
-#include "player/PlayerControl.h"
-#include "player/PlayerTemplates.h"
 #include "player/ShotgunWeapon.h"
 
 #include <gtest/gtest.h>
@@ -21,36 +17,12 @@ constexpr int kShotgun = 12;
 
 class HitscanTest : public ::testing::Test {
   protected:
-    explicit HitscanTest(int poolSize = 2000) : world(poolSize) {
+    explicit HitscanTest(int poolSize = 2000) : world(vec3(0.5f, 0.1f, -10), poolSize) {
         Scene& scene = world.scene;
-        world.health->sumVoxels = 1000;
-        WeaponControl* wc = world.weapon;
-        wc->weapons.resize(27);
-        wc->events.resize(27);
-        wc->forceMin.assign(27, 2.0f);
-        wc->forceMax.assign(27, 4.0f);
-        wc->weapons[kGun].radiusHit = 2;
-        wc->weapons[kShotgun].radiusHit = 2;
-
-        // Eye at z = -10 looking along +z; the aim point one unit ahead.
-        GameObject* body = scene.CreateObject("Player");
-        body->transform.localPosition = vec3(0.5f, 0.1f, -10);
-        player = body->AddComponent<PlayerControl>();
-        player->mainCamera = scene.CreateObject("Main Camera", &body->transform);
-        wc->direction->transform.SetParent(&player->mainCamera->transform, false);
-        wc->direction->transform.localPosition = vec3(0, 0, 1);
-        muzzle = scene.CreateObject("Muzzle", &player->mainCamera->transform);
-        muzzle->transform.localPosition = vec3(0.2f, -0.2f, 1);
-
-        GameObject* fxObject = scene.CreateInactive("FX");
-        fx = fxObject->AddComponent<FxManagement>();
-        RegisterPlayerEffectTemplates();
-        for (const char* name : {"Muzzle Flash", "Bullet Impact", "Explosion", "Mini Boss Appear", "Tracer"}) {
-            fx->fx.emplace_back();
-            fx->fx.back().name = name;
-            fx->fx.back().amount = 4;
-        }
-        fxObject->SetActive(true);
+        world.weapon->weapons[kGun].radiusHit = 2;
+        world.weapon->weapons[kShotgun].radiusHit = 2;
+        muzzle = world.OnCamera("Muzzle", vec3(0.2f, -0.2f, 1));
+        fx = world.fx;
 
         recoil = scene.CreateObject("Recoil")->AddComponent<GunRecoil>();
         for (auto* column : {&recoil->recoilX, &recoil->recoilY, &recoil->recoilZ, &recoil->snappiness,
@@ -64,8 +36,7 @@ class HitscanTest : public ::testing::Test {
         shotgun = scene.CreateObject("Shotgun")->AddComponent<ShotgunWeapon>();
         shotgun->id = kShotgun;
         shotgun->direction[0] = muzzle;
-        shotgun->direction[1] = scene.CreateObject("Pellet Aim", &player->mainCamera->transform);
-        shotgun->direction[1]->transform.localPosition = vec3(0, 0, 2);
+        shotgun->direction[1] = world.OnCamera("Pellet Aim", vec3(0, 0, 2));
         scene.RunStarts();
     }
 
@@ -78,25 +49,15 @@ class HitscanTest : public ::testing::Test {
         world.Play(*normalPart);
         world.Play(*vitalPart);
     }
-    int Shown(const char* text, float scale, int color) const {
-        const BossHealthbarUI& ui = *world.ui;
-        int n = 0;
-        for (size_t i = 0; i < ui.notifi.size(); ++i) {
-            const Text* t = ui.notifi[i];
-            n += t && t->gameObject()->activeSelf() && t->text == text && ui.scale[i] == scale &&
-                 t->color == ui.colorText[color];
-        }
-        return n;
-    }
+    int Shown(const char* text, float scale, int color) const { return world.Shown(text, scale, color); }
     int ShownNumbers() const { return static_cast<int>(world.ui->ShownTexts()); }
-    float HealthLost() const { return (1.0f - world.ui->Health()) * world.health->sumVoxels; }
+    float HealthLost() const { return world.HealthLost(); }
     void ResetBoss() {
         world.ui->Setup();
         world.missions->damage = world.missions->bullets = 0;
     }
 
-    VoxelWorld world;
-    PlayerControl* player = nullptr;
+    WeaponWorld world;
     GameObject* muzzle = nullptr;
     FxManagement* fx = nullptr;
     GunRecoil* recoil = nullptr;

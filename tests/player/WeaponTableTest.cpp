@@ -168,6 +168,9 @@ TEST_F(WeaponTableFile, PoolDataNamesEveryEffectAndEveryLauncherEntry) {
     EXPECT_EQ(shipped.fx.size(), 5u);
     RegisterPlayerEffectTemplates();
     for (const auto& e : shipped.fx) EXPECT_TRUE(platform::Resources::Has("FX/" + e.name)) << e.name;
+    RegisterPlayerProjectileTemplates();
+    for (const auto& name : shipped.playerBullets)
+        EXPECT_TRUE(platform::Resources::Has("Player Bullets/" + name)) << name;
 
     const json good = json::parse(*platform::Files::Read(PoolTuning::DefaultPath()));
     const BadCase cases[] = {

@@ -181,6 +181,26 @@ TEST_F(RendererTest, LightsShadowsAndQualityLevels) {
     EXPECT_FALSE(renderer.lastPlan().shadows);
 }
 
+TEST_F(RendererTest, TheEarliestLiveSunAndCameraWinWhateverTheSwitchingOrder) {
+    GameObject* first = scene.CreateObject("Sun");
+    first->transform.SetLocalEulerAngles(vec3(90, 0, 0));
+    Light* a = first->AddComponent<Light>();
+    GameObject* second = scene.CreateObject("Moon");
+    second->AddComponent<Light>()->intensity = 0.2f;
+    GameObject* otherCamera = scene.CreateObject("Other Camera");
+    otherCamera->AddComponent<Camera>();
+
+    a->SetEnabled(false);
+    renderer.RenderFrame();
+    EXPECT_FLOAT_EQ(renderer.lastPlan().sunColor.x, 0.2f * Light().color.x);
+    a->SetEnabled(true); // back on, now later in the live list
+    camera->SetActive(false);
+    camera->SetActive(true);
+    renderer.RenderFrame();
+    EXPECT_NEAR(renderer.lastPlan().sunDirection.y, -1.0f, 1e-5f);
+    EXPECT_EQ(Camera::main(), camera->GetComponent<Camera>());
+}
+
 TEST_F(RendererTest, PostEffectFollowsItsComponentAtRunTime) {
     auto* post = camera->AddComponent<PostProcessing>();
     renderer.RenderFrame();

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -95,7 +96,8 @@ std::string FindXvfb() {
     return {};
 }
 
-// One virtual X server for the whole program, on a display number free on this machine.
+// One virtual X server for the whole program; it picks a free display number itself and
+// writes it to a pipe (-displayfd), so parallel test programs never collide.
 class XServer {
   public:
     static XServer& Get() {
@@ -119,29 +121,43 @@ class XServer {
             problem_ = "Xvfb is not installed (apt-get install xvfb); window tests skipped";
             return;
         }
-        for (int n = 100 + getpid() % 400, tries = 0; tries < 50; ++n, ++tries) {
-            if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            display_ = ":" + std::to_string(n);
-            std::vector<std::string> args = {xvfb, display_, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) break;
-            const fs::path socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            for (int wait = 0; wait < 100 && !fs::exists(socket); ++wait)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            if (fs::exists(socket) && waitpid(pid_, nullptr, WNOHANG) == 0) return;
+        int fds[2];
+        if (pipe(fds) != 0) {
+            problem_ = "no pipe for Xvfb; window tests skipped";
+            return;
+        }
+        const std::string fd = std::to_string(fds[1]);
+        std::vector<std::string> args = {xvfb, "-displayfd", fd, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            pid_ = 0;
+            close(fds[0]);
+            problem_ = "Xvfb could not be started; window tests skipped";
+            return;
+        }
+        std::string number;
+        pollfd p{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&p, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
             pid_ = 0;
+            problem_ = "Xvfb did not report a display; window tests skipped";
+            return;
         }
-        problem_ = "Xvfb did not start; window tests skipped";
+        display_ = ":" + number;
     }
     pid_t pid_ = 0;
     std::string display_;
@@ -200,17 +216,32 @@ TEST_F(WindowTest, GameDrawsTheSampleStageIntoAScreenshot) {
     }
 }
 
-TEST(WindowWithoutDisplay, SaysWhatIsMissingInOneLineAndFails) {
-    fs::path data = fs::temp_directory_path() / ("render_nodisplay_" + std::to_string(getpid()));
-    ProcessResult run = Spawn({CUBESLAYER_BIN, "--data-dir", data.string(), "--frames", "2"}, {"HOME=" + data.string()});
-    fs::remove_all(data);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+// Exactly one line of the game's own log, naming what is missing and suggesting --headless.
+void ExpectOneClearLine(const ProcessResult& run, const std::string& missing) {
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_NE(run.err.find(missing), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("--headless"), std::string::npos) << run.err;
-    // Our own log lines; the sound library may add its own complaints about a missing device.
+    // The sound library may add its own complaints about a missing device; ours are counted.
     size_t ours = 0;
     for (size_t at = run.err.find("[error]"); at != std::string::npos; at = run.err.find("[error]", at + 1)) ++ours;
     EXPECT_EQ(ours, 1u) << run.err;
+}
+
+TEST(WindowWithoutDisplay, SaysWhatIsMissingInOneLineAndFails) {
+    fs::path data = fs::temp_directory_path() / ("render_nodisplay_" + std::to_string(getpid()));
+    ProcessResult run =
+        Spawn({CUBESLAYER_BIN, "--data-dir", data.string(), "--preview", "render", "--frames", "2"},
+              {"HOME=" + data.string()});
+    fs::remove_all(data);
+    ExpectOneClearLine(run, "no display");
+}
+
+TEST_F(WindowTest, DriverWithoutOpenGl33SaysSoInOneLine) {
+    std::vector<std::string> env = Env();
+    env.push_back("MESA_GL_VERSION_OVERRIDE=3.0"); // Mesa then offers no 3.3 core context
+    ProcessResult run =
+        Spawn({CUBESLAYER_BIN, "--data-dir", (dir / "data").string(), "--preview", "render", "--frames", "2"}, env);
+    ExpectOneClearLine(run, "no OpenGL 3.3 core context");
 }
 
 // In this process: a window, a renderer and a scene the test builds.

@@ -357,3 +357,34 @@ TEST(ServiceSettingsFlags, FlagsChangeTheSettingsAndBadValuesChangeNothing) {
         }
     }
 }
+
+TEST(BridgeConfigFile, ABadFileGivesOneLineNamingTheKey) {
+    std::ifstream in(std::string(CUBESLAYER_ASSET_DIR) + "/services/bridge.json");
+    const nlohmann::json shipped = nlohmann::json::parse(in);
+    struct Case {
+        std::function<void(nlohmann::json&)> damage;
+        const char* key;
+    } cases[] = {
+        {[](nlohmann::json& j) { j.erase("url"); }, "\"url\""},
+        {[](nlohmann::json& j) { j["appopenID"] = ""; }, "\"appopenID\""},
+        {[](nlohmann::json& j) { j["crossPromotionDrawAllowed"] = 1; }, "\"crossPromotionDrawAllowed\""},
+        {[](nlohmann::json& j) { j["crossPromotionImageMaxBytes"] = 0; }, "\"crossPromotionImageMaxBytes\""},
+        {[](nlohmann::json& j) {
+             j["remoteLimits"]["game_time_show_ad"] = {600, 0};
+         },
+         "remoteLimits.game_time_show_ad"},
+        {[](nlohmann::json& j) { j["remoteLimits"]["to_setting_spam_ads"] = "0..2"; },
+         "remoteLimits.to_setting_spam_ads"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        TempFolder folder;
+        nlohmann::json damaged = shipped;
+        c.damage(damaged);
+        folder.Write("bridge.json", damaged.dump());
+        platform::LogCapture log;
+        EXPECT_FALSE(BridgeConfig::Load(folder.File("bridge.json")).has_value());
+        ASSERT_EQ(log.CountErrors(), 1);
+        EXPECT_EQ(log.Count(c.key), 1);
+    }
+}

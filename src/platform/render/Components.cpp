@@ -25,20 +25,14 @@ void Light::OnDisable() { LiveList<Light>::Remove(this); }
 PostProcessing::~PostProcessing() { LiveList<PostProcessing>::Remove(this); }
 void PostProcessing::OnEnable() { LiveList<PostProcessing>::Add(this); }
 void PostProcessing::OnDisable() { LiveList<PostProcessing>::Remove(this); }
-PostProcessing* PostProcessing::active() {
-    auto& all = LiveList<PostProcessing>::Items();
-    return all.empty() ? nullptr : all.front();
-}
+PostProcessing* PostProcessing::active() { return LiveList<PostProcessing>::Earliest(); }
 
 // --- Camera ---
 Camera::~Camera() { LiveList<Camera>::Remove(this); }
 void Camera::OnEnable() { LiveList<Camera>::Add(this); }
 void Camera::OnDisable() { LiveList<Camera>::Remove(this); }
 
-Camera* Camera::main() {
-    auto& all = LiveList<Camera>::Items();
-    return all.empty() ? nullptr : all.front();
-}
+Camera* Camera::main() { return LiveList<Camera>::Earliest(); }
 
 float Camera::aspect() const {
     return pixelHeight() > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight()) : 1.0f;

@@ -35,8 +35,8 @@ class PostProcessing : public Behaviour<PostProcessing> {
     ~PostProcessing() override;
 
     /// Brightness (0..1) above which pixels glow, and how strongly.
-    float glowThreshold = 0.75f;
-    float glowIntensity = 0.6f;
+    float glowThreshold = 0.8f;
+    float glowIntensity = 0.5f;
     /// 0: no darkening at the rim; 1: black corners.
     float vignette = 0.35f;
     float saturation = 1.12f;

@@ -15,14 +15,14 @@ MeshCombiner::MeshCombiner(const MeshCombiner& o)
       deactivateCombinedChildrenMeshRenderers(o.deactivateCombinedChildrenMeshRenderers),
       dropHiddenVoxelFaces(o.dropHiddenVoxelFaces) {}
 
-void MeshCombiner::Collect(GameObject* parent, const mat4& toHolder, int depth) {
+void MeshCombiner::Collect(GameObject* parent, const mat4& parentToHolder, int depth) {
     for (const auto& child : parent->children()) {
         GameObject* c = child.get();
         if (!c->activeSelf() || c->destroyed() || c->GetComponent<MeshCombiner>()) continue;
-        const mat4 m = toHolder * c->transform.LocalMatrix();
         const MeshFilter* f = c->GetComponent<MeshFilter>();
-        if (f && f->mesh && !f->mesh->positions.empty()) sources_.push_back({c, f->mesh.get(), m, depth});
-        if (!c->children().empty()) Collect(c, m, depth + 1);
+        // The child's own matrix is made only where needed (the voxel path needs none).
+        if (f && f->mesh && !f->mesh->positions.empty()) sources_.push_back({c, f->mesh.get(), parentToHolder, depth});
+        if (!c->children().empty()) Collect(c, parentToHolder * c->transform.LocalMatrix(), depth + 1);
     }
 }
 
@@ -83,10 +83,11 @@ void MeshCombiner::CombineGeneric(Mesh& out) {
             continue;
         }
         const uint32_t base = static_cast<uint32_t>(out.positions.size());
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(s.toHolder)));
-        const bool flip = glm::determinant(glm::mat3(s.toHolder)) < 0;
+        const mat4 toHolder = s.parentToHolder * s.object->transform.LocalMatrix();
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(toHolder)));
+        const bool flip = glm::determinant(glm::mat3(toHolder)) < 0;
         for (size_t i = 0; i < n; ++i) {
-            out.positions.push_back(vec3(s.toHolder * vec4(m.positions[i], 1.0f)));
+            out.positions.push_back(vec3(toHolder * vec4(m.positions[i], 1.0f)));
             const vec3 nn = i < m.normals.size() ? normalMatrix * m.normals[i] : vec3(0, 1, 0);
             const float len = glm::length(nn);
             out.normals.push_back(len > 0 ? nn / len : vec3(0, 1, 0));

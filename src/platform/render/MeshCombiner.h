@@ -47,10 +47,11 @@ class MeshCombiner : public Behaviour<MeshCombiner> {
     struct Source {
         GameObject* object;
         const Mesh* mesh;
-        mat4 toHolder;
-        int depth;
+        mat4 parentToHolder;
+        int depth; // 0: a direct child
+
     };
-    void Collect(GameObject* parent, const mat4& toHolder, int depth);
+    void Collect(GameObject* parent, const mat4& parentToHolder, int depth);
     bool CollectVoxels();
     void CombineGeneric(Mesh& out);
     std::shared_ptr<Mesh> TargetMesh();

@@ -77,17 +77,23 @@ void Renderer::BuildPlan(const Camera* camera) {
     p.fieldOfView = camera->fieldOfView;
     p.background = camera->backgroundColor;
 
-    // Lights: the first live directional light is the sun; up to four point lights.
-    p.hasSun = false;
-    for (const Light* l : LiveList<Light>::Items()) {
-        if (l->type == LightType::Directional && !p.hasSun) {
-            p.hasSun = true;
-            p.sunDirection = glm::normalize(l->transform()->forward());
-            p.sunColor = l->color * l->intensity;
-            p.shadows = l->shadows && QualitySettings::current().shadows;
-        } else if (l->type == LightType::Point && p.pointLights.size() < 4 && l->intensity > 0) {
-            p.pointLights.push_back({l->transform()->position(), l->color * l->intensity, l->range});
-        }
+    // Lights: the earliest created live directional light is the sun; then up to four point
+    // lights, earliest first, so the choice does not depend on the order they were switched.
+    const Light* sun = LiveList<Light>::EarliestOf([](const Light* l) { return l->type == LightType::Directional; });
+    p.hasSun = sun != nullptr;
+    if (sun) {
+        p.sunDirection = glm::normalize(sun->transform()->forward());
+        p.sunColor = sun->color * sun->intensity;
+        p.shadows = sun->shadows && QualitySettings::current().shadows;
+    }
+    uint64_t after = 0;
+    while (p.pointLights.size() < 4) {
+        const Light* l = LiveList<Light>::EarliestOf([after](const Light* c) {
+            return c->type == LightType::Point && c->intensity > 0 && c->gameObject()->id() > after;
+        });
+        if (!l) break;
+        after = l->gameObject()->id();
+        p.pointLights.push_back({l->transform()->position(), l->color * l->intensity, l->range});
     }
     if (!p.hasSun) p.shadows = false;
     p.ambient = RenderSettings::ambientLight;

@@ -27,7 +27,10 @@ void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPos, 1.0);
     vWorld = world.xyz;
-    vNormal = transpose(inverse(mat3(model))) * aNormal;
+    // Rotation times scale: the inverse transpose divides each axis by its squared scale.
+    mat3 m = mat3(model);
+    vec3 scale2 = vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vNormal = m * (aNormal / scale2);
     vColor = aColor;
     vShadow = uLightViewProj * world;
     gl_Position = uViewProj * world;

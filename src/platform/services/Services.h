@@ -178,6 +178,8 @@ class AppOpenAdService {
 /// the game draws and the player closes (or a headless run closes by itself).
 class LocalAdverts final : public AdMediation, public AppOpenAdService {
   public:
+    /// `headless`: delays count the seconds given to Tick instead of real time, and a shown
+    /// advert closes by itself after AdvertSettings::headlessShowSeconds.
     LocalAdverts(AdvertSettings settings, bool headless);
     ~LocalAdverts() override;
 

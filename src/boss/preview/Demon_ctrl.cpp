@@ -1,0 +1,8 @@
+#include "boss/preview/Demon_ctrl.h"
+
+#include "platform/core/Log.h"
+
+void Demon_ctrl::Jump_st() {
+    moveDirection.y = jump_power * 4;
+    platform::Log::Debugf("{}", jump_power * 4);
+}
