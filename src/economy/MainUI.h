@@ -1,43 +1,122 @@
-// The home screen and the fight screen's shared controls. This core holds what the fight
-// reads: the manual fire buttons (shown only while automatic firing is off) and the
-// vibration switch.
+// The menu hub of the game scene: the home screen's panels, the settings panel with its six
+// switches, graphics quality and look sensitivity, the slow-device check, the click sound of
+// every button, the minute timer of the playing-time mission, gold for an advert, rating,
+// and the home-only interface hidden during a fight.
 #pragma once
 #include "platform/core/Component.h"
 
 #include <array>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace platform {
 class Animator;
+class Dropdown;
 class GameObject;
+class PostProcessing;
+class Slider;
 } // namespace platform
 
 class MainUI : public platform::Behaviour<MainUI> {
   public:
-    /// The manual fire controls; active exactly while automatic firing is off (not owned).
-    std::array<platform::GameObject*, 2> shootButton{};
-    /// The gold shop panel (not owned).
+    // Panels, each played "open"/"close" (the settings panel also "open2"); not owned.
+    platform::Animator* homeUI = nullptr;
+    platform::Animator* shopWeaponsUI = nullptr;
+    platform::Animator* selectWeaponUI = nullptr;
+    platform::Animator* settingUI = nullptr;
+    platform::Animator* selectLevelsUI = nullptr;
+    platform::Animator* missionsUI = nullptr;
     platform::Animator* shopGoldUI = nullptr;
-    /// The home-only interface, hidden during a fight (not owned).
+    platform::Animator* rateGameUI = nullptr;
+    /// [0]: where the advert gold flies from.
+    std::vector<platform::GameObject*> goldImagePosition = std::vector<platform::GameObject*>(1, nullptr);
+    /// [0]: gold paid for a rewarded advert in the gold shop.
+    std::vector<int> goldAmount = {500};
+    /// Hidden during a fight.
     std::vector<platform::GameObject*> offIngame;
+    /// On and off indicators of "music", "sound", "vibrate", "post_processing", "auto_shoot",
+    /// "show_damage", in that order.
+    std::array<platform::GameObject*, 12> settingButton{};
+    platform::PostProcessing* postProcessing = nullptr;
     /// Mirrors the stored "vibrate" switch.
     bool vibrate = true;
+    platform::Slider* slider = nullptr;
+    /// Graphics quality level by index.
+    platform::Dropdown* dropdown = nullptr;
+    std::vector<platform::GameObject*> glow;
+    /// Degrees per frame.
+    float glowSpeedRotate = 0.5f;
+    /// The manual fire controls; active exactly while automatic firing is off (not owned).
+    std::array<platform::GameObject*, 2> shootButton{};
+    platform::GameObject* gdprButton = nullptr;
 
     static inline MainUI* ins = nullptr;
 
+    static constexpr const char* kToggleKeys[6] = {"music", "sound", "vibrate", "post_processing", "auto_shoot",
+                                                   "show_damage"};
+    static constexpr int kMinuteReports = 16;
+    static constexpr float kSlowFrameRate = 50;
+
     /// Whether automatic firing is off, as the fight screen shows it.
     bool ManualFire() const;
+    /// Frame rate estimated from one frame's seconds, as the slow-device check does.
+    static int EstimatedFrameRate(float frameSeconds);
 
+    void MusicBegin();
+    void SoundBegin();
+    void VibrateBegin();
+    void PostProcessingBegin();
+    void AutoShootBegin();
+    void ShowDamageBegin();
+    void MusicOnOff();
+    void SoundOnOff();
+    void VibrateOnOff();
+    void PostProcessingOnOff();
+    void AutoShootOnOff();
+    void ShowDamageOnOff();
+    void ChangeQualityLevel();
+    void ChangeSensitivity();
+    void GraphicAndPostProcessing();
+    void OpenShopWeapons(bool open);
+    void OpenMissions(bool open);
+    void OpenLevels(bool open);
     /// Opens ("open") or closes ("close") the gold shop; does nothing during a fight.
     void OpenShopGold(bool open);
-
-    /// A paced interstitial advert through the mediation bridge; the result is not used.
+    /// Ignored while the victory screen is up; opening during a fight pauses it.
+    void OpenSeting(bool open);
+    void OpenRateGame(bool open);
+    void RateGame();
+    void BuyGoldByWatchAd();
     void ShowInterAd();
-    /// Hide or show the home-only interface.
     void UIoffIngame();
     void UIonHome();
+    void OnCornfirmAds();
+    void LoadAndShowCmpFlow();
+
+    /// Scene values from a data file; one error line and false on a bad file.
+    bool LoadSceneData(const std::string& path);
+    static std::string DefaultDataPath();
+
+    MainUI() = default;
+    MainUI(const MainUI&) = default;
+    /// A scene torn down without Destroy must not leave `ins` behind.
+    ~MainUI() override;
 
     void Awake() override;
+    void Start() override;
+    void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+
+  private:
+    /// Toggle k: shows the indicators and applies the value.
+    void Show(int k, int value);
+    void Apply(int k, int value);
+    void Flip(int k);
+    platform::Routine SlowDeviceCheck();
+    platform::Routine MinuteTimer(int c);
+    platform::Routine AddClickSounds();
+    void Open(platform::Animator* panel, bool open);
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

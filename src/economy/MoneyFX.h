@@ -88,6 +88,11 @@ class MoneyFX : public platform::Behaviour<MoneyFX> {
     /// Slots whose step is not 0.
     int BusySlots() const;
 
+    MoneyFX() = default;
+    MoneyFX(const MoneyFX&) = default;
+    /// A scene torn down without Destroy must not leave `ins` behind.
+    ~MoneyFX() override;
+
     void Awake() override;
     void Start() override;
     void Update() override;

@@ -1,20 +1,153 @@
 #include "economy/ShopWeapons.h"
 
+#include "core/RecordFile.h"
+#include "core/TuningFile.h"
+#include "economy/MoneyFX.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Scrollbar.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "player/WeaponControl.h"
+#include "player/WeaponTable.h"
 
+#include <algorithm>
 #include <string>
 
+using platform::GameObject;
+using platform::SettingsStore;
+
 namespace {
-bool ValidWeapon(const std::vector<ShopWeapons::Weapons>& infor, int id) {
-    return id >= 0 && id < static_cast<int>(infor.size());
+std::string SlotKey(int slot) { return "weapon_" + std::to_string(slot); }
+std::string NewKey(int id) { return "first_equip_" + std::to_string(id); }
+GameObject* Child(GameObject* g, size_t i) {
+    return g && i < g->children().size() ? g->children()[i].get() : nullptr;
+}
+int Percent(float v) { return platform::math::RoundToInt(v * 100); }
+// The weapon a slot holds: the weapon control's copy when it runs, else the stored key.
+int SlotWeapon(int slot) {
+    return WeaponControl::ins ? WeaponControl::ins->id[slot] : SettingsStore::Main().GetInt(SlotKey(slot));
 }
 } // namespace
 
+void ShopWeapons::Awake() {
+    ins = this;
+    if (infor.empty()) {
+        infor.assign(WeaponTable::kWeaponCount, Weapons{});
+        for (int id : kFirstSlots) infor[id] = {true, true};
+    }
+    CheckSlots();
+}
+
+ShopWeapons::~ShopWeapons() {
+    if (ins == this) ins = nullptr;
+}
+
+void ShopWeapons::OnDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void ShopWeapons::Start() { Setup(); }
+
+void ShopWeapons::CheckSlots() {
+    SettingsStore& store = SettingsStore::Main();
+    for (int s = 0; s < 3; ++s) {
+        if (!store.HasKey(SlotKey(s))) continue; // the first run writes them
+        int id = store.GetInt(SlotKey(s));
+        if (Valid(id)) continue;
+        platform::Log::Errorf("\"{}\" held weapon {}, not in the weapon table; set to {}", SlotKey(s), id, kFirstSlots[s]);
+        store.SetInt(SlotKey(s), kFirstSlots[s]);
+    }
+}
+
+void ShopWeapons::SaveJson() { RecordFile(gameObject()->name).Save(infor); }
+
+void ShopWeapons::DeleteJson() { RecordFile(gameObject()->name).Delete(); }
+
+void ShopWeapons::LoadJson() {
+    RecordFile file(gameObject()->name);
+    tempInfor = infor;
+    if (file.Load(tempInfor)) {
+        infor = tempInfor;
+        return;
+    }
+    SettingsStore& store = SettingsStore::Main();
+    for (int s = 0; s < 3; ++s) store.SetInt(SlotKey(s), kFirstSlots[s]);
+    for (int id : kFirstSlots) store.SetInt(NewKey(id), 2);
+    SaveJson();
+    tempInfor = infor;
+    if (file.Load(tempInfor)) infor = tempInfor;
+}
+
+void ShopWeapons::Setup() {
+    if (setUp_) return;
+    setUp_ = true;
+    LoadJson();
+    if (gold.size() < infor.size()) {
+        const WeaponTable& table = WeaponTable::Shipped();
+        gold.resize(infor.size(), 0);
+        for (size_t i = 0; i < infor.size() && i < table.weapons.size(); ++i) gold[i] = table.weapons[i].price;
+    }
+    if (weapons.empty() || !weapons[0]) return; // no list on screen
+    weapons.resize(infor.size(), nullptr);
+    for (int i = 0; i < static_cast<int>(weapons.size()); ++i) {
+        if (!weapons[i]) {
+            weapons[i] = scene()->Instantiate(*weapons[0], content ? &content->transform : weapons[0]->transform.parent());
+            weapons[i]->SetActive(true);
+        }
+        if (auto* picture = Child(Child(weapons[i], 0), 0) ? Child(Child(weapons[i], 0), 0)->GetComponent<platform::UiImage>() : nullptr)
+            picture->SetPicture("Weapons Image/" + std::to_string(i));
+        Label(i, true);
+        GameObject* buy = Child(weapons[i], 2);
+        if (buy && !infor[i].bought)
+            if (auto* price = Child(buy, 0) ? Child(buy, 0)->GetComponent<platform::Text>() : nullptr)
+                price->text = std::to_string(gold[i]);
+        if (auto* b = buy ? buy->GetComponent<platform::Button>() : nullptr) b->onClick += [this, i] { BuyWeapon(i); };
+        if (auto* e = Child(weapons[i], 1) ? Child(weapons[i], 1)->GetComponent<platform::Button>() : nullptr)
+            e->onClick += [this, i] { EquipWeapon(i); };
+    }
+}
+
+void ShopWeapons::Label(int i, bool setup) {
+    if (i >= static_cast<int>(weapons.size()) || !weapons[i]) return;
+    GameObject* equip = Child(weapons[i], 1);
+    GameObject* buy = Child(weapons[i], 2);
+    if (!infor[i].bought) {
+        if (equip) equip->transform.localScale = platform::vec3(1.0f);
+        if (buy && setup) buy->SetActive(true);
+        return;
+    }
+    if (buy) buy->SetActive(false);
+    if (!equip) return;
+    bool on = infor[i].equiped;
+    equip->transform.localScale = platform::vec3(on ? 1.3f : 1.0f);
+    if (auto* label = Child(equip, 0) ? Child(equip, 0)->GetComponent<platform::Text>() : nullptr)
+        label->text = on ? "equiped" : "equip";
+}
+
+void ShopWeapons::UpdateInfor() {
+    SaveJson();
+    LoadJson();
+    for (int i = 0; i < static_cast<int>(weapons.size()); ++i) Label(i, false);
+}
+
+void ShopWeapons::BuyWeapon(int id) {
+    if (!Valid(id) || !MoneyFX::ins) return;
+    int price = id < static_cast<int>(gold.size()) ? gold[id] : 0;
+    MoneyFX::ins->UseGold({[this, id] {
+                              infor[id].bought = true;
+                              UpdateInfor();
+                          }},
+                          price);
+}
+
 void ShopWeapons::EquipWeapon(int id) {
-    if (ValidWeapon(infor, id) && infor[id].equiped) return;
+    if (Valid(id) && infor[id].equiped) return;
     weaponChangeID = id;
     if (changeIcon) changeIcon->SetActive(true);
     if (closeEquip) closeEquip->SetActive(true);
@@ -22,12 +155,11 @@ void ShopWeapons::EquipWeapon(int id) {
 
 void ShopWeapons::ChangeWeapon(int order) {
     if (!changeIcon || !changeIcon->activeSelf() || order < 0 || order > 2) return;
-    platform::SettingsStore::Main().SetInt("weapon_" + std::to_string(order), weaponChangeID);
-    if (WeaponControl::ins) {
-        int previous = WeaponControl::ins->id[order];
-        if (ValidWeapon(infor, previous)) infor[previous].equiped = false;
-    }
-    if (ValidWeapon(infor, weaponChangeID)) infor[weaponChangeID].equiped = true;
+    int previous = SlotWeapon(order);
+    SettingsStore::Main().SetInt(SlotKey(order), weaponChangeID);
+    if (Valid(previous)) infor[previous].equiped = false;
+    if (Valid(weaponChangeID)) infor[weaponChangeID].equiped = true;
+    UpdateInfor();
     if (WeaponControl::ins) WeaponControl::ins->Setup();
     CloseEquipWeapon();
 }
@@ -43,13 +175,91 @@ void ShopWeapons::LoadWeaponsImage() {
         if (weaponsImage[i]) weaponsImage[i]->SetPicture("Weapons Image/" + std::to_string(WeaponControl::ins->id[i]));
 }
 
-void ShopWeapons::Awake() { ins = this; }
-
-void ShopWeapons::OnDestroy() {
-    if (ins == this) ins = nullptr;
+void ShopWeapons::GiveWeapon(int id) {
+    if (!Valid(id)) return;
+    SettingsStore& store = SettingsStore::Main();
+    infor[id].bought = true;
+    int previous = SlotWeapon(0);
+    store.SetInt(SlotKey(0), id);
+    if (Valid(previous)) infor[previous].equiped = false;
+    infor[id].equiped = true;
+    UpdateInfor();
+    if (WeaponControl::ins) WeaponControl::ins->Setup();
+    store.SetInt(NewKey(id), 1);
 }
 
+std::vector<int> ShopWeapons::Unowned(int lastId) const {
+    std::vector<int> out;
+    for (int id = 0; id <= lastId && id < static_cast<int>(infor.size()); ++id)
+        if (!infor[id].bought) out.push_back(id);
+    return out;
+}
+
+void ShopWeapons::ChangeScrollValue(float value) {
+    newScrollValue = value;
+    tempValue = scroll ? Percent(scroll->value()) : 0;
+    changeScrollValue = true;
+}
+
+void ShopWeapons::StopChangeScrollValue() { changeScrollValue = false; }
+
+void ShopWeapons::FixedUpdate() {
+    if (!scroll) return;
+    int p = Percent(scroll->value());
+    if (p == tempValue && changeScrollValue) {
+        float v = platform::math::MoveTowards(scroll->value(), newScrollValue,
+                                              changeScrollValueSpeed * platform::Time::fixedDeltaTime);
+        scroll->SetValue(v);
+        tempValue = Percent(v);
+        if (v == newScrollValue) changeScrollValue = false;
+    } else if (p != tempValue) {
+        changeScrollValue = false; // the player dragged the list
+    }
+    float v = scroll->value();
+    if (v > 0.99f) {
+        if (buttonScroll[0]) buttonScroll[0]->SetActive(false);
+    } else if (v < 0.01f) {
+        if (buttonScroll[1]) buttonScroll[1]->SetActive(false);
+    } else {
+        for (GameObject* b : buttonScroll)
+            if (b) b->SetActive(true);
+    }
+}
+
+bool ShopWeapons::LoadSceneData(const std::string& path) {
+    TuningFile file(path);
+    float speed = changeScrollValueSpeed;
+    file.Read("changeScrollValueSpeed", speed, 0.01f, 100);
+    std::vector<Weapons> list(WeaponTable::kWeaponCount);
+    if (const nlohmann::json* owned = file.Value("owned")) {
+        bool ok = owned->is_array();
+        for (const auto& v : ok ? *owned : nlohmann::json::array()) {
+            ok = ok && v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < WeaponTable::kWeaponCount;
+            if (ok) list[v.get<int>()].bought = true;
+        }
+        file.Check(ok, "owned", "must be a list of weapon ids 0..26");
+        for (int id : kFirstSlots) {
+            file.Check(list[id].bought, "owned", "must hold the first-run weapons 0, 2 and 24");
+            list[id].equiped = true;
+        }
+    }
+    file.Finish();
+    if (!file.ok()) {
+        platform::Log::Error(file.error());
+        return false;
+    }
+    changeScrollValueSpeed = speed;
+    infor = list;
+    return true;
+}
+
+std::string ShopWeapons::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/shop.json"; }
+
 void ShopWeapons::RemapReferences(const platform::CloneMap& map) {
+    content = map.Remap(content);
+    for (auto& w : weapons) w = map.Remap(w);
+    scroll = map.Remap(scroll);
+    for (auto& b : buttonScroll) b = map.Remap(b);
     changeIcon = map.Remap(changeIcon);
     closeEquip = map.Remap(closeEquip);
     for (auto& image : weaponsImage) image = map.Remap(image);

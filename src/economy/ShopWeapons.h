@@ -1,13 +1,17 @@
-// The weapon shop. This core holds the slot pictures and the equip step that puts a chosen
-// weapon into a slot; buying, the item list and its record file belong to the rest of the shop.
+// The weapon shop: the ownership list of every weapon (kept as a record file), the scrolling
+// list where weapons are bought and chosen for a slot, the equip step into one of the three
+// slots, the slot pictures and the automatic scroll of the list.
 #pragma once
+#include "core/JsonHelper.h"
 #include "platform/core/Component.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace platform {
 class GameObject;
+class Scrollbar;
 class UiImage;
 } // namespace platform
 
@@ -19,18 +23,48 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
         bool equiped = false;
     };
 
-    /// Per weapon id.
+    /// Parent of the list items (not owned).
+    platform::GameObject* content = nullptr;
+    /// One list item per weapon id; empty entries are copied from entry 0 at Setup.
+    std::vector<platform::GameObject*> weapons;
+    /// Price per weapon id.
+    std::vector<int> gold;
+    /// Per weapon id; the scene's list is the first-run state.
     std::vector<Weapons> infor;
+    /// The list as last read from the file.
+    std::vector<Weapons> tempInfor;
+    platform::Scrollbar* scroll = nullptr;
+    float newScrollValue = 0;
+    /// Scroll units per second.
+    float changeScrollValueSpeed = 1;
+    bool changeScrollValue = false;
+    /// Scroll position in percent at the last automatic step.
+    int tempValue = 0;
+    /// [0] hidden at the far end, [1] hidden at the start.
+    std::array<platform::GameObject*, 2> buttonScroll{};
     /// Shown while a weapon waits for the player to pick its slot (not owned).
     platform::GameObject* changeIcon = nullptr;
-    platform::GameObject* closeEquip = nullptr;
     /// The weapon id waiting to be equipped.
     int weaponChangeID = 0;
     /// The pictures of the three slots (not owned).
     std::array<platform::UiImage*, 3> weaponsImage{};
+    platform::GameObject* closeEquip = nullptr;
 
     static inline ShopWeapons* ins = nullptr;
 
+    /// The first-run slots.
+    static constexpr std::array<int, 3> kFirstSlots{0, 2, 24};
+
+    void Setup();
+    /// Reads the ownership list; without a file, writes the first-run slot keys and the
+    /// scene's list first.
+    void LoadJson();
+    void SaveJson();
+    void DeleteJson();
+    /// Save, reload and relabel every item.
+    void UpdateInfor();
+    /// Pays gold[id] through the wallet; the weapon is bought only if the gold sufficed.
+    void BuyWeapon(int id);
     /// Starts choosing a slot for weapon `id`; an equipped weapon is refused, so one weapon
     /// never fills two slots.
     void EquipWeapon(int id);
@@ -39,8 +73,36 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     void CloseEquipWeapon();
     /// Shows "Weapons Image/" + id for the weapon of each slot.
     void LoadWeaponsImage();
+    void ChangeScrollValue(float value);
+    void StopChangeScrollValue();
+
+    /// A reward weapon: bought, into slot 0 in place of what it held, marked new.
+    void GiveWeapon(int id);
+    /// Weapon ids 0..lastId not bought yet, in id order.
+    std::vector<int> Unowned(int lastId) const;
+    bool Bought(int id) const { return Valid(id) && infor[id].bought; }
+
+    /// Scene values (first-run ownership, scroll speed) from a data file, prices from the
+    /// weapon table; one error line and false on a bad file.
+    bool LoadSceneData(const std::string& path);
+    static std::string DefaultDataPath();
+
+    ShopWeapons() = default;
+    ShopWeapons(const ShopWeapons&) = default;
+    /// A scene torn down without Destroy must not leave `ins` behind.
+    ~ShopWeapons() override;
 
     void Awake() override;
+    void Start() override;
+    void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+
+  private:
+    bool Valid(int id) const { return id >= 0 && id < static_cast<int>(infor.size()); }
+    void CheckSlots();
+    void Label(int id, bool setup);
+    bool setUp_ = false;
 };
+
+JSON_RECORD(ShopWeapons::Weapons, bought, equiped)

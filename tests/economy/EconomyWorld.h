@@ -2,10 +2,19 @@
 // settings store, the tuning object, a canvas and the wallet with its counter and popup.
 #pragma once
 #include "core/Data.h"
+#include "core/CheckRealTimes.h"
+#include "economy/DailyReward.h"
 #include "economy/MainUI.h"
+#include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
+#include "economy/ShopWeapons.h"
+#include "economy/SpinHome.h"
+#include "platform/anim/Animator.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -17,6 +26,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+
+#include "../services/ServicesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -52,8 +63,13 @@ class EconomyWorld : public ::testing::Test {
     }
 
     void TearDown() override {
+        scene.reset(); // the bridges go first, while their services still exist
+        hub.reset();
         engine.reset();
-        scene.reset();
+        VelkoBridge::instance = nullptr;
+        IronSourceBridge::instance = nullptr;
+        notifications.reset();
+        WallClock::UseSystemClock();
         Input::Reset();
         Store().Close();
         std::error_code ec;
@@ -75,6 +91,105 @@ class EconomyWorld : public ::testing::Test {
         money->fxText = UiFactory::CreateText(&money->fxAnim->transform, "Popup Text", "", 30, vec2(0), vec2(200, 60));
         obj->SetActive(true);
         return money;
+    }
+
+    ShopWeapons* AddShop() {
+        shop = scene->CreateObject("ShopWeapons")->AddComponent<ShopWeapons>();
+        return shop;
+    }
+
+    MissionsUI* AddMissions() {
+        GameObject* obj = scene->CreateInactive("MissionsUI", ui);
+        missions = obj->AddComponent<MissionsUI>();
+        for (int k = 0; k < MissionsUI::kMissions; ++k) {
+            vec2 at(-300, 300 - 100 * k);
+            missions->claimButtons[k] = UiFactory::CreateButton(&obj->transform, "Claim", "", at, vec2(160, 60));
+            missions->unfinished[k] = UiFactory::CreateRect(&missions->claimButtons[k]->gameObject()->transform, "Cover", vec2(0), vec2(160, 60))->gameObject();
+            missions->countText[k] = UiFactory::CreateText(&obj->transform, "Count", "", 24, at + vec2(200, 0), vec2(160, 60));
+        }
+        missions->resetMissions = scene->CreateObject("Reset", &obj->transform);
+        missions->boxReward = scene->CreateObject("Box", &obj->transform);
+        missions->claimBig = scene->CreateObject("Claim Big", &obj->transform);
+        missions->unfinishedBig = scene->CreateObject("Cover Big", &obj->transform);
+        missions->countBigText = UiFactory::CreateText(&obj->transform, "Big Count", "", 24, vec2(300, 0), vec2(160, 60));
+        missions->bigRewardAnim = scene->CreateObject("Big Reward", &obj->transform);
+        missions->bigRewardAnim->SetActive(false);
+        missions->weaponImage = UiFactory::CreateImage(&missions->bigRewardAnim->transform, "Weapon", vec2(0), vec2(200, 200));
+        obj->SetActive(true);
+        return missions;
+    }
+
+    DailyReward* AddDaily() {
+        GameObject* obj = scene->CreateObject("DailyReward", ui);
+        daily = obj->AddComponent<DailyReward>();
+        daily->anim = UiFactory::CreatePanel(&obj->transform, "Panel");
+        daily->days = scene->CreateObject("Days", &daily->anim->gameObject()->transform);
+        for (int i = 0; i < DailyReward::kDays; ++i) {
+            Transform* item = UiFactory::CreateRect(&daily->days->transform, "Day", vec2(-600 + 200 * i, 0), vec2(180, 240))->transform();
+            UiFactory::CreateText(item, "Title", "Day " + std::to_string(i + 1), 20, vec2(0, 100), vec2(180, 30));
+            UiFactory::CreateImage(item, "Icon", vec2(0, 30), vec2(100, 100));
+            UiFactory::CreateText(item, "Amount", "", 24, vec2(0, -60), vec2(180, 30));
+            UiFactory::CreateImage(item, "Gold Icon", vec2(0, -90), vec2(40, 40));
+            UiFactory::CreateRect(item, "Can Claim", vec2(0), vec2(180, 240));
+        }
+        daily->claim = UiFactory::CreateButton(&obj->transform, "Claim", "Claim", vec2(-150, -300), vec2(200, 80))->gameObject();
+        daily->claimX2 = UiFactory::CreateButton(&obj->transform, "Claim x2", "x2", vec2(150, -300), vec2(200, 80))->gameObject();
+        return daily;
+    }
+
+    SpinHome* AddSpin() {
+        GameObject* obj = scene->CreateObject("SpinHome", ui);
+        spin = obj->AddComponent<SpinHome>();
+        spin->anim = UiFactory::CreatePanel(&obj->transform, "Panel");
+        spin->circleSpin = UiFactory::CreateRect(&obj->transform, "Wheel", vec2(0), vec2(600, 600))->gameObject();
+        for (int k = 0; k < SpinHome::kSegments; ++k) {
+            spin->rewardImage[k] = UiFactory::CreateImage(&spin->circleSpin->transform, "Segment", vec2(0), vec2(80, 80));
+            spin->goldsText[k] = UiFactory::CreateText(&spin->circleSpin->transform, "Amount", "", 24, vec2(0), vec2(120, 40));
+        }
+        spin->freeSpinButton = UiFactory::CreateButton(&obj->transform, "Free Spin", "Spin", vec2(0, -400), vec2(200, 80))->gameObject();
+        spin->freeSpinButton->SetActive(false);
+        spin->blockTouch = scene->CreateObject("Block", &obj->transform);
+        spin->speed = 20;
+        spin->rateMinus = 0.99f;
+        spin->minusSpeed = 2;
+        return spin;
+    }
+
+    /// The calendar check, with its own notification service in the test's folder.
+    CheckRealTimes* AddClock() {
+        notifications = std::make_unique<LocalNotifications>(folder);
+        GameObject* obj = scene->CreateInactive("CheckRealTimes");
+        clock = obj->AddComponent<CheckRealTimes>();
+        clock->notifications = notifications.get();
+        obj->SetActive(true);
+        return clock;
+    }
+
+    static void SetNow(int year, int month, int day, int hour = 12, int minute = 0) {
+        LocalDateTime t;
+        t.year = year, t.month = month, t.day = day, t.hour = hour, t.minute = minute;
+        WallClock::SetLocal(t);
+    }
+
+    /// Local services whose adverts load at once and always fill, and the two bridges.
+    void AddServices() {
+        hub = std::make_unique<ServiceHub>(*engine, ServiceHubOptions{InstantServices(), TestBridgeConfig(), folder, true},
+                                           Store());
+        scene->CreateObject("IronSourceBridge")->AddComponent<IronSourceBridge>();
+        scene->CreateObject("VelkoBridge")->AddComponent<VelkoBridge>();
+        Pump();
+    }
+    void Pump(int rounds = 8) {
+        for (int i = 0; i < rounds; ++i) {
+            hub->WaitForServices();
+            Frame();
+        }
+    }
+    /// Sits through the advert on screen until its answer has reached the game.
+    void WatchAdvert() {
+        ASSERT_TRUE(hub->adverts().screen().visible);
+        ASSERT_TRUE(FramesUntil([this] { return !hub->adverts().screen().visible; }, 600));
+        Pump(4);
     }
 
     void Frame() { engine->RunFrame(0.02); }
@@ -101,6 +216,13 @@ class EconomyWorld : public ::testing::Test {
     Transform* ui = nullptr;
     Data* data = nullptr;
     MoneyFX* money = nullptr;
+    ShopWeapons* shop = nullptr;
+    MissionsUI* missions = nullptr;
+    DailyReward* daily = nullptr;
+    SpinHome* spin = nullptr;
+    CheckRealTimes* clock = nullptr;
+    std::unique_ptr<LocalNotifications> notifications;
+    std::unique_ptr<ServiceHub> hub;
 };
 
 } // namespace economy_test

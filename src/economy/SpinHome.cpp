@@ -1,0 +1,228 @@
+#include "economy/SpinHome.h"
+
+#include "core/TuningFile.h"
+#include "economy/MoneyFX.h"
+#include "economy/ShopWeapons.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiImage.h"
+#include "services/IronSourceBridge.h"
+#include "services/VelkoBridge.h"
+
+#include <cmath>
+#include <vector>
+
+using platform::GameObject;
+using platform::SettingsStore;
+
+namespace {
+constexpr float kStepSeconds = 0.02f;
+void SetActive(GameObject* g, bool on) {
+    if (g) g->SetActive(on);
+}
+} // namespace
+
+int SpinHome::SegmentOf(float degrees) {
+    float a = std::fmod(degrees, 360.0f);
+    if (a < 0) a += 360.0f;
+    int s = static_cast<int>(std::floor(a / 60.0f));
+    return std::clamp(s, 0, kSegments - 1);
+}
+
+int SpinHome::CurrentSegment() const {
+    if (!circleSpin) return 0;
+    return SegmentOf(circleSpin->transform.localEulerAngles().z);
+}
+
+void SpinHome::Awake() { ins = this; }
+
+SpinHome::~SpinHome() {
+    if (ins == this) ins = nullptr;
+}
+
+void SpinHome::OnDestroy() {
+    if (ins == this) ins = nullptr;
+}
+
+void SpinHome::Start() {
+    if (auto* b = freeSpinButton ? freeSpinButton->GetComponent<platform::Button>() : nullptr)
+        b->onClick += [this] { Spin(); };
+    Setup();
+}
+
+void SpinHome::Pulse(bool on) {
+    if (weaponPulse) weaponPulse->Play(on ? "pulse" : "idle");
+}
+
+void SpinHome::ChooseWeapon() {
+    platform::UiImage* picture = rewardImage[kWeaponSegment];
+    platform::Text* label = goldsText[kWeaponSegment];
+    std::vector<int> left;
+    if (ShopWeapons::ins && ShopWeapons::ins->Bought(idWeapon)) left = ShopWeapons::ins->Unowned(kLastRewardWeapon);
+    else left = {idWeapon}; // a weapon not bought yet stays offered
+    if (left.empty()) {
+        if (picture) {
+            picture->SetPicture("Weapons Image/200");
+            picture->SetNativeSize();
+        }
+        if (label) {
+            label->gameObject()->SetActive(true);
+            label->text = "+" + std::to_string(kNoWeaponGold);
+        }
+        return;
+    }
+    if (left.size() > 1 || left[0] != idWeapon) idWeapon = left[platform::Random::Range(0, static_cast<int>(left.size()))];
+    if (picture) {
+        picture->SetPicture("Weapons Image/" + std::to_string(idWeapon));
+        picture->SetNativeSize();
+    }
+    if (label) label->gameObject()->SetActive(false);
+}
+
+void SpinHome::Setup() {
+    Pulse(false);
+    if (SettingsStore::Main().GetInt("free_spin") != 1) SetActive(freeSpinButton, true);
+    ChooseWeapon();
+    for (int k = 0; k < 5; ++k) {
+        golds[k] = platform::Random::RangeInclusive(kGoldRanges[k][0], kGoldRanges[k][1]);
+        if (goldsText[k]) goldsText[k]->text = "+" + std::to_string(golds[k]);
+    }
+    SetActive(blockTouch, false);
+}
+
+void SpinHome::OpenThis() {
+    if (SettingsStore::Main().GetInt("free_spin") != 1) SetActive(freeSpinButton, true);
+    if (anim) anim->Play("open");
+}
+
+void SpinHome::CloseThis() {
+    if (anim) anim->Play("close");
+}
+
+void SpinHome::Spin() {
+    if (startSpin || !claimed_) return; // one spin at a time: the wheel pays each spin once
+    SetActive(blockTouch, true);
+    Pulse(false);
+    countSpin = countSpin < 6 ? countSpin + 1 : 0;
+    SettingsStore::Main().SetInt("free_spin", 1);
+    SetActive(freeSpinButton, false);
+    startSpin = true;
+    claimed_ = false;
+    tempSpeed = platform::Random::Range(speed, speed + 5);
+    ChooseWeapon();
+    StartRoutine(Decrease());
+}
+
+void SpinHome::Update() {
+    if (!startSpin) return;
+    if (tempSpeed > 0) {
+        if (circleSpin) circleSpin->transform.Rotate(platform::vec3(0, 0, tempSpeed));
+    } else {
+        startSpin = false;
+    }
+}
+
+platform::Routine SpinHome::Decrease() {
+    for (;;) {
+        float v = tempSpeed;
+        if (v <= 0) co_return;
+        float r = rateMinus, m = minusSpeed;
+        int s = CurrentSegment();
+        bool stop = false;
+        if (countSpin == 6) {
+            if (v >= 2 * m) {
+                v *= r;
+            } else {
+                id = s;
+                if (s != kWeaponSegment) {
+                    v *= r * 1.010101f;
+                } else {
+                    v *= r * 0.9f;
+                    if (v <= 0.1f) {
+                        v = 0;
+                        Pulse(true);
+                        stop = true;
+                    }
+                }
+            }
+        } else if (v >= m) {
+            v *= r;
+        } else {
+            id = s;
+            if (s != kWeaponSegment) {
+                v *= r * 0.9f;
+                if (v <= 0.1f) {
+                    v = 0;
+                    stop = true;
+                }
+            }
+        }
+        tempSpeed = v;
+        if (stop) ClaimReward();
+        co_await platform::Wait(kStepSeconds);
+    }
+}
+
+void SpinHome::ClaimReward() {
+    if (claimed_) return;
+    claimed_ = true;
+    ++claims;
+    SetActive(blockTouch, false);
+    if (id < kWeaponSegment) {
+        if (MoneyFX::ins)
+            MoneyFX::ins->GoldFX(MoneyFX::PositionOf(rewardImage[id] ? rewardImage[id]->gameObject() : nullptr), {},
+                                 golds[id], 10, 0);
+        return;
+    }
+    platform::Text* label = goldsText[kWeaponSegment];
+    if (label && label->gameObject()->activeSelf()) {
+        if (MoneyFX::ins)
+            MoneyFX::ins->GoldFX(MoneyFX::PositionOf(rewardImage[id] ? rewardImage[id]->gameObject() : nullptr), {},
+                                 kNoWeaponGold, 10, 0);
+        return;
+    }
+    if (ShopWeapons::ins) ShopWeapons::ins->GiveWeapon(idWeapon);
+}
+
+void SpinHome::WatchAdToSpin() {
+    if (IronSourceBridge::instance) IronSourceBridge::instance->ShowRewarAdsIron({[this] { Spin(); }}, {});
+    if (VelkoBridge::instance) VelkoBridge::instance->LogEvent("watch_ad_to_spin_at_home");
+}
+
+bool SpinHome::LoadSceneData(const std::string& path) {
+    TuningFile file(path);
+    float s = speed, r = rateMinus, m = minusSpeed;
+    int w = idWeapon;
+    file.Read("speed", s, 1, 100);
+    file.Read("rateMinus", r, 0.5f, 0.999f);
+    file.Read("minusSpeed", m, 0.2f, 50);
+    file.Read("idWeapon", w, 0, 26);
+    file.Check(s + 5 > 2 * m, "speed", "must start above twice minusSpeed");
+    file.Finish();
+    if (!file.ok()) {
+        platform::Log::Error(file.error());
+        return false;
+    }
+    speed = s;
+    rateMinus = r;
+    minusSpeed = m;
+    idWeapon = w;
+    return true;
+}
+
+std::string SpinHome::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/spin.json"; }
+
+void SpinHome::RemapReferences(const platform::CloneMap& map) {
+    for (auto& i : rewardImage) i = map.Remap(i);
+    for (auto& t : goldsText) t = map.Remap(t);
+    circleSpin = map.Remap(circleSpin);
+    anim = map.Remap(anim);
+    freeSpinButton = map.Remap(freeSpinButton);
+    blockTouch = map.Remap(blockTouch);
+    weaponPulse = map.Remap(weaponPulse);
+}
