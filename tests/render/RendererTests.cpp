@@ -104,6 +104,23 @@ TEST_F(RendererTest, OnlyLiveRenderersWithMeshesAreDrawn) {
     EXPECT_EQ(renderer.stats().instances, 2);
 }
 
+TEST_F(RendererTest, CopiesOfADrawnObjectAreDrawnOnTheirOwn) {
+    GameObject* original = Drawn({0, 0, 0}, Mesh::Cube(), Material::Create("m"));
+    std::vector<GameObject*> copies;
+    for (int i = 0; i < 3; ++i) copies.push_back(scene.Instantiate(*original));
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 4);
+    EXPECT_EQ(renderer.stats().drawCalls, 1) << "copies share mesh and material";
+    original->SetActive(false);
+    copies[1]->SetActive(false);
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 2);
+    original->SetActive(true);
+    scene.Destroy(copies[0]);
+    renderer.RenderFrame();
+    EXPECT_EQ(renderer.stats().instances, 2);
+}
+
 TEST_F(RendererTest, CombinedMeshOfSeveralMaterialsDrawsOncePerMaterial) {
     GameObject* decors = scene.CreateObject("Decors");
     auto a = Material::Create("a"), b = Material::Create("b");

@@ -3,6 +3,7 @@
 // is the distance in front of the camera along its forward axis.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 #include "platform/core/Math.h"
 
 namespace platform {
@@ -19,7 +20,7 @@ struct CameraRay {
     vec3 direction; // length 1
 };
 
-class Camera : public Behaviour<Camera> {
+class Camera : public Behaviour<Camera>, public LiveSlot {
   public:
     Camera() = default;
     Camera(const Camera& other) = default;

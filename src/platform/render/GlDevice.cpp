@@ -485,11 +485,13 @@ void GlDevice::Draw(const FramePlan& plan) {
         glUniform2f(p.U("uFogRange"), plan.fogStart, plan.fogEnd);
         const int points = static_cast<int>(plan.pointLights.size());
         glUniform1i(p.U("uPointCount"), points);
-        for (int i = 0; i < points; ++i) {
-            const std::string k = "[" + std::to_string(i) + "]";
-            glUniform3fv(p.U(("uPointPos" + k).c_str()), 1, glm::value_ptr(plan.pointLights[i].position));
-            glUniform3fv(p.U(("uPointColor" + k).c_str()), 1, glm::value_ptr(plan.pointLights[i].color));
-            glUniform1f(p.U(("uPointRange" + k).c_str()), std::max(plan.pointLights[i].range, 0.01f));
+        static const char* const kPos[4] = {"uPointPos[0]", "uPointPos[1]", "uPointPos[2]", "uPointPos[3]"};
+        static const char* const kColor[4] = {"uPointColor[0]", "uPointColor[1]", "uPointColor[2]", "uPointColor[3]"};
+        static const char* const kRange[4] = {"uPointRange[0]", "uPointRange[1]", "uPointRange[2]", "uPointRange[3]"};
+        for (int i = 0; i < points && i < 4; ++i) {
+            glUniform3fv(p.U(kPos[i]), 1, glm::value_ptr(plan.pointLights[i].position));
+            glUniform3fv(p.U(kColor[i]), 1, glm::value_ptr(plan.pointLights[i].color));
+            glUniform1f(p.U(kRange[i]), std::max(plan.pointLights[i].range, 0.01f));
         }
         glUniform1f(p.U("uShadows"), shadows ? 1.0f : 0.0f);
         glUniform1f(p.U("uShadowTexel"), 1.0f / kShadowSize);

@@ -2,13 +2,14 @@
 // SetEnabled, dimmed with intensity.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 #include "platform/core/Math.h"
 
 namespace platform {
 
 enum class LightType { Directional, Point };
 
-class Light : public Behaviour<Light> {
+class Light : public Behaviour<Light>, public LiveSlot {
   public:
     Light() = default;
     Light(const Light& other) = default;
@@ -28,7 +29,7 @@ class Light : public Behaviour<Light> {
 
 /// The full-screen effect on the camera's picture: glow around bright areas, a darker rim,
 /// colour grading. Drawn while enabled.
-class PostProcessing : public Behaviour<PostProcessing> {
+class PostProcessing : public Behaviour<PostProcessing>, public LiveSlot {
   public:
     PostProcessing() = default;
     PostProcessing(const PostProcessing& other) = default;

@@ -1,29 +1,46 @@
 // The live (active and enabled) components of one kind, kept by OnEnable/OnDisable so the
-// renderer visits what is drawn, never the whole scene. Adding and removing cost O(1) (pools
-// switch thousands of flying voxels); the order is not kept, so whoever needs "the first"
+// renderer visits what is drawn, never the whole scene. Each component keeps its own place in
+// the list, so adding and removing cost O(1) and allocate nothing once the list has grown
+// (pools switch thousands of flying voxels). The order is not kept; whoever needs "the first"
 // picks by creation order (EarliestOf).
 #pragma once
 #include "platform/core/GameObject.h"
 
-#include <unordered_map>
+#include <cstddef>
 #include <vector>
 
 namespace platform {
+
+/// A component's place in its LiveList; copies start outside any list.
+class LiveSlot {
+  public:
+    LiveSlot() = default;
+    LiveSlot(const LiveSlot&) {}
+    LiveSlot& operator=(const LiveSlot&) = delete;
+
+  private:
+    template <typename T> friend class LiveList;
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t liveSlot_ = kNone;
+};
 
 template <typename T> class LiveList {
   public:
     static const std::vector<T*>& Items() { return items_; }
     static void Add(T* c) {
-        if (slot_.emplace(c, items_.size()).second) items_.push_back(c);
+        LiveSlot& s = *c;
+        if (s.liveSlot_ != LiveSlot::kNone) return;
+        s.liveSlot_ = items_.size();
+        items_.push_back(c);
     }
     static void Remove(T* c) {
-        auto it = slot_.find(c);
-        if (it == slot_.end()) return;
-        const size_t i = it->second;
-        slot_.erase(it);
+        LiveSlot& s = *c;
+        if (s.liveSlot_ == LiveSlot::kNone) return;
+        const size_t i = s.liveSlot_;
+        s.liveSlot_ = LiveSlot::kNone;
         if (i + 1 != items_.size()) {
             items_[i] = items_.back();
-            slot_[items_[i]] = i;
+            static_cast<LiveSlot&>(*items_[i]).liveSlot_ = i;
         }
         items_.pop_back();
     }
@@ -40,7 +57,6 @@ template <typename T> class LiveList {
 
   private:
     static inline std::vector<T*> items_;
-    static inline std::unordered_map<T*, size_t> slot_;
 };
 
 } // namespace platform

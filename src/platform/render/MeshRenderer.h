@@ -1,6 +1,7 @@
 // The mesh holder (MeshFilter) and the component that draws its mesh (MeshRenderer).
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 
@@ -18,7 +19,7 @@ class MeshFilter : public Behaviour<MeshFilter> {
 /// Draws the MeshFilter's mesh on the same object, sub-mesh i with materials[i] (the last
 /// material for sub-meshes beyond the list). Objects sharing mesh and material are drawn
 /// together in one instanced draw.
-class MeshRenderer : public Behaviour<MeshRenderer> {
+class MeshRenderer : public Behaviour<MeshRenderer>, public LiveSlot {
   public:
     MeshRenderer() = default;
     MeshRenderer(const MeshRenderer& other) = default;

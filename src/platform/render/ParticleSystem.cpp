@@ -48,7 +48,7 @@ ParticleSettings ParticleSystem::Preset(ParticleKind kind) {
 
 ParticleSystem::ParticleSystem(ParticleKind k) : kind(k), settings(Preset(k)) {}
 ParticleSystem::ParticleSystem(const ParticleSystem& o)
-    : Behaviour<ParticleSystem>(o), kind(o.kind), settings(o.settings), playOnEnable(o.playOnEnable) {}
+    : Behaviour<ParticleSystem>(o), LiveSlot(), kind(o.kind), settings(o.settings), playOnEnable(o.playOnEnable) {}
 ParticleSystem::~ParticleSystem() { LiveList<ParticleSystem>::Remove(this); }
 
 int ParticleSystem::capacity() const {

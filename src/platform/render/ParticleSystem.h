@@ -3,6 +3,7 @@
 // and activated again.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 #include "platform/core/Math.h"
 
 #include <vector>
@@ -44,7 +45,7 @@ struct Particle {
     float size;
 };
 
-class ParticleSystem : public Behaviour<ParticleSystem> {
+class ParticleSystem : public Behaviour<ParticleSystem>, public LiveSlot {
   public:
     explicit ParticleSystem(ParticleKind kind = ParticleKind::Impact);
     ParticleSystem(const ParticleSystem& other);

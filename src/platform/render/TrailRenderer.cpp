@@ -7,7 +7,7 @@
 namespace platform {
 
 TrailRenderer::TrailRenderer(const TrailRenderer& o)
-    : Behaviour<TrailRenderer>(o), time(o.time), startWidth(o.startWidth), endWidth(o.endWidth),
+    : Behaviour<TrailRenderer>(o), LiveSlot(), time(o.time), startWidth(o.startWidth), endWidth(o.endWidth),
       startColor(o.startColor), endColor(o.endColor), minVertexDistance(o.minVertexDistance),
       emitting(o.emitting), additive(o.additive) {}
 TrailRenderer::~TrailRenderer() { LiveList<TrailRenderer>::Remove(this); }

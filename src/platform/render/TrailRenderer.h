@@ -2,13 +2,14 @@
 // positions, each fading out `time` seconds of game time after it was laid down.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/render/LiveList.h"
 #include "platform/core/Math.h"
 
 #include <array>
 
 namespace platform {
 
-class TrailRenderer : public Behaviour<TrailRenderer> {
+class TrailRenderer : public Behaviour<TrailRenderer>, public LiveSlot {
   public:
     TrailRenderer() = default;
     TrailRenderer(const TrailRenderer& other);
