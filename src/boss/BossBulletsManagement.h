@@ -51,7 +51,8 @@ class BossBulletsManagement : public platform::Behaviour<BossBulletsManagement> 
     void RegisterTemplates() const;
     /// The scene's pool object, its tuning from `path` and its templates registered; it makes
     /// its rows when it starts. nullptr and one error line, no object, on a bad file.
-    static BossBulletsManagement* Create(platform::Scene& scene, const std::string& path = DefaultTuningPath());
+    static BossBulletsManagement* Create(platform::Scene& scene,
+                                         const std::string& path = DefaultTuningPath());
 
     void Awake() override;
     void Start() override;

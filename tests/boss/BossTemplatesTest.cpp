@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -155,6 +156,31 @@ TEST(BossTemplates, ABadRosterIsReportedAndABadDefinitionYieldsNoTemplate) {
     EXPECT_GE(log.CountErrors(), 1);
     EXPECT_GE(log.Count("Nowhere/boss.json"), 1);
     std::filesystem::remove_all(folder);
+}
+
+} // namespace
+
+namespace {
+
+// Every monster of the roster builds, enters a fight and fights a few seconds without a
+// single error line: the clips find their parts, the skills their points. Slow (every
+// boss is built); run with CUBESLAYER_LONG_TESTS=1.
+TEST(BossTemplates, EveryRosterMonsterFightsWithoutAnError) {
+    if (!std::getenv("CUBESLAYER_LONG_TESTS")) GTEST_SKIP() << "set CUBESLAYER_LONG_TESTS=1";
+    std::vector<std::string> problems;
+    BossTemplates::RegisterRoster(BossTemplates::DefaultFolder(), problems);
+    for (const std::string& path : Resources::List(BossTemplates::kResourceFolder)) {
+        SCOPED_TRACE(path);
+        BossWorld w;
+        LogCapture log;
+        GameObject* boss = Resources::Spawn(path);
+        ASSERT_NE(boss, nullptr);
+        boss->SetActive(true);
+        w.RunSeconds(3.0);
+        EXPECT_EQ(log.CountErrors(), 0);
+        EXPECT_GE(w.markers->ShownCount(), 1);
+        EXPECT_FALSE(w.sounds.Plays().empty());
+    }
 }
 
 } // namespace

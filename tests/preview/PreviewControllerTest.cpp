@@ -351,9 +351,9 @@ TEST(PreviewControllers, MovementTailsTurnWalkAndFall) {
         {"Raptor", "C turns walking forward", true, 1, 0.5f, 1, 1.2f, 9, -0.4f, kNoCheck},
         {"Raptor", "C: not walking backwards", true, 1, -0.5f, 1, 0, -9, -0.4f, kNoCheck},
         {"Dragon", "C", true, 1, 0.1f, -1, -1.2f, 1.8f, -0.4f, kNoCheck},
-        // Without walking nothing resets the fall: six frames of it by now.
-        {"Dog", "D: no walking, not turning slowly", true, 1, 0.2f, 1, 0, 0, -2.4f, kNoCheck},
-        {"Dog", "D turns walking backwards", true, 1, -0.5f, 1, 1.2f, 0, -2.4f, kNoCheck},
+        // Standing on the ground ends the fall of a member that does not walk.
+        {"Dog", "D: no walking, not turning slowly", true, 1, 0.2f, 1, 0, 0, -0.4f, kNoCheck},
+        {"Dog", "D turns walking backwards", true, 1, -0.5f, 1, 1.2f, 0, -0.4f, kNoCheck},
         {"Centaur", "D walks", true, 1, -0.5f, 1, 1.2f, -3, -0.4f, kNoCheck},
     };
     for (const Row& r : rows) {

@@ -185,6 +185,10 @@ void MonsterPreviewControl::Move(float horizontal, float vertical) {
     if (rules_->walks && grounded) {
         const float scale = rules_->scaleFactor ? transform()->localScale.z : 1.0f;
         moveDirection = transform()->forward() * vertical * speed * runSpeed * scale;
+    } else if (grounded) {
+        // Standing members keep only their fall, and the ground ends it; otherwise it would
+        // keep growing while they stand and throw them down at once from any edge.
+        moveDirection.y = 0;
     }
     bool turns = true;
     switch (rules_->tail) {
