@@ -7,7 +7,7 @@
 #include "game/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/GameClips.h"
-#include "player/WeaponTable.h"
+#include "player/PlayerRig.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -66,8 +66,8 @@ int Main(int argc, char** argv) {
         platform::Log::Error(tuningError);
         return 1;
     }
-    WeaponTable weaponTable;
-    if (!WeaponTable::Load(cl.Get("weapons", WeaponTable::DefaultPath()), weaponTable, tuningError)) {
+    if (!PlayerSetup::Load(cl.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
+                           tuningError)) {
         platform::Log::Error(tuningError);
         return 1;
     }

@@ -43,6 +43,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     platform::GameObject* pool = scene.CreateInactive("VoxelsPushOut");
     pool->AddComponent<VoxelsPushOut>()->Configure(setup.pushOut);
     pool->SetActive(true);
+    BuildPlayer(scene, setup.player);
     BuildView(scene);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 #include "core/AudioControl.h"
 #include "core/Data.h"
+#include "player/PlayerRig.h"
 #include "voxel/AutoCreateMap.h"
 #include "voxel/VoxelsPushOut.h"
 
@@ -19,6 +20,7 @@ struct SceneSetup {
     AudioControl audio;
     AutoCreateMap arena;
     PushOutTuning pushOut;
+    PlayerSetup player;
 };
 
 /// Registers "Splash", "Loading" and "Game" with `scene`. `setup` must outlive the scene.

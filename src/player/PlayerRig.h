@@ -1,0 +1,30 @@
+// The player's part of the fight scene, built from the checked scene data: the body with its
+// camera, recoil and sway holders, one held model per weapon id with its weapon component,
+// the weapon control and the projectile and effect pools.
+#pragma once
+#include "player/PoolTuning.h"
+#include "player/WeaponTable.h"
+
+#include <string>
+
+namespace platform {
+class Scene;
+}
+class PlayerControl;
+
+/// Scene data of the player, read and checked before any scene exists.
+struct PlayerSetup {
+    WeaponTable weapons;
+    PoolTuning pools;
+
+    /// Both files; on a problem one line in `error` naming file, key and problem.
+    static bool Load(const std::string& weaponsPath, const std::string& poolsPath, PlayerSetup& out,
+                     std::string& error);
+};
+
+/// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch; the aim point
+/// "Aim" and the pellet aim point beside it) > "Recoil Pivot" (turned by the recoil kick; the
+/// fight camera belongs here) > "Weapon Sway" > "Weapon Holder" (recoil of the held model) >
+/// "Weapon <id>", inactive until taken in hand. Registers the effect and projectile templates.
+/// The body starts parked (InHomeUI) until a level calls Setup.
+PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup);
