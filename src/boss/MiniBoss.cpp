@@ -1,13 +1,75 @@
 #include "boss/MiniBoss.h"
 
+#include "core/AudioControl.h"
+#include "core/Data.h"
+#include "economy/MissionsUI.h"
+#include "levels/SelectLevel.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/physics/Collider.h"
+#include "player/GunRecoil.h"
+#include "player/PlayerControl.h"
 #include "voxel/SetupVoxels.h"
 
+void MiniBoss::DrawSpeed() {
+    tempSpeed = platform::Random::Range(speed - 1, speed + 1);
+}
+
+void MiniBoss::Park() {
+    die = true;
+    gameObject()->SetActive(false);
+    DrawSpeed();
+}
+
+void MiniBoss::SetupAgain() {
+    if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(true);
+    DrawSpeed();
+    StartRoutine(SpeedUp());
+    if (allVoxels)
+        if (auto* body = allVoxels->GetComponent<SetupVoxels>()) body->SetupToPlay();
+}
+
+platform::Routine MiniBoss::SpeedUp() {
+    while (true) {
+        co_await platform::Wait(kSpeedUpEvery);
+        tempSpeed *= kSpeedUpFactor;
+    }
+}
+
+void MiniBoss::Update() {
+    if (die) return;
+    const float dt = platform::Time::deltaTime;
+    platform::Transform& body = *transform();
+    if (PlayerControl::ins && PlayerControl::ins->mainCamera) {
+        const platform::vec3 to = PlayerControl::ins->mainCamera->transform.position() - body.position();
+        if (glm::length(to) > 1e-5f)
+            body.SetRotation(platform::math::RotateTowards(body.rotation(), platform::math::LookRotation(to),
+                                                           speedRotate * dt));
+    }
+    body.Translate(body.forward() * tempSpeed * dt);
+
+    platform::Physics::SphereCastAll(contacts_, body.position(), radius, platform::math::Forward, kContactReach, layer);
+    for (const platform::RaycastHit& hit : contacts_) {
+        if (!hit.collider || hit.collider->gameObject()->layer != platform::Layers::Player) continue;
+        if (GunRecoil::ins) GunRecoil::ins->RecoilCamera(1);
+        const auto level = static_cast<size_t>(SelectLevel::LevelNow());
+        if (PlayerControl::ins && Data::ins && level < Data::ins->bossDamage.size())
+            PlayerControl::ins->TakeDamge(Data::ins->bossDamage[level]);
+        Explosion();
+        return;
+    }
+}
+
 void MiniBoss::Explosion() {
+    if (AudioControl::ins) AudioControl::ins->PlayAudio(id == 0 ? kBombSound : kGhostSound, transform()->position());
     if (allVoxels)
         if (auto* body = allVoxels->GetComponent<SetupVoxels>()) body->Explosion();
+    // Set in the same frame as the contact, so a flight deals its damage once.
     die = true;
     if (transform()->childCount() > 0) transform()->GetChild(0)->gameObject()->SetActive(false);
+    if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(1, 1);
     StartRoutine(ReturnToSet());
 }
 

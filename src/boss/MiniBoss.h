@@ -1,7 +1,13 @@
 // A small flying monster whose whole body is one voxel body that bursts instead of being cut.
+// It flies straight at the player's camera, speeding up by half every 20 s, and bursts on
+// contact (dealing the level's boss damage) or once the player has shot a tenth of it away.
 // Its object's first child is its model; the model's local scale sizes its flying voxels.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/physics/Layers.h"
+#include "platform/physics/Physics.h"
+
+#include <vector>
 
 namespace platform {
 class GameObject;
@@ -15,17 +21,40 @@ class MiniBoss : public platform::Behaviour<MiniBoss> {
     float voxelsSize = 0.07f;
     /// The object carrying the body's SetupVoxels (not owned).
     platform::GameObject* allVoxels = nullptr;
+    /// Largest turn rate towards the camera, degrees per second.
+    float speedRotate = 90;
+    /// Radius of the contact sphere.
+    float radius = 0.6f;
+    /// Layers the contact sweep tests.
+    platform::LayerMask layer = platform::Layers::Mask(platform::Layers::Player);
+    /// Base flying speed, units per second; each flight draws its own within one of it.
+    float speed = 4;
+    float tempSpeed = 4;
     /// Inactive or burst: no movement, no contact.
     bool die = false;
 
     /// Seconds from the burst until the mini-boss returns to its set.
     static constexpr double kReturnDelay = 0.5;
+    static constexpr double kSpeedUpEvery = 20;
+    static constexpr float kSpeedUpFactor = 1.5f;
+    /// Length of the contact sweep along world +z.
+    static constexpr float kContactReach = 2;
+    static constexpr int kBombSound = 21;
+    static constexpr int kGhostSound = 20;
 
     /// Bursts the body, hides the model and returns to the set shortly after.
     void Explosion();
+    /// Parked in its set: inactive, no flight, a speed drawn for the first flight.
+    void Park();
+    /// Ready for a new flight: model shown, fresh speed, body whole again.
+    void SetupAgain();
 
+    void Update() override;
     void RemapReferences(const platform::CloneMap& map) override { allVoxels = map.Remap(allVoxels); }
 
   private:
     platform::Routine ReturnToSet();
+    platform::Routine SpeedUp();
+    void DrawSpeed();
+    std::vector<platform::RaycastHit> contacts_;
 };

@@ -1,5 +1,6 @@
 #include "levels/DefeatedUI.h"
 
+#include "boss/MiniBossControl.h"
 #include "core/Data.h"
 #include "economy/MissionsUI.h"
 #include "levels/MissionLevels.h"
@@ -51,6 +52,7 @@ void DefeatedUI::End() {
 
 void DefeatedUI::ExitDefeat() {
     End();
+    if (MiniBossControl::ins) MiniBossControl::ins->InactiveAll();
     if (VoxelsPushOut::ins) VoxelsPushOut::ins->InactiveAll();
     if (MissionLevels::ins) MissionLevels::ins->SetupEnd(false);
 }

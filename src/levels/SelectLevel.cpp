@@ -2,6 +2,7 @@
 
 #include "boss/BossControl.h"
 #include "boss/BossHealthbarUI.h"
+#include "boss/MiniBossControl.h"
 #include "core/AudioControl.h"
 #include "core/Data.h"
 #include "core/Loading.h"
@@ -53,6 +54,14 @@ void HideWeakPoints() {
 
 void ClearFlyingVoxels() {
     if (VoxelsPushOut::ins) VoxelsPushOut::ins->InactiveAll();
+}
+
+void ClearMiniBosses() {
+    if (MiniBossControl::ins) MiniBossControl::ins->InactiveAll();
+}
+
+void StartMiniBosses() {
+    if (MiniBossControl::ins) MiniBossControl::ins->StartActive();
 }
 
 void SetupHealthbar() {
@@ -227,9 +236,11 @@ platform::Routine SelectLevel::DelayLoadLevel(int id) {
     }
     SetupHealthbar();
     LogEvent(fmt::format("play_level_{:03}", id + 1));
+    ClearMiniBosses();
     ClearFlyingVoxels();
     co_await platform::Wait(kStepDelay);
     CheckMusic();
+    StartMiniBosses();
     CheckBossInStorage();
     co_await platform::Wait(kStepDelay);
     EndLoading();
@@ -255,8 +266,10 @@ platform::Routine SelectLevel::DelayResetLevel() {
     ShowInterAd();
     SetupPlayer();
     LogEvent(fmt::format("play_level_{:03}", levelNow + 1));
+    ClearMiniBosses();
     ClearFlyingVoxels();
     co_await platform::Wait(kStepDelay);
+    StartMiniBosses();
     levelNow = oldLevel;
     // The same boss goes off and on again; its activation sets it up to play once more.
     CheckBossInStorage();
@@ -296,6 +309,7 @@ void SelectLevel::ExitVictory() {
 }
 
 platform::Routine SelectLevel::DelayGoHome() {
+    ClearMiniBosses();
     ClearFlyingVoxels();
     co_await platform::Wait(kStepDelay);
     SetupHealthbar();

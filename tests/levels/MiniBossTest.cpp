@@ -1,0 +1,143 @@
+// The mini-bosses: the set, the spawn schedule and its end, flight speed-up, and the return
+// to the set.
+#include "LevelsWorld.h"
+#include "boss/MiniBoss.h"
+#include "boss/MiniBossControl.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+struct MiniBossWorld : LevelsWorld {
+    MiniBossControl* control = nullptr;
+
+    MiniBossWorld() {
+        for (const char* kind : {"Mini Boss/Bomb", "Mini Boss/Ghost"}) {
+            if (platform::Resources::Has(kind)) continue;
+            platform::Resources::Register(kind, [kind](platform::Scene& s, platform::Transform* holder) {
+                platform::GameObject* root = s.CreateObject(kind, holder);
+                root->AddComponent<MiniBoss>()->speed = 4;
+                s.CreateObject("model", &root->transform);
+                return root;
+            });
+        }
+        platform::GameObject* object = scene.CreateInactive("MiniBossControl");
+        control = object->AddComponent<MiniBossControl>();
+        std::string error;
+        EXPECT_TRUE(control->LoadSceneData(MiniBossControl::DefaultDataPath(), kLevels, error)) << error;
+        control->timeCreateFrom[0] = 1;
+        control->timeCreateTo[0] = 1;
+        object->SetActive(true);
+        Frames(1);
+        data->ingame = true;
+    }
+    std::set<MiniBoss*> Flying() const {
+        std::set<MiniBoss*> out;
+        for (MiniBoss* m : control->miniBoss)
+            if (m->gameObject()->activeSelf() && !m->die) out.insert(m);
+        return out;
+    }
+};
+
+TEST(MiniBossControl, TheSetAlternatesBombsAndGhostsAllResting) {
+    MiniBossWorld w;
+    ASSERT_EQ(w.control->miniBoss.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        MiniBoss* m = w.control->miniBoss[i];
+        EXPECT_EQ(m->gameObject()->name, i % 2 == 0 ? "Mini Boss/Bomb" : "Mini Boss/Ghost");
+        EXPECT_FALSE(m->gameObject()->activeSelf());
+        EXPECT_TRUE(m->die);
+        EXPECT_EQ(m->transform()->position(), platform::vec3(0, 1000, 0));
+        EXPECT_GE(m->tempSpeed, 3.0f);
+        EXPECT_LE(m->tempSpeed, 5.0f);
+    }
+}
+
+TEST(MiniBossControl, FourSpawnsWakeFourDifferentOnesThenSpawnsSkipUntilOneReturns) {
+    MiniBossWorld w;
+    w.control->StartActive();
+    for (int spawn = 1; spawn <= 4; ++spawn) {
+        w.Seconds(1);
+        EXPECT_EQ(w.Flying().size(), static_cast<size_t>(spawn));
+    }
+    // With no player to turn to they fly along +z, so x and y still show where they woke.
+    for (MiniBoss* m : w.control->miniBoss) {
+        const platform::vec3 p = m->transform()->position();
+        EXPECT_LE(std::abs(p.x), w.control->posX + 1e-3f);
+        EXPECT_GE(p.y, w.control->posY[0] - 1e-3f);
+        EXPECT_LE(p.y, w.control->posY[1] + 1e-3f);
+    }
+    w.Seconds(1); // everyone is out: this spawn is skipped, the schedule goes on
+    EXPECT_EQ(w.control->ActiveCount(), 4);
+    MiniBoss* burst = w.control->miniBoss[2];
+    burst->Explosion();
+    w.Seconds(0.6);
+    EXPECT_FALSE(burst->gameObject()->activeSelf());
+    w.Seconds(0.5);
+    EXPECT_EQ(w.Flying().size(), 4u);
+    EXPECT_TRUE(burst->gameObject()->activeSelf());
+}
+
+TEST(MiniBossControl, AfterTheBossDiesTheCurrentIntervalEndsInASpawnAndNoMoreFollow) {
+    MiniBossWorld w;
+    w.control->StartActive();
+    w.Seconds(0.5);
+    w.data->victory = true;
+    w.Seconds(0.6);
+    EXPECT_EQ(w.control->ActiveCount(), 1);
+    w.Seconds(5);
+    EXPECT_EQ(w.control->ActiveCount(), 1);
+}
+
+TEST(MiniBossControl, InactiveAllStopsSpawningAndSendsEveryoneBack) {
+    MiniBossWorld w;
+    w.control->StartActive();
+    w.Seconds(2.1);
+    ASSERT_EQ(w.control->ActiveCount(), 2);
+    w.control->InactiveAll();
+    EXPECT_EQ(w.control->ActiveCount(), 0);
+    w.Seconds(5);
+    EXPECT_EQ(w.control->ActiveCount(), 0);
+}
+
+TEST(MiniBoss, FlightSpeedsUpByHalfEveryTwentySeconds) {
+    MiniBossWorld w;
+    w.control->StartActive();
+    w.Seconds(1.01);
+    w.control->StopAllRoutines();
+    ASSERT_EQ(w.Flying().size(), 1u);
+    MiniBoss* m = *w.Flying().begin();
+    const float start = m->tempSpeed;
+    EXPECT_GE(start, 3.0f);
+    EXPECT_LE(start, 5.0f);
+    const platform::vec3 from = m->transform()->position();
+    w.Seconds(1);
+    EXPECT_NEAR(glm::distance(from, m->transform()->position()), start, 0.05f);
+    w.Seconds(19.1);
+    EXPECT_FLOAT_EQ(m->tempSpeed, start * 1.5f);
+    w.Seconds(20);
+    EXPECT_FLOAT_EQ(m->tempSpeed, start * 2.25f);
+}
+
+TEST(MiniBossControl, BadSceneDataNamesFileAndKey) {
+    TempFolder files;
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"setSize":3,"timeCreateFrom":[1],"timeCreateTo":[2],"posX":1,"posZ":1,"posY":[1,2]})", "setSize"},
+        {R"({"setSize":4,"timeCreateFrom":[3],"timeCreateTo":[2],"posX":1,"posZ":1,"posY":[1,2]})", "timeCreateFrom[0]"},
+        {R"({"setSize":4,"timeCreateFrom":[1],"timeCreateTo":[2],"posX":1,"posZ":1,"posY":[3,2]})", "posY"},
+        {R"({"setSize":4,"timeCreateFrom":[1,1],"timeCreateTo":[2],"posX":1,"posZ":1,"posY":[1,2]})", "timeCreateFrom"},
+    };
+    for (auto [text, key] : cases) {
+        files.Plant("b.json", text);
+        MiniBossControl c;
+        std::string error;
+        EXPECT_FALSE(c.LoadSceneData(files.File("b.json"), 1, error));
+        EXPECT_NE(error.find("b.json"), std::string::npos) << error;
+        EXPECT_NE(error.find(key), std::string::npos) << error;
+        EXPECT_TRUE(c.timeCreateFrom.empty());
+    }
+}
+
+} // namespace
