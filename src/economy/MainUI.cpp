@@ -7,6 +7,7 @@
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
+#include "platform/ui/TweenClip.h"
 #include "player/PlayerControl.h"
 #include "services/IronSourceBridge.h"
 #include "services/ServiceHub.h"
@@ -42,6 +44,12 @@ template <typename P> void SetSensitivity(P* player, float value) {
 } // namespace
 
 bool MainUI::ManualFire() const { return shootButton[0] && shootButton[0]->activeSelf(); }
+
+std::shared_ptr<platform::AnimatorController> MainUI::SettingsPanelController() {
+    auto controller = platform::TweenClip::PanelController();
+    controller->layers[0].AddState("open2", platform::TweenClip::SlideIn(platform::vec2(0, -300)));
+    return controller;
+}
 
 int MainUI::EstimatedFrameRate(float dt) {
     return platform::math::RoundToInt(1.0f / ((dt - 0.02f) * 0.1f + 0.02f));

@@ -12,6 +12,7 @@
 
 namespace platform {
 class Animator;
+class AnimatorController;
 class Dropdown;
 class GameObject;
 class PostProcessing;
@@ -60,6 +61,8 @@ class MainUI : public platform::Behaviour<MainUI> {
 
     /// Whether automatic firing is off, as the fight screen shows it.
     bool ManualFire() const;
+    /// The settings panel's states: "open" (in a fight), "open2" (sliding in at home), "close".
+    static std::shared_ptr<platform::AnimatorController> SettingsPanelController();
     /// Frame rate estimated from one frame's seconds, as the slow-device check does.
     static int EstimatedFrameRate(float frameSeconds);
 

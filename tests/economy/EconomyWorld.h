@@ -29,6 +29,7 @@
 
 #include "../services/ServicesTestSupport.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
