@@ -11,10 +11,26 @@
 #include "platform/physics/Collider.h"
 #include "player/GunRecoil.h"
 #include "player/PlayerControl.h"
+#include "platform/render/MeshRenderer.h"
+#include "boss/BossHealthbar.h"
 #include "voxel/SetupVoxels.h"
 
 void MiniBoss::DrawSpeed() {
     tempSpeed = platform::Random::Range(speed - 1, speed + 1);
+}
+
+void MiniBoss::SetupParts() {
+    if (!allVoxels) return;
+    for (SetupVoxels* old : allVoxels->GetComponents<SetupVoxels>())
+        allVoxels->RemoveComponent(old);
+    auto* body = allVoxels->AddComponent<SetupVoxels>();
+    body->id = 0;
+    body->killAll = true;
+    body->direction = BossHealthbar::y_down;
+    body->sizeVoxels = voxelsSize;
+    if (skinMesh) body->material = skinMesh->material();
+    body->miniBoss = this;
+    body->SetupAllVoxels();
 }
 
 void MiniBoss::Park() {

@@ -11,7 +11,8 @@
 
 namespace platform {
 class GameObject;
-}
+class MeshRenderer;
+} // namespace platform
 
 class MiniBoss : public platform::Behaviour<MiniBoss> {
   public:
@@ -32,6 +33,8 @@ class MiniBoss : public platform::Behaviour<MiniBoss> {
     float tempSpeed = 4;
     /// Inactive or burst: no movement, no contact.
     bool die = false;
+    /// The model's skin; its material becomes the body's at preparation (not owned).
+    platform::MeshRenderer* skinMesh = nullptr;
 
     /// Seconds from the burst until the mini-boss returns to its set.
     static constexpr double kReturnDelay = 0.5;
@@ -44,13 +47,19 @@ class MiniBoss : public platform::Behaviour<MiniBoss> {
 
     /// Bursts the body, hides the model and returns to the set shortly after.
     void Explosion();
+    /// Prepares the body as one vital part that bursts: id 0, slices from below, voxel edge
+    /// voxelsSize, the skin's material, and a way back to this mini-boss.
+    void SetupParts();
     /// Parked in its set: inactive, no flight, a speed drawn for the first flight.
     void Park();
     /// Ready for a new flight: model shown, fresh speed, body whole again.
     void SetupAgain();
 
     void Update() override;
-    void RemapReferences(const platform::CloneMap& map) override { allVoxels = map.Remap(allVoxels); }
+    void RemapReferences(const platform::CloneMap& map) override {
+        allVoxels = map.Remap(allVoxels);
+        skinMesh = map.Remap(skinMesh);
+    }
 
   private:
     platform::Routine ReturnToSet();

@@ -3,6 +3,9 @@
 #include "LevelsWorld.h"
 #include "boss/MiniBoss.h"
 #include "boss/MiniBossControl.h"
+#include "boss/MiniBossTemplates.h"
+#include "voxel/SetupVoxels.h"
+#include "voxel/VoxelBody.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +141,90 @@ TEST(MiniBossControl, BadSceneDataNamesFileAndKey) {
         EXPECT_NE(error.find(key), std::string::npos) << error;
         EXPECT_TRUE(c.timeCreateFrom.empty());
     }
+}
+
+} // namespace
+
+namespace {
+
+// A mini-boss built like the shipped ones, with a body of exactly 200 voxels.
+struct SmallBodyWorld : LevelsWorld {
+    MiniBoss* mini = nullptr;
+    SetupVoxels* body = nullptr;
+    SmallBodyWorld() {
+        platform::GameObject* root = scene.CreateObject("Mini Boss");
+        mini = root->AddComponent<MiniBoss>();
+        platform::GameObject* model = scene.CreateObject("Model", &root->transform);
+        std::vector<VoxelBody::Voxel> cells;
+        for (int x = 0; x < 10; ++x)
+            for (int y = 0; y < 10; ++y)
+                for (int z = 0; z < 2; ++z) cells.push_back({glm::ivec3(x, y, z), VoxColor{200, 60, 60, 255}});
+        mini->allVoxels = VoxelBody::Build(scene, "Body", &model->transform, cells, mini->voxelsSize);
+        mini->SetupParts();
+        body = mini->allVoxels->GetComponent<SetupVoxels>();
+        mini->die = false;
+        mini->SetupAgain();
+        Frames(5);
+    }
+    void Shoot(size_t count) {
+        size_t done = 0;
+        for (platform::Transform* v : body->voxels) {
+            if (done == count) break;
+            if (!v->gameObject()->activeSelf()) continue;
+            v->gameObject()->SetActive(false);
+            ++done;
+        }
+        body->CheckCutOut();
+    }
+};
+
+TEST(MiniBoss, BurstsOnTheShotThatLeavesFewerThanNineTenthsOfItsVoxels) {
+    SmallBodyWorld w;
+    ASSERT_EQ(w.body->voxels.size(), 200u);
+    EXPECT_TRUE(w.body->killAll);
+    EXPECT_EQ(w.body->miniBoss, w.mini);
+    w.Shoot(20); // 180 present
+    EXPECT_FALSE(w.mini->die);
+    EXPECT_EQ(w.missions->miniBoss, 0);
+    w.Shoot(1); // 179 present
+    EXPECT_TRUE(w.mini->die);
+    EXPECT_EQ(w.missions->miniBoss, 1);
+    w.Seconds(0.6);
+    EXPECT_FALSE(w.mini->gameObject()->activeSelf());
+}
+
+TEST(MiniBossTemplates, TheShippedBombAndGhostMakeASetThatFlies) {
+    std::string error;
+    ASSERT_TRUE(MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) << error;
+    LevelsWorld w;
+    platform::GameObject* object = w.scene.CreateInactive("MiniBossControl");
+    auto* control = object->AddComponent<MiniBossControl>();
+    ASSERT_TRUE(control->LoadSceneData(MiniBossControl::DefaultDataPath(), LevelsWorld::kLevels, error)) << error;
+    object->SetActive(true);
+    w.Frames(1);
+    ASSERT_EQ(control->miniBoss.size(), 4u);
+    EXPECT_EQ(control->miniBoss[0]->id, 0);
+    EXPECT_EQ(control->miniBoss[1]->id, 1);
+    for (MiniBoss* m : control->miniBoss) {
+        ASSERT_NE(m->allVoxels, nullptr);
+        auto* body = m->allVoxels->GetComponent<SetupVoxels>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->miniBoss, m); // the copy points at its own mini-boss
+        EXPECT_GT(body->voxels.size(), 1000u);
+    }
+    w.data->ingame = true;
+    control->StartActive();
+    w.Seconds(20);
+    EXPECT_GE(control->ActiveCount(), 1);
+}
+
+TEST(MiniBossTemplates, ABadListNamesTheEntry) {
+    TempFolder files;
+    files.Plant("minibosses.json", R"({"miniBosses":[{"name":"Bomb","resource":"Mini Boss/Bomb","model":"../x.vox",)"
+                                   R"("id":0,"voxelsSize":0.07,"origin":[1,1,1],"speed":4,"speedRotate":90,"radius":0.5}]})");
+    std::string error;
+    EXPECT_FALSE(MiniBossTemplates::Register(files.path(), error));
+    EXPECT_NE(error.find("miniBosses[0]"), std::string::npos) << error;
 }
 
 } // namespace

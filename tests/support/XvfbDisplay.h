@@ -1,6 +1,8 @@
 // A private X server for the window tests: Xvfb on a display number it picks itself
 // (-displayfd), so tests running side by side never share or race for a display.
 #pragma once
+#include "support/DriverLeaks.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -15,6 +17,7 @@ class XvfbDisplay {
   public:
     /// Starts the server and waits (up to 10 s) until it accepts connections.
     explicit XvfbDisplay(const char* screen = "1280x720x24") {
+        MarkGraphicsDriverUsed();
         int fds[2];
         if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
         pid_ = fork();

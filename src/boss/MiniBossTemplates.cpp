@@ -1,0 +1,107 @@
+#include "boss/MiniBossTemplates.h"
+
+#include "boss/MiniBoss.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/storage/DataFolder.h"
+#include "voxel/VoxFile.h"
+#include "voxel/VoxelBody.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <vector>
+
+namespace {
+
+struct Kind {
+    std::string name, resource, model;
+    int id = 0;
+    float voxelsSize = 0.07f;
+    glm::vec3 origin{0.0f};
+    float speed = 4, speedRotate = 90, radius = 0.6f;
+};
+
+platform::GameObject* Build(platform::Scene& scene, platform::Transform* holder, const Kind& kind,
+                            const VoxFile& file) {
+    platform::GameObject* root = scene.CreateInactive(kind.resource, holder);
+    auto* mini = root->AddComponent<MiniBoss>();
+    mini->id = kind.id;
+    mini->voxelsSize = kind.voxelsSize;
+    mini->speed = kind.speed;
+    mini->tempSpeed = kind.speed;
+    mini->speedRotate = kind.speedRotate;
+    mini->radius = kind.radius;
+    platform::GameObject* model = scene.CreateObject("Model", &root->transform);
+    auto* skin = model->AddComponent<platform::MeshRenderer>();
+    skin->SetMaterial(platform::Material::Create(kind.resource));
+    skin->SetEnabled(false);
+    mini->skinMesh = skin;
+    // Centred on the model's origin cell, so the body flies around its middle.
+    mini->allVoxels = VoxelBody::Build(scene, kind.name + " voxels", &model->transform, file.models[0], file.palette,
+                                       kind.voxelsSize, glm::vec3(0.5f) - kind.origin);
+    if (!mini->allVoxels) return nullptr;
+    mini->SetupParts();
+    return root;
+}
+
+} // namespace
+
+bool MiniBossTemplates::Register(const std::string& folder, std::string& error) {
+    const std::string path = folder + "/minibosses.json";
+    std::ifstream in(path);
+    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.contains("miniBosses") || !j["miniBosses"].is_array()) {
+        error = path + ": miniBosses: missing or not a list";
+        return false;
+    }
+    std::vector<Kind> kinds;
+    for (size_t i = 0; i < j["miniBosses"].size(); ++i) {
+        const nlohmann::json& e = j["miniBosses"][i];
+        const std::string where = path + ": miniBosses[" + std::to_string(i) + "]: ";
+        try {
+            Kind k;
+            k.name = e.at("name").get<std::string>();
+            k.resource = e.at("resource").get<std::string>();
+            k.model = e.at("model").get<std::string>();
+            k.id = e.at("id").get<int>();
+            k.voxelsSize = e.at("voxelsSize").get<float>();
+            const auto o = e.at("origin").get<std::vector<float>>();
+            k.speed = e.at("speed").get<float>();
+            k.speedRotate = e.at("speedRotate").get<float>();
+            k.radius = e.at("radius").get<float>();
+            if (o.size() != 3 || k.voxelsSize <= 0 || k.radius <= 0 || k.speedRotate < 0 ||
+                !platform::DataFolder::IsPlainName(k.model) || k.resource.rfind("Mini Boss/", 0) != 0) {
+                error = where + "origin needs 3 numbers, voxelsSize and radius above 0, a plain model file "
+                                "name and a \"Mini Boss/\" resource";
+                return false;
+            }
+            k.origin = glm::vec3(o[0], o[1], o[2]);
+            kinds.push_back(std::move(k));
+        } catch (const nlohmann::json::exception& ex) {
+            error = where + ex.what();
+            return false;
+        }
+    }
+    for (const Kind& k : kinds) {
+        const std::string model = folder + "/" + k.model;
+        platform::Resources::Register(k.resource, [k, model](platform::Scene& scene, platform::Transform* holder) {
+            VoxFile file;
+            std::string why;
+            if (!VoxFile::Load(model, file, why) || file.models.empty()) {
+                platform::Log::Error(why.empty() ? model + ": no model" : why);
+                return static_cast<platform::GameObject*>(nullptr);
+            }
+            return Build(scene, holder, k, file);
+        });
+    }
+    return true;
+}
+
+std::string MiniBossTemplates::DefaultFolder() {
+    return std::string(CUBESLAYER_ASSET_DIR) + "/minibosses";
+}
