@@ -61,24 +61,7 @@ int Main(int argc, char** argv) {
     if (!platform::DataFolder::Open(cl.Get("data-dir", ""))) return 1;
     platform::Log::SetFile(platform::DataFolder::File("cubeslayer.log"));
     SceneSetup setup;
-    std::string tuningError;
-    if (!Data::LoadTuning(cl.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, tuningError)) {
-        platform::Log::Error(tuningError);
-        return 1;
-    }
-    if (!PlayerSetup::Load(cl.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
-                           tuningError)) {
-        platform::Log::Error(tuningError);
-        return 1;
-    }
-    if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return 1;
-    if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return 1;
-    if (!RegisterMapModels(DefaultMapModelList())) return 1;
-    std::string dataError;
-    if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, dataError)) {
-        platform::Log::Error(dataError);
-        return 1;
-    }
+    if (!LoadSceneData(setup, cl)) return 1;
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
 
     platform::Scene scene;

@@ -1,6 +1,10 @@
 #include "game/Scenes.h"
 
+#include "boss/BossTemplates.h"
 #include "core/GameLoaderStart.h"
+#include "game/MapModels.h"
+#include "platform/core/CommandLine.h"
+#include "platform/core/Log.h"
 #include "core/Loading.h"
 #include "core/StartGameLoading.h"
 #include "platform/core/Scene.h"
@@ -43,11 +47,36 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     platform::GameObject* pool = scene.CreateInactive("VoxelsPushOut");
     pool->AddComponent<VoxelsPushOut>()->Configure(setup.pushOut);
     pool->SetActive(true);
+    scene.CreateObject("Boss Bullets")->AddComponent<BossBulletsManagement>(setup.bossBullets)->RegisterTemplates();
+    scene.CreateObject("Boss Healthbar")->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
     BuildPlayer(scene, setup.player);
     BuildView(scene);
 }
 
 } // namespace
+
+bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
+    std::string error;
+    auto fail = [&] {
+        platform::Log::Error(error);
+        return false;
+    };
+    if (!Data::LoadTuning(flags.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, error))
+        return fail();
+    if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
+                           error))
+        return fail();
+    if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return false;
+    if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return false;
+    if (!RegisterMapModels(DefaultMapModelList())) return false;
+    if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, error)) return fail();
+    if (!setup.bossBullets.LoadTuning(BossBulletsManagement::DefaultTuningPath(), error)) return fail();
+    if (!setup.bossHealthbar.LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) return fail();
+    std::vector<std::string> problems;
+    BossTemplates::RegisterRoster(BossTemplates::DefaultFolder(), problems);
+    for (const std::string& p : problems) platform::Log::Error(p);
+    return problems.empty();
+}
 
 void RegisterScenes(platform::Scene& scene, const SceneSetup& setup) {
     scene.RegisterScene("Splash", BuildSplash);

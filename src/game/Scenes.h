@@ -1,6 +1,8 @@
 // The three scenes the game runs through: "Splash" (the first scene, with the start-up
 // sequencer and the services bridges), "Loading" (hands over to "Game") and "Game".
 #pragma once
+#include "boss/BossBulletsManagement.h"
+#include "boss/BossHealthbarUI.h"
 #include "core/AudioControl.h"
 #include "core/Data.h"
 #include "player/PlayerRig.h"
@@ -8,8 +10,9 @@
 #include "voxel/VoxelsPushOut.h"
 
 namespace platform {
+class CommandLine;
 class Scene;
-}
+} // namespace platform
 
 namespace game {
 
@@ -21,7 +24,14 @@ struct SceneSetup {
     AutoCreateMap arena;
     PushOutTuning pushOut;
     PlayerSetup player;
+    BossBulletsManagement bossBullets;
+    BossHealthbarUI bossHealthbar;
 };
+
+/// Reads and checks every scene-data file into `setup` and registers the templates made from
+/// stored models (arena pieces, bosses). False after one error line per problem. `flags` may
+/// name other tuning (--tuning) and weapon (--weapons) files.
+bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags);
 
 /// Registers "Splash", "Loading" and "Game" with `scene`. `setup` must outlive the scene.
 void RegisterScenes(platform::Scene& scene, const SceneSetup& setup);

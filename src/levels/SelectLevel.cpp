@@ -8,6 +8,7 @@
 #include "core/Loading.h"
 #include "core/TuningFile.h"
 #include "economy/MainUI.h"
+#include "economy/MissionsUI.h"
 #include "levels/MissionLevels.h"
 #include "levels/VictoryUI.h"
 #include "platform/anim/Animator.h"
@@ -82,6 +83,10 @@ void SetupPlayer() {
 
 void PlayerInHome() {
     if (PlayerControl::ins) PlayerControl::ins->InHomeUI();
+}
+
+void CheckGraphics() {
+    if (MainUI::ins) MainUI::ins->GraphicAndPostProcessing();
 }
 
 void SetVictory(bool on) {
@@ -247,6 +252,7 @@ platform::Routine SelectLevel::DelayLoadLevel(int id) {
     Play(ingameAnim, "open");
     Play(selectWeaponAnim, "open");
     StampTimePlay();
+    CheckGraphics();
     SetVictory(false);
 }
 
@@ -276,6 +282,7 @@ platform::Routine SelectLevel::DelayResetLevel() {
     co_await platform::Wait(kStepDelay);
     EndLoading();
     StampTimePlay();
+    CheckGraphics();
     SetVictory(false);
 }
 
@@ -317,7 +324,9 @@ platform::Routine SelectLevel::DelayGoHome() {
     LoadBossInHome();
     EndLoading();
     Play(homeaAnim, "open");
+    CheckGraphics();
     SetVictory(false);
+    if (MissionsUI::ins) MissionsUI::ins->OpenWhenHaveReward();
 }
 
 // --- After a win ---

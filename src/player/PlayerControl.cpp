@@ -4,6 +4,7 @@
 #include "core/Data.h"
 #include "economy/MainUI.h"
 #include "economy/MoneyFX.h"
+#include "levels/DefeatedUI.h"
 #include "levels/SelectLevel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -217,11 +218,13 @@ void PlayerControl::TakeDamge(int damage) {
 
 void PlayerControl::Die() {
     if (Data::ins) Data::ins->defeat = true;
+    if (DefeatedUI::ins) DefeatedUI::ins->Begin();
 }
 
 void PlayerControl::Revive() {
     if (!IronSourceBridge::instance) return;
     IronSourceBridge::instance->ShowRewarAdsIron({[this] {
+                                                     if (DefeatedUI::ins) DefeatedUI::ins->End();
                                                      health = 1;
                                                      SetHealthBar(1);
                                                      if (Data::ins) Data::ins->defeat = false;

@@ -6,6 +6,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/FightHud.h"
 #include "player/FxManagement.h"
 #include "player/GunRecoil.h"
 #include "player/MachineGunWeapon.h"
@@ -121,5 +122,6 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     controlObject->SetActive(true);
     body->SetActive(true);
     player->InHomeUI(); // parked and disabled until a level sets it up
+    BuildFightHud(scene, *player, *wc);
     return player;
 }

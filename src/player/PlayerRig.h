@@ -26,5 +26,5 @@ struct PlayerSetup {
 /// "Aim" and the pellet aim point beside it) > "Recoil Pivot" (turned by the recoil kick; the
 /// fight camera belongs here) > "Weapon Sway" > "Weapon Holder" (recoil of the held model) >
 /// "Weapon <id>", inactive until taken in hand. Registers the effect and projectile templates.
-/// The body starts parked (InHomeUI) until a level calls Setup.
+/// The body starts parked (InHomeUI) until a level calls Setup. The fight screen comes with it.
 PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup);

@@ -2,6 +2,7 @@
 #include "LevelsWorld.h"
 #include "economy/MissionsUI.h"
 #include "levels/DefeatedUI.h"
+#include "player/PlayerControl.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,21 @@ TEST(DefeatedUI, ContinueStateHidesBothButtonsAndStopsTheScreenAnimation) {
     EXPECT_FALSE(w.defeat->anim->enabled());
     w.defeat->End();
     EXPECT_TRUE(w.defeat->anim->enabled());
+}
+
+} // namespace
+
+namespace {
+
+TEST(DefeatedUI, ThePlayersDeathOpensTheScreen) {
+    DefeatWorld w;
+    platform::GameObject* body = w.scene.CreateObject("Player");
+    auto* player = body->AddComponent<PlayerControl>();
+    w.Frames(1);
+    player->TakeDamge(100000);
+    EXPECT_TRUE(w.data->defeat);
+    EXPECT_EQ(LevelsWorld::State(w.defeat->anim), "open");
+    EXPECT_EQ(w.defeat->countDownText->text, "10");
 }
 
 } // namespace

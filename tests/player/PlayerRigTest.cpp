@@ -10,6 +10,10 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
+#include "player/FightHud.h"
 #include "player/GunRecoil.h"
 #include "player/PlayerBulletManagement.h"
 #include "player/PlayerControl.h"
@@ -93,6 +97,61 @@ TEST(PlayerRig, TheShippedPlayerFiresEveryKindAndWalks) {
     for (int i = 0; i < 50; ++i) engine->RunFrame(0.02);
     Input::InjectKey("w", false);
     EXPECT_GT(glm::distance(player->transform()->position(), start), 5.0f);
+
+    engine.reset();
+    scene.reset();
+    Input::Reset();
+    SettingsStore::Main().Close();
+}
+
+TEST(PlayerRig, TheFightScreenSwitchesWeaponsAndFires) {
+    Time::Reset();
+    Input::Reset();
+    SettingsStore::Main().Close();
+    auto scene = std::make_unique<Scene>();
+    auto engine = std::make_unique<Engine>(*scene);
+    Canvas::Install(*engine);
+    Canvas::SetScreenSize(1920, 1080);
+    Physics::Install(*engine);
+    Data* data = scene->CreateObject("Data")->AddComponent<Data>();
+    auto* missions = scene->CreateObject("MissionLevels")->AddComponent<MissionLevels>();
+    PlayerSetup setup;
+    std::string error;
+    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), setup, error)) << error;
+    PlayerControl* player = BuildPlayer(*scene, setup);
+    WeaponControl* wc = WeaponControl::ins;
+    auto frame = [&] { engine->RunFrame(0.02); };
+    auto screen = [](vec2 fromCentre) { return vec2(960 + fromCentre.x, 540 - fromCentre.y); };
+    frame();
+    FightHud* hud = scene->Find("Fight HUD")->GetComponent<FightHud>();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->content->activeSelf()) << "hidden on the home screen";
+
+    data->ingame = true;
+    player->Setup();
+    wc->Setup();
+    wc->SelectWeapon(0);
+    frame();
+    EXPECT_TRUE(hud->content->activeSelf());
+    EXPECT_EQ(wc->bulletsText[2]->text, std::to_string(setup.weapons.weapons[24].bullets));
+
+    // Tap the third slot button: weapon 24 in hand.
+    Input::InjectPointer(PointerEvent::Kind::Down, 1, screen(vec2(170, 430)));
+    Input::InjectPointer(PointerEvent::Kind::Up, 1, screen(vec2(170, 430)));
+    frame();
+    EXPECT_EQ(wc->idUsed, 24);
+    wc->SelectWeapon(0);
+    frame();
+
+    // Hold the left fire button.
+    Input::InjectPointer(PointerEvent::Kind::Down, 2, screen(vec2(-780, 120)));
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_TRUE(wc->joystick->held());
+    EXPECT_GE(missions->bullets, 2);
+    Input::InjectPointer(PointerEvent::Kind::Up, 2, screen(vec2(-780, 120)));
+    frame();
+    EXPECT_LT(wc->bullets[0], setup.weapons.weapons[0].bullets);
+    EXPECT_EQ(wc->bulletsText[0]->text, std::to_string(wc->bullets[0]));
 
     engine.reset();
     scene.reset();

@@ -1,0 +1,24 @@
+// The fight screen of the player: move and look pads, two fire buttons, the three slot buttons
+// with ammunition, reload ring and new-weapon badge, the crosshair, the release hint, the
+// health bar and the heal and shield buttons with their cooldown rings. Shown during a fight.
+#pragma once
+#include "platform/core/Component.h"
+
+namespace platform {
+class GameObject;
+class Scene;
+} // namespace platform
+class PlayerControl;
+class WeaponControl;
+
+class FightHud : public platform::Behaviour<FightHud> {
+  public:
+    /// Everything on the screen; shown exactly while a fight runs (not owned).
+    platform::GameObject* content = nullptr;
+
+    void Update() override;
+    void RemapReferences(const platform::CloneMap& map) override { content = map.Remap(content); }
+};
+
+/// Builds the screen on its own canvas and hands its widgets to the player and the weapons.
+FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons);
