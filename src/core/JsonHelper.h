@@ -3,14 +3,18 @@
 #pragma once
 #include <nlohmann/json.hpp>
 
+#include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 /// Declares the JSON form of a record kind: JSON_RECORD(Missions, count, claim). List the
 /// fields in declaration order; that is the order of the members in the text. On reading, a
 /// missing member leaves the field as the record's constructor set it, members the record
-/// does not have are ignored, and member order does not matter.
+/// does not have are ignored, and member order does not matter. A number that does not fit a
+/// whole-number field (3e9 or 1e300 for an int) makes the record unreadable.
 #define JSON_RECORD(Type, ...)                                                                               \
     inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {              \
         NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(JSON_RECORD_TO, __VA_ARGS__))                               \
@@ -21,7 +25,7 @@
 #define JSON_RECORD_TO(field) nlohmann_json_j[#field] = nlohmann_json_t.field;
 #define JSON_RECORD_FROM(field)                                                                              \
     if (auto it = nlohmann_json_j.find(#field); it != nlohmann_json_j.end())                                 \
-        it->get_to(nlohmann_json_t.field);
+        JsonHelper::ReadField(*it, nlohmann_json_t.field);
 
 class JsonHelper {
   public:
@@ -65,6 +69,26 @@ class JsonHelper {
         }
         out = std::move(records);
         return true;
+    }
+
+    /// One member into its field. The JSON library casts any number to an integer type, which
+    /// wraps, or is undefined behaviour for a float out of range; such a number throws instead.
+    template <typename T> static void ReadField(const nlohmann::ordered_json& value, T& field) {
+        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+            using Limits = std::numeric_limits<T>;
+            bool fits = true;
+            if (value.is_number_unsigned())
+                fits = std::in_range<T>(value.get<uint64_t>());
+            else if (value.is_number_integer())
+                fits = std::in_range<T>(value.get<int64_t>());
+            else if (value.is_number_float())
+                fits = value.get<double>() > static_cast<double>(Limits::min()) - 1.0 &&
+                       value.get<double>() < static_cast<double>(Limits::max()) + 1.0;
+            if (!fits)
+                throw nlohmann::ordered_json::out_of_range::create(
+                    406, value.dump() + " does not fit a whole-number field", &value);
+        }
+        value.get_to(field);
     }
 
   private:

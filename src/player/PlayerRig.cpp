@@ -34,20 +34,22 @@ bool PlayerSetup::Load(const std::string& weaponsPath, const std::string& poolsP
 
 namespace {
 
-/// A plain held model: a body block in the kind's colour, longer for heavier weapons.
-void AddModel(platform::Scene& scene, platform::GameObject& weapon, const WeaponSpec& w) {
+/// A plain held model: a body block in the kind's colour, longer for heavier weapons. Returns
+/// its renderer.
+platform::MeshRenderer* AddModel(platform::Scene& scene, platform::GameObject& weapon, const WeaponSpec& w) {
     static const vec4 kColours[] = {{0.25f, 0.25f, 0.28f, 1}, {0.35f, 0.3f, 0.2f, 1}, {0.45f, 0.25f, 0.15f, 1},
                                     {0.25f, 0.35f, 0.2f, 1},  {0.3f, 0.3f, 0.4f, 1}};
     const int kind = static_cast<int>(w.kind);
     platform::GameObject* model = scene.CreateObject("Model", &weapon.transform);
     model->AddComponent<platform::MeshFilter>()->mesh = platform::Mesh::Cube(1.0f);
-    model->AddComponent<platform::MeshRenderer>()->SetMaterial(
-        platform::Material::Create("weapon " + std::to_string(w.id), kColours[kind]));
+    auto* renderer = model->AddComponent<platform::MeshRenderer>();
+    renderer->SetMaterial(platform::Material::Create("weapon " + std::to_string(w.id), kColours[kind]));
     const float length = 0.3f + 0.05f * static_cast<float>(w.bullets > 60 ? 6 : w.bullets / 10) +
                          (w.launcher() ? 0.25f : 0.0f);
     const float thick = w.launcher() ? 0.12f : 0.07f;
     model->transform.localScale = vec3(thick, thick, length);
     model->transform.localPosition = vec3(0, 0, length / 2);
+    return renderer;
 }
 
 } // namespace
@@ -92,9 +94,16 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     wc->Configure(table);
     wc->cam = eye;
     wc->direction = aim;
+    // Launchers share one look so the release hint can flash them all between two materials.
+    wc->material = {platform::Material::Create("launcher", vec4(0.3f, 0.32f, 0.25f, 1)),
+                    platform::Material::Create("launcher flash", vec4(1.0f, 0.55f, 0.1f, 1))};
     for (const WeaponSpec& w : table.weapons) {
         platform::GameObject* weapon = scene.CreateInactive("Weapon " + std::to_string(w.id), &holder->transform);
-        AddModel(scene, *weapon, w);
+        platform::MeshRenderer* look = AddModel(scene, *weapon, w);
+        if (WeaponTable::IsReleaseFire(w.id)) {
+            look->SetMaterial(wc->material[0]);
+            wc->meshRenderer.push_back(look);
+        }
         platform::GameObject* muzzle = scene.CreateObject("Muzzle", &weapon->transform);
         muzzle->transform.localPosition = vec3(0, 0.03f, 0.3f + (w.launcher() ? 0.35f : 0.15f));
         if (w.kind == WeaponKind::Shotgun) {

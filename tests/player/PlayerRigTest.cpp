@@ -140,6 +140,7 @@ TEST(PlayerRig, TheFightScreenSwitchesWeaponsAndFires) {
     Input::InjectPointer(PointerEvent::Kind::Up, 1, screen(vec2(170, 430)));
     frame();
     EXPECT_EQ(wc->idUsed, 24);
+    EXPECT_EQ(wc->meshRenderer.size(), 6u) << "every release-fire launcher flashes";
     wc->SelectWeapon(0);
     frame();
 

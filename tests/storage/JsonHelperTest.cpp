@@ -58,6 +58,8 @@ TEST(JsonHelper, ReadingFollowsTheSerialiserRules) {
         {"whitespace is allowed", " { \"Items\" : [ { \"count\" : 1 } ] }\n", {{1, false}}},
         {"no Items member is an empty list", R"({"Other":[{"count":1}]})", {}},
         {"an empty record", R"({"Items":[{}]})", {{0, false}}},
+        {"the ends of an int field", R"({"Items":[{"count":2147483647},{"count":-2147483648}]})",
+         {{2147483647, false}, {-2147483648, false}}},
     };
     for (const Case& c : cases) {
         std::vector<Missions> out{{99, true}};
@@ -85,6 +87,13 @@ TEST(JsonHelper, TextThatDoesNotParseSaysWhyAndChangesNothing) {
         {"record not an object", R"({"Items":[{"count":1},5]})", "record 1 is not an object"},
         {"member of the wrong type", R"({"Items":[{"count":1},{"count":"three"}]})", "record 1:"},
         {"binary junk", std::string("\x00\xff\x13garbage", 10), "parse error"},
+        // Numbers an int field cannot hold: the library would wrap them or (floats) cast them
+        // with undefined behaviour.
+        {"float far above an int", R"({"Items":[{"count":1e300,"claim":true}]})", "record 0: 1e+300 does not fit"},
+        {"float below an int", R"({"Items":[{"count":-2147483649.0}]})", "record 0:"},
+        {"whole number above an int", R"({"Items":[{"count":2147483648}]})", "record 0: 2147483648 does not fit"},
+        {"whole number below an int", R"({"Items":[{"count":-9223372036854775808}]})", "record 0:"},
+        {"above every whole number", R"({"Items":[{"count":18446744073709551615}]})", "record 0:"},
     };
     for (const Case& c : cases) {
         std::vector<Missions> out{{5, true}};
