@@ -4,7 +4,12 @@
 #include "boss/MiniBossTemplates.h"
 #include "levels/DefeatedUI.h"
 #include "voxel/ShowWeakPoint.h"
+#include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
+#include "economy/HomeScreen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UiFactory.h"
+#include "game/Icons.h"
 #include "game/MapModels.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
@@ -59,6 +64,10 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     scene.CreateObject("ShowWeakPoint")->AddComponent<ShowWeakPoint>();
     scene.CreateObject("MiniBossControl")->AddComponent<MiniBossControl>(setup.miniBosses);
     scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
+    platform::Canvas* home = platform::UiFactory::CreateCanvas(scene, "Home Canvas");
+    HomeScreen::Build(scene, home->transform());
+    // Last: its start step reopens today's missions, reward and wheel, so those must exist.
+    scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
     BuildView(scene);
 }
 
@@ -87,6 +96,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.miniBosses.LoadSceneData(MiniBossControl::DefaultDataPath(), levelCount, error)) return fail();
     if (!MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) return fail();
+    if (!RegisterIcons(setup.levels.levelName)) return false;
     std::vector<std::string> problems;
     BossTemplates::RegisterRoster(BossTemplates::DefaultFolder(), problems);
     for (const std::string& p : problems) platform::Log::Error(p);
