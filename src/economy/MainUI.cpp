@@ -36,10 +36,8 @@ enum Toggle { kMusic, kSound, kVibrate, kPost, kAutoShoot, kShowDamage };
 constexpr float kFirstSensitivity = 1.5f;
 constexpr int kClickSound = 1;
 
-// The player's look sensitivity, once the player controller carries one.
-template <typename P> void SetSensitivity(P* player, float value) {
-    if constexpr (requires { player->sensitivity = value; })
-        if (player) player->sensitivity = value;
+void SetSensitivity(PlayerControl* player, float value) {
+    if (player) player->sensitivity = value;
 }
 } // namespace
 

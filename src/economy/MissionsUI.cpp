@@ -194,6 +194,12 @@ bool MissionsUI::LoadSceneData(const std::string& path) {
     std::vector<int> targets, rewards;
     file.ReadArray("amount", targets, kMissions, 1, 100000000);
     file.ReadArray("goldReward", rewards, kMissions, 0, 1000000);
+    std::vector<std::string> texts;
+    if (const nlohmann::json* d = file.Value("descriptions")) {
+        bool ok = d->is_array() && d->size() == kMissions;
+        for (const auto& t : ok ? *d : nlohmann::json::array()) ok = ok && t.is_string();
+        if (file.Check(ok, "descriptions", "must be 5 texts")) texts = d->get<std::vector<std::string>>();
+    }
     file.Finish();
     if (!file.ok()) {
         platform::Log::Error(file.error());
@@ -201,6 +207,7 @@ bool MissionsUI::LoadSceneData(const std::string& path) {
     }
     amount = targets;
     goldReward = rewards;
+    descriptions = texts;
     return true;
 }
 

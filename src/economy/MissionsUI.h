@@ -37,6 +37,8 @@ class MissionsUI : public platform::Behaviour<MissionsUI> {
     /// Target per mission: 0 fights ended, 1 kills, 2 damage, 3 victories, 4 minutes played.
     std::vector<int> amount = {5, 5, 20000, 3, 10};
     std::vector<int> goldReward = {200, 200, 300, 300, 200};
+    /// Shown beside each mission.
+    std::vector<std::string> descriptions;
     std::vector<Missions> infor = std::vector<Missions>(kMissions);
     std::vector<Missions> tempInfor;
     platform::UiImage* weaponImage = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -99,6 +100,10 @@ void ShopWeapons::Setup() {
         if (!weapons[i]) {
             weapons[i] = scene()->Instantiate(*weapons[0], content ? &content->transform : weapons[0]->transform.parent());
             weapons[i]->SetActive(true);
+            // Copies line up after the first item, one item width (and a gap) apart.
+            if (auto* first = weapons[0]->GetComponent<platform::RectTransform>())
+                if (auto* rt = weapons[i]->GetComponent<platform::RectTransform>())
+                    rt->SetAnchoredPosition(first->anchoredPosition() + platform::vec2((first->sizeDelta.x + 20) * i, 0));
         }
         if (auto* picture = Child(Child(weapons[i], 0), 0) ? Child(Child(weapons[i], 0), 0)->GetComponent<platform::UiImage>() : nullptr)
             picture->SetPicture("Weapons Image/" + std::to_string(i));

@@ -57,7 +57,8 @@ void BuildStage(platform::Scene& scene) {
     // The floor's top face is y = 0; the box gives the character body its ground.
     constexpr float kFloorSize = 200.0f;
     platform::GameObject* floor = scene.CreateObject("Floor");
-    floor->AddComponent<platform::MeshFilter>()->mesh = platform::Mesh::Plane(kFloorSize, platform::vec4(0.45f, 0.6f, 0.35f, 1));
+    floor->AddComponent<platform::MeshFilter>()->mesh =
+        platform::Mesh::Plane(kFloorSize, platform::vec4(0.45f, 0.6f, 0.35f, 1));
     floor->AddComponent<platform::MeshRenderer>()->SetMaterial(platform::Material::Create("Preview Floor"));
     auto* ground = floor->AddComponent<platform::BoxCollider>();
     ground->SetCenter(vec3(0, -0.5f, 0));
@@ -66,7 +67,8 @@ void BuildStage(platform::Scene& scene) {
 
 /// The imp's breath and the light that flares with it, in front of its head.
 void AddImpFlame(platform::Scene& scene, imp_ctrl& imp, const MonsterModel& model) {
-    const vec3 mouth((model.boundsMin.x + model.boundsMax.x) * 0.5f, model.boundsMax.y * 0.8f, model.boundsMax.z);
+    const vec3 mouth((model.boundsMin.x + model.boundsMax.x) * 0.5f, model.boundsMax.y * 0.8f,
+                     model.boundsMax.z);
     platform::GameObject* flame = scene.CreateObject("Flame", &model.root->transform);
     flame->transform.localPosition = mouth;
     auto* particles = flame->AddComponent<platform::ParticleSystem>(platform::ParticleKind::FireBreath);
@@ -87,11 +89,12 @@ void AddImpFlame(platform::Scene& scene, imp_ctrl& imp, const MonsterModel& mode
 
 } // namespace
 
-bool PreviewScene::BuildMonster(platform::Scene& scene, const std::string& monster, const std::string& bossesFolder,
-                                const std::string& settingsPath) {
+bool PreviewScene::BuildMonster(platform::Scene& scene, const std::string& monster,
+                                const std::string& bossesFolder, const std::string& settingsPath) {
     const PreviewEntry* entry = FindPreviewEntry(monster);
     if (!entry) {
-        platform::Log::Error(fmt::format("--preview: no monster \"{}\"; the monsters are: {}", monster, PreviewNames()));
+        platform::Log::Error(
+            fmt::format("--preview: no monster \"{}\"; the monsters are: {}", monster, PreviewNames()));
         return false;
     }
     PreviewSettings settings;
@@ -103,7 +106,8 @@ bool PreviewScene::BuildMonster(platform::Scene& scene, const std::string& monst
     BossDefinition definition;
     std::vector<std::string> problems;
     if (!BossDefinition::Load(bossesFolder + "/" + monster + "/boss.json", definition, problems)) {
-        for (const std::string& p : problems) platform::Log::Error(p);
+        for (const std::string& p : problems)
+            platform::Log::Error(p);
         return false;
     }
     platform::Input::axisSettings() = settings.axes;
@@ -152,7 +156,10 @@ int BuildPreview(platform::Scene& scene, const std::string& name) {
         platform::Log::Error(fmt::format("--preview knows: render, {}", PreviewNames()));
         return 2;
     }
-    return PreviewScene::BuildMonster(scene, name, CUBESLAYER_ASSET_DIR "/bosses", PreviewSettings::DefaultPath()) ? 0 : 1;
+    return PreviewScene::BuildMonster(scene, name, CUBESLAYER_ASSET_DIR "/bosses",
+                                      PreviewSettings::DefaultPath())
+               ? 0
+               : 1;
 }
 
 } // namespace game

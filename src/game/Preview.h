@@ -16,8 +16,8 @@ int BuildPreview(platform::Scene& scene, const std::string& name);
 /// The monster preview alone, with the scene values already read.
 struct PreviewScene {
     /// Builds "Preview Camera", "Sun", "Floor" and the monster; false after an error line.
-    static bool BuildMonster(platform::Scene& scene, const std::string& monster, const std::string& bossesFolder,
-                             const std::string& settingsPath);
+    static bool BuildMonster(platform::Scene& scene, const std::string& monster,
+                             const std::string& bossesFolder, const std::string& settingsPath);
 };
 
 } // namespace game

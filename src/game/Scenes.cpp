@@ -1,6 +1,9 @@
 #include "game/Scenes.h"
 
 #include "boss/BossTemplates.h"
+#include "boss/MiniBossTemplates.h"
+#include "levels/DefeatedUI.h"
+#include "voxel/ShowWeakPoint.h"
 #include "core/GameLoaderStart.h"
 #include "game/MapModels.h"
 #include "platform/core/CommandLine.h"
@@ -50,6 +53,12 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     scene.CreateObject("Boss Bullets")->AddComponent<BossBulletsManagement>(setup.bossBullets)->RegisterTemplates();
     scene.CreateObject("Boss Healthbar")->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
     BuildPlayer(scene, setup.player);
+    scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
+    scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
+    scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
+    scene.CreateObject("ShowWeakPoint")->AddComponent<ShowWeakPoint>();
+    scene.CreateObject("MiniBossControl")->AddComponent<MiniBossControl>(setup.miniBosses);
+    scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
     BuildView(scene);
 }
 
@@ -72,6 +81,12 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, error)) return fail();
     if (!setup.bossBullets.LoadTuning(BossBulletsManagement::DefaultTuningPath(), error)) return fail();
     if (!setup.bossHealthbar.LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) return fail();
+    const int levelCount = static_cast<int>(setup.tuning.cooldownMin.size());
+    if (!setup.levels.LoadSceneData(SelectLevel::DefaultDataPath(), levelCount, error)) return fail();
+    if (!setup.missions.LoadSceneData(MissionLevels::DefaultDataPath(), levelCount, error)) return fail();
+    if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();
+    if (!setup.miniBosses.LoadSceneData(MiniBossControl::DefaultDataPath(), levelCount, error)) return fail();
+    if (!MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) return fail();
     std::vector<std::string> problems;
     BossTemplates::RegisterRoster(BossTemplates::DefaultFolder(), problems);
     for (const std::string& p : problems) platform::Log::Error(p);

@@ -3,7 +3,11 @@
 #pragma once
 #include "boss/BossBulletsManagement.h"
 #include "boss/BossHealthbarUI.h"
+#include "boss/MiniBossControl.h"
 #include "core/AudioControl.h"
+#include "levels/MissionLevels.h"
+#include "levels/SelectLevel.h"
+#include "levels/VictoryUI.h"
 #include "core/Data.h"
 #include "player/PlayerRig.h"
 #include "voxel/AutoCreateMap.h"
@@ -26,6 +30,10 @@ struct SceneSetup {
     PlayerSetup player;
     BossBulletsManagement bossBullets;
     BossHealthbarUI bossHealthbar;
+    SelectLevel levels;
+    MissionLevels missions;
+    VictoryUI victory;
+    MiniBossControl miniBosses;
 };
 
 /// Reads and checks every scene-data file into `setup` and registers the templates made from

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -189,7 +191,7 @@ TEST(BossBullets, TheTuningFileGivesTheSpeedsAndRowsAndABadFileChangesNothing) {
     EXPECT_EQ(w.bullets->ballSpeed.size(), 30u);
     EXPECT_EQ(w.bullets->bullets.size(), 3u);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "cs-boss-levels.json").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("cs-boss-levels-" + std::to_string(getpid()) + ".json")).string();
     struct Case {
         const char* json;
         const char* key;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -166,7 +168,7 @@ TEST(HealthbarDisplay, TheTuningFileSetsTheFlightAndABadFileChangesNothing) {
     EXPECT_FLOAT_EQ(w.ui->ranX[1], 220.0f);
     EXPECT_EQ(w.ui->colorText.size(), 2u);
 
-    const std::string path = (std::filesystem::temp_directory_path() / "cs-boss-healthbar.json").string();
+    const std::string path = (std::filesystem::temp_directory_path() / ("cs-boss-healthbar-" + std::to_string(getpid()) + ".json")).string();
     const std::string good = R"("speed": 2, "speedNotifi": 0.1, "distanceInactive": 5, "scaleSpeed": 0.2,
         "colorNormal": [1, 1, 1, 1], "colorVital": [1, 1, 0, 1])";
     struct Case {

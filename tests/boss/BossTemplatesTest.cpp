@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -119,7 +121,7 @@ TEST(BossTemplates, ABuiltBossEntersAFightWholeMarkedAndAnimated) {
 }
 
 TEST(BossTemplates, ABadRosterIsReportedAndABadDefinitionYieldsNoTemplate) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "cs-boss-roster";
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("cs-boss-roster-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::vector<std::string> problems;

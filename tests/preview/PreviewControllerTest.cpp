@@ -12,8 +12,8 @@
 
 #include <cmath>
 #include <optional>
-#include <type_traits>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace preview_test {
@@ -25,22 +25,36 @@ struct Event {
     int button = 0;
     float value = 0;
 };
-Event Down(const char* key) { return {Event::KeyDown, key}; }
-Event Up(const char* key) { return {Event::KeyUp, key}; }
-Event Click(int button) { return {Event::Click, "", button}; }
-Event Axis(const char* axis, float value) { return {Event::Axis, axis, 0, value}; }
+Event Down(const char* key) {
+    return {Event::KeyDown, key};
+}
+Event Up(const char* key) {
+    return {Event::KeyUp, key};
+}
+Event Click(int button) {
+    return {Event::Click, "", button};
+}
+Event Axis(const char* axis, float value) {
+    return {Event::Axis, axis, 0, value};
+}
 using Frame = std::vector<Event>;
 
 void Apply(const Frame& frame) {
     for (const Event& e : frame) {
         switch (e.kind) {
-        case Event::KeyDown: ASSERT_TRUE(Input::InjectKey(std::string_view(e.name), true)) << e.name; break;
-        case Event::KeyUp: ASSERT_TRUE(Input::InjectKey(std::string_view(e.name), false)) << e.name; break;
+        case Event::KeyDown:
+            ASSERT_TRUE(Input::InjectKey(std::string_view(e.name), true)) << e.name;
+            break;
+        case Event::KeyUp:
+            ASSERT_TRUE(Input::InjectKey(std::string_view(e.name), false)) << e.name;
+            break;
         case Event::Click:
             Input::InjectMouseButton(e.button, true, vec2(10));
             Input::InjectMouseButton(e.button, false, vec2(10));
             break;
-        case Event::Axis: Input::SetAxisOverride(e.name, e.value); break;
+        case Event::Axis:
+            Input::SetAxisOverride(e.name, e.value);
+            break;
         }
     }
 }
@@ -63,15 +77,18 @@ struct Case {
     const char* what;
     std::vector<Frame> frames;
     Expect expect;
-    int mouseClass = 0;     // 0: the controller's own
-    int presetBattle = -1;  // battle_state before Start; -1: the controller's own
+    int mouseClass = 0;    // 0: the controller's own
+    int presetBattle = -1; // battle_state before Start; -1: the controller's own
 };
 
 const std::vector<Case>& Cases() {
     using P = std::pair<int, int>;
     static const std::vector<Case> cases = {
         // The plain family and "later writes win".
-        {"Wolf", "battle run", {{Down("2"), Down("up")}}, {.moving = 2, .battle = 1, .runSpeed = 3.5f, .battleState = 1}},
+        {"Wolf",
+         "battle run",
+         {{Down("2"), Down("up")}},
+         {.moving = 2, .battle = 1, .runSpeed = 3.5f, .battleState = 1}},
         {"Wolf", "walk", {{Down("up")}}, {.moving = 1, .runSpeed = 1, .battleState = 0}},
         {"Wolf", "1 leaves battle", {{Down("2")}, {Up("2"), Down("1")}}, {.battle = 0, .battleState = 0}},
         {"Wolf", "mouse over walking", {{Down("up"), Click(0)}}, {.moving = 3}},
@@ -124,14 +141,21 @@ const std::vector<Case>& Cases() {
         {"Raptor", "no middle button", {{Click(2)}}, {.moving = 0}},
         {"Raptor", "jump held on the ground", {{Down("space")}}, {.moving = 7}},
         {"Raptor", "battle run", {{Down("2"), Down("up")}}, {.moving = 2, .runSpeed = 3}},
-        {"Raptor", "turn flags every frame, with layer weight", {{Axis("Horizontal", 1)}},
+        {"Raptor",
+         "turn flags every frame, with layer weight",
+         {{Axis("Horizontal", 1)}},
          {.turnLeft = false, .turnRight = true, .turnLayerWeight = 1}},
-        {"Dragon", "3 then run", {{Down("3"), Down("up")}}, {.moving = 2, .battle = 2, .runSpeed = 3, .battleState = 1}},
+        {"Dragon",
+         "3 then run",
+         {{Down("3"), Down("up")}},
+         {.moving = 2, .battle = 2, .runSpeed = 3, .battleState = 1}},
         {"Dragon", "down walks back slowly", {{Down("down")}}, {.moving = 8, .runSpeed = 0.8f}},
         {"Dragon", "x released", {{Down("x")}, {Up("x")}}, {.moving = 6}},
         {"Dragon", "middle button", {{Click(2)}}, {.moving = 5}},
         {"Dragon", "i", {{Down("i")}}, {.moving = 12}},
-        {"Dragon", "turn flags and the horizontal log", {{Axis("Horizontal", -1)}},
+        {"Dragon",
+         "turn flags and the horizontal log",
+         {{Axis("Horizontal", -1)}},
          {.turnLeft = true, .turnRight = false, .turnLayerWeight = 1, .log = "-1"}},
         {"suc", "down walks back", {{Down("down")}}, {.moving = 3, .runSpeed = 1}},
         {"suc", "class 1 left button", {{Click(0)}}, {.moving = 4}, 1},
@@ -159,53 +183,98 @@ const std::vector<Case>& Cases() {
 
         // Battle kind 2.
         {"Bat", "start", {{}}, {.runSpeed = 1, .battleState = 0}, 0, 1},
-        {"Bat", "2 then up", {{Down("2"), Down("up")}}, {.moving = 1, .battle = 1, .runSpeed = 3, .battleState = 1}},
+        {"Bat",
+         "2 then up",
+         {{Down("2"), Down("up")}},
+         {.moving = 1, .battle = 1, .runSpeed = 3, .battleState = 1}},
         {"Bat", "1 back to runSpeed 1", {{Down("2")}, {Up("2"), Down("1")}}, {.battle = 0, .runSpeed = 1}},
-        {"Bat", "down held", {{Down("2")}, {Up("2"), Down("down")}}, {.moving = 12, .runSpeed = 1, .turnLeft = false, .turnRight = false}},
-        {"Bat", "down released in battle", {{Down("2")}, {Up("2"), Down("down")}, {Up("down")}}, {.moving = 0, .runSpeed = 3}},
+        {"Bat",
+         "down held",
+         {{Down("2")}, {Up("2"), Down("down")}},
+         {.moving = 12, .runSpeed = 1, .turnLeft = false, .turnRight = false}},
+        {"Bat",
+         "down released in battle",
+         {{Down("2")}, {Up("2"), Down("down")}, {Up("down")}},
+         {.moving = 0, .runSpeed = 3}},
         {"Bat", "down released in peace", {{Down("down")}, {Up("down")}}, {.runSpeed = 1}},
-        {"Bat", "left button straightens", {{Click(0)}}, {.moving = 2, .turnLeft = false, .turnRight = false}},
+        {"Bat",
+         "left button straightens",
+         {{Click(0)}},
+         {.moving = 2, .turnLeft = false, .turnRight = false}},
         {"Bat", "o straightens", {{Down("o")}}, {.moving = 14, .turnLeft = false, .turnRight = false}},
         {"Bat", "middle button", {{Click(2)}}, {.moving = 4}},
-        {"THC7", "k with battle 1", {{Down("k")}}, {.moving = 15, .battle = 1, .runSpeed = 3, .battleState = 1}},
+        {"THC7",
+         "k with battle 1",
+         {{Down("k")}},
+         {.moving = 15, .battle = 1, .runSpeed = 3, .battleState = 1}},
         {"THC7", "y with battle 1", {{Down("y")}}, {.moving = 5, .battle = 1, .battleState = 1}},
         {"THC7", "u with battle 1", {{Down("u")}}, {.battle = 1, .runSpeed = 3, .randomPair = P{8, 9}}},
         {"THC7", "x", {{Down("x")}}, {.moving = 10, .battleState = 0}},
         {"THC7", "down held", {{Down("down")}}, {.moving = 12}},
         {"THC7", "middle button", {{Click(2)}}, {.moving = 4}},
         {"FC3", "x raises parameter 3", {{Down("x")}}, {.moving = 10, .flag3 = true}},
-        {"FC3", "y with battle 1", {{Down("y")}}, {.moving = 5, .battle = 1, .runSpeed = 3, .battleState = 1}},
+        {"FC3",
+         "y with battle 1",
+         {{Down("y")}},
+         {.moving = 5, .battle = 1, .runSpeed = 3, .battleState = 1}},
         {"FC3", "no middle button", {{Click(2)}}, {.moving = 0}},
         {"FC3", "right button", {{Click(1)}}, {.moving = 3}},
-        {"FC3", "turn flags every frame, no layer weight", {{Axis("Horizontal", -1)}},
+        {"FC3",
+         "turn flags every frame, no layer weight",
+         {{Axis("Horizontal", -1)}},
          {.turnLeft = true, .turnRight = false, .turnLayerWeight = 0}},
-        {"Dog", "u with battle 1, straightened", {{Down("u")}},
-         {.battle = 1, .runSpeed = 3, .battleState = 1, .randomPair = P{8, 9}, .turnLeft = false, .turnRight = false}},
+        {"Dog",
+         "u with battle 1, straightened",
+         {{Down("u")}},
+         {.battle = 1,
+          .runSpeed = 3,
+          .battleState = 1,
+          .randomPair = P{8, 9},
+          .turnLeft = false,
+          .turnRight = false}},
         {"Dog", "space straightens", {{Down("space")}}, {.moving = 6, .turnLeft = false, .turnRight = false}},
         {"Dog", "left button", {{Click(0)}}, {.moving = 2, .turnLeft = false}},
-        {"Dog", "turn flags while walking", {{Axis("Vertical", 1), Axis("Horizontal", -1)}},
+        {"Dog",
+         "turn flags while walking",
+         {{Axis("Vertical", 1), Axis("Horizontal", -1)}},
          {.turnLeft = true, .turnRight = false, .turnLayerWeight = 0, .log = "1"}},
-        {"Dog", "turn flags left alone standing", {{Axis("Vertical", 0.3f), Axis("Horizontal", -1)}},
+        {"Dog",
+         "turn flags left alone standing",
+         {{Axis("Vertical", 0.3f), Axis("Horizontal", -1)}},
          {.turnLeft = true, .turnRight = true, .log = "0.3"}},
         {"Centaur", "2 arms", {{Down("2")}}, {.battle = 1, .runSpeed = 3, .armed = true}},
         {"Centaur", "q while armed", {{Down("q")}, {Up("q")}}, {.armed = true}},
-        {"Centaur", "q again puts the weapon away",
+        {"Centaur",
+         "q again puts the weapon away",
          {{Down("2")}, {Up("2")}, {Down("q")}, {Up("q")}, {Down("q")}, {Up("q")}},
          {.battle = 0, .runSpeed = 1, .battleState = 0, .armed = false}},
-        {"Centaur", "u with battle 1", {{Down("u")}}, {.battle = 1, .runSpeed = 3, .battleState = 1, .randomPair = P{8, 9}}},
-        {"Centaur", "o clears the turn flags", {{Down("o")}}, {.moving = 14, .turnLeft = false, .turnRight = false}},
+        {"Centaur",
+         "u with battle 1",
+         {{Down("u")}},
+         {.battle = 1, .runSpeed = 3, .battleState = 1, .randomPair = P{8, 9}}},
+        {"Centaur",
+         "o clears the turn flags",
+         {{Down("o")}},
+         {.moving = 14, .turnLeft = false, .turnRight = false}},
         {"Centaur", "c does not", {{Down("c")}}, {.moving = 7, .turnLeft = true, .turnRight = true}},
         {"Centaur", "p pressed", {{Down("p")}}, {.moving = 11}},
         {"Centaur", "middle button", {{Click(2)}}, {.moving = 6}},
-        {"Centaur", "turn flags with layer weight", {{Axis("Vertical", -0.5f), Axis("Horizontal", 1)}},
+        {"Centaur",
+         "turn flags with layer weight",
+         {{Axis("Vertical", -0.5f), Axis("Horizontal", 1)}},
          {.turnLeft = false, .turnRight = true, .turnLayerWeight = 1, .log = "0.5"}},
-        {"Centaur", "no turn flags standing", {{Axis("Vertical", 0.2f), Axis("Horizontal", 1)}},
+        {"Centaur",
+         "no turn flags standing",
+         {{Axis("Vertical", 0.2f), Axis("Horizontal", 1)}},
          {.turnLayerWeight = 0, .log = "0.2"}},
 
         // Battle kind 3.
         {"Cyclops", "keeps its battle state at start", {{}}, {.runSpeed = 1, .battleState = 1}, 0, 1},
         {"Cyclops", "logs runSpeed while walking", {{Down("up")}}, {.moving = 1, .runSpeed = 1, .log = "1"}},
-        {"Cyclops", "logs the battle runSpeed", {{Down("2"), Down("up")}}, {.moving = 1, .runSpeed = 3, .log = "3"}},
+        {"Cyclops",
+         "logs the battle runSpeed",
+         {{Down("2"), Down("up")}},
+         {.moving = 1, .runSpeed = 3, .log = "3"}},
         {"Cyclops", "down held", {{Down("down")}}, {.moving = 2, .runSpeed = 1}},
         {"Cyclops", "space released", {{Down("space")}, {Up("space")}}, {.moving = 20}},
         {"Demon_B", "l pressed", {{Down("l")}}, {.moving = 5}},
@@ -291,15 +360,24 @@ TEST(PreviewControllers, StartSetsTheWalkingAndBattleMultipliers) {
         float w_sp, r_sp;
     };
     const Row rows[] = {
-        {"Wolf", 6, 3, 60, 20, 0, 0},        {"Angry_Flower", 0, 1.7f, 60, 20, 0, 0},
-        {"Ape_beast", 6, 3, 60, 20, 1, 3},   {"Raptor", 6, 3, 60, 20, 1, 3},
-        {"Demon", 6, 3, 60, 20, 1, 3},       {"Dragon", 6, 3, 60, 20, 1, 3},
-        {"WereWolf", 1.5f, 3, 60, 20, 1.5f, 3}, {"Bat", 6, 1, 60, 20, 6, 3},
-        {"Centaur", 6, 1, 60, 20, 6, 3},     {"Dog", 6, 1, 60, 20, 6, 3},
-        {"FC3", 6, 1, 60, 20, 6, 3},         {"THC7", 6, 1, 60, 20, 6, 3},
-        {"imp", 1, 1, 60, 20, 1, 3},         {"Cyclops", 1, 1, 60, 20, 1, 3},
-        {"Demon_B", 1, 1, 60, 20, 1, 3},     {"suc", 6, 1.7f, 60, 17, 0, 0},
-        {"goblin", 6, 1, 60, 20, 0, 0},      {"Ent", 6, 1.7f, 60, 20, 0, 0},
+        {"Wolf", 6, 3, 60, 20, 0, 0},
+        {"Angry_Flower", 0, 1.7f, 60, 20, 0, 0},
+        {"Ape_beast", 6, 3, 60, 20, 1, 3},
+        {"Raptor", 6, 3, 60, 20, 1, 3},
+        {"Demon", 6, 3, 60, 20, 1, 3},
+        {"Dragon", 6, 3, 60, 20, 1, 3},
+        {"WereWolf", 1.5f, 3, 60, 20, 1.5f, 3},
+        {"Bat", 6, 1, 60, 20, 6, 3},
+        {"Centaur", 6, 1, 60, 20, 6, 3},
+        {"Dog", 6, 1, 60, 20, 6, 3},
+        {"FC3", 6, 1, 60, 20, 6, 3},
+        {"THC7", 6, 1, 60, 20, 6, 3},
+        {"imp", 1, 1, 60, 20, 1, 3},
+        {"Cyclops", 1, 1, 60, 20, 1, 3},
+        {"Demon_B", 1, 1, 60, 20, 1, 3},
+        {"suc", 6, 1.7f, 60, 17, 0, 0},
+        {"goblin", 6, 1, 60, 20, 0, 0},
+        {"Ent", 6, 1.7f, 60, 20, 0, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.monster);
@@ -328,10 +406,10 @@ TEST(PreviewControllers, MovementTailsTurnWalkAndFall) {
         const char* what;
         bool onGround;
         float scaleZ, vertical, horizontal;
-        float yaw;        // degrees turned in the frame
-        float moveZ;      // moveDirection.z after the frame
-        float moveY;      // moveDirection.y after the frame
-        float dropY;      // height lost in the frame
+        float yaw;   // degrees turned in the frame
+        float moveZ; // moveDirection.z after the frame
+        float moveY; // moveDirection.y after the frame
+        float dropY; // height lost in the frame
     };
     const Row rows[] = {
         // In the air: only the default order turns there, and only B, C, D fall in the first frame.

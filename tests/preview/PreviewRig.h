@@ -76,7 +76,8 @@ struct Rig {
     }
     /// Frames without input until the body stands on the floor.
     void Settle() {
-        for (int i = 0; i < 5; ++i) Frame();
+        for (int i = 0; i < 5; ++i)
+            Frame();
         EXPECT_TRUE(body->isGrounded());
     }
 };

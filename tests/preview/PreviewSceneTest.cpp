@@ -36,7 +36,8 @@ TEST(PreviewScene, UnknownNamesListTheMonstersAndBuildNothing) {
         LogCapture log;
         EXPECT_EQ(game::BuildPreview(scene, name), 2);
         ASSERT_EQ(log.CountErrors(), 1);
-        for (const PreviewEntry& e : PreviewEntries()) EXPECT_NE(log.Lines()[0].text.find(e.monster), std::string::npos);
+        for (const PreviewEntry& e : PreviewEntries())
+            EXPECT_NE(log.Lines()[0].text.find(e.monster), std::string::npos);
         EXPECT_TRUE(scene.roots().empty());
     }
 }
@@ -74,12 +75,18 @@ TEST(PreviewScene, SettingsFileIsCheckedKeyByKey) {
         {R"({"controllers": {}})", "controllers.Angry_Flower_ctrl.speed"},
         {R"({"controllers": {"Angry_Flower_ctrl": {}}})", "controllers.Angry_Flower_ctrl.speed"},
         {R"({"controllers": {)" + flower + R"(, "Cat_ctrl": {}}})", "controllers.Cat_ctrl"},
-        {R"({"controllers": {)" + flower + R"(, "Wolf_ctrl": {"speed": -1}}})", "controllers.Wolf_ctrl.speed"},
-        {R"({"controllers": {)" + flower + R"(, "Wolf_ctrl": {"speed": "fast"}}})", "controllers.Wolf_ctrl.speed"},
-        {R"({"controllers": {)" + flower + R"(, "Wolf_ctrl": {"wolf_class": 1}}})", "controllers.Wolf_ctrl.wolf_class"},
-        {R"({"controllers": {)" + flower + R"(, "iguana_ctrl": {"iguana_class": 3}}})", "controllers.iguana_ctrl.iguana_class"},
-        {R"({"controllers": {)" + flower + R"(, "Ogre_control": {"ogre_class": 0}}})", "controllers.Ogre_control.ogre_class"},
-        {R"({"controllers": {)" + flower + R"(, "goblin_ctrl": {"goblin_class": 1.5}}})", "controllers.goblin_ctrl.goblin_class"},
+        {R"({"controllers": {)" + flower + R"(, "Wolf_ctrl": {"speed": -1}}})",
+         "controllers.Wolf_ctrl.speed"},
+        {R"({"controllers": {)" + flower + R"(, "Wolf_ctrl": {"speed": "fast"}}})",
+         "controllers.Wolf_ctrl.speed"},
+        {R"({"controllers": {)" + flower + R"(, "Wolf_ctrl": {"wolf_class": 1}}})",
+         "controllers.Wolf_ctrl.wolf_class"},
+        {R"({"controllers": {)" + flower + R"(, "iguana_ctrl": {"iguana_class": 3}}})",
+         "controllers.iguana_ctrl.iguana_class"},
+        {R"({"controllers": {)" + flower + R"(, "Ogre_control": {"ogre_class": 0}}})",
+         "controllers.Ogre_control.ogre_class"},
+        {R"({"controllers": {)" + flower + R"(, "goblin_ctrl": {"goblin_class": 1.5}}})",
+         "controllers.goblin_ctrl.goblin_class"},
         {R"({"controllers": {)" + flower + R"(}, "axes": {"sensitivity": 0}})", "axes.sensitivity"},
         {R"({"controllers": {)" + flower + R"(}, "axes": {"snap": 1}})", "axes.snap"},
         {R"({"controllers": {)" + flower + R"(}, "colour": 1})", "colour"},
@@ -96,7 +103,8 @@ TEST(PreviewScene, SettingsFileIsCheckedKeyByKey) {
 
     PreviewSettings good;
     ASSERT_TRUE(PreviewSettings::Parse(
-        R"({"controllers": {)" + flower + R"(, "suc_ctrl": {"suc_class": 2, "gravity": 9}}, "axes": {"snap": false}})",
+        R"({"controllers": {)" + flower +
+            R"(, "suc_ctrl": {"suc_class": 2, "gravity": 9}}, "axes": {"snap": false}})",
         "x", good, error))
         << error;
     auto suc = FindPreviewEntry("suc")->make();
@@ -124,7 +132,8 @@ TEST(PreviewScene, EveryMonsterStandsAndEachInputMovesItsAnimator) {
         Engine engine(scene);
         Input::Install(engine);
         Physics::Install(engine);
-        ASSERT_TRUE(game::PreviewScene::BuildMonster(scene, entry.monster, kAssets + "/bosses", PreviewSettings::DefaultPath()));
+        ASSERT_TRUE(game::PreviewScene::BuildMonster(scene, entry.monster, kAssets + "/bosses",
+                                                     PreviewSettings::DefaultPath()));
         EXPECT_NE(RenderSettings::skybox, nullptr);
         GameObject* model = scene.Find(entry.monster);
         ASSERT_NE(model, nullptr);
@@ -134,7 +143,8 @@ TEST(PreviewScene, EveryMonsterStandsAndEachInputMovesItsAnimator) {
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(control->ClassName(), entry.className);
         EXPECT_FALSE(model->GetComponentsInChildren<MeshRenderer>().empty());
-        for (int i = 0; i < 20; ++i) engine.RunFrame(kFrameSeconds);
+        for (int i = 0; i < 20; ++i)
+            engine.RunFrame(kFrameSeconds);
         EXPECT_TRUE(control->controller->isGrounded());
         EXPECT_NEAR(model->transform.position().y, 0, 0.05f);
         EXPECT_TRUE(anim->IsInState("idle"));
@@ -142,7 +152,8 @@ TEST(PreviewScene, EveryMonsterStandsAndEachInputMovesItsAnimator) {
         std::vector<Press> presses = {{"up"}};
         for (int b = 0; b < 3; ++b)
             if (control->MouseValues()[b] >= 0) presses.push_back({"", b});
-        for (const PreviewKey& k : control->Keys()) presses.push_back({k.key, 0, k.edge == KeyEdge::Released});
+        for (const PreviewKey& k : control->Keys())
+            presses.push_back({k.key, 0, k.edge == KeyEdge::Released});
         for (const Press& p : presses) {
             SCOPED_TRACE(p.key.empty() ? "mouse " + std::to_string(p.button) : p.key);
             if (p.key.empty()) {

@@ -34,8 +34,12 @@ const uint8_t* Pixel(const Image& img, vec3 screen) {
     return &img.rgba[static_cast<size_t>((y * img.width + x) * 4)];
 }
 
-bool SkyColoured(const uint8_t* px) { return px[2] > px[0] + 30; }
-bool FloorColoured(const uint8_t* px) { return px[1] > px[0] + 15 && px[1] > px[2] + 15; }
+bool SkyColoured(const uint8_t* px) {
+    return px[2] > px[0] + 30;
+}
+bool FloorColoured(const uint8_t* px) {
+    return px[1] > px[0] + 15 && px[1] > px[2] + 15;
+}
 
 TEST(PreviewWindow, WolfStandsOnTheFloorUnderTheSky) {
     testing_support::XvfbDisplay display;
@@ -91,7 +95,8 @@ TEST(PreviewWindow, WolfStandsOnTheFloorUnderTheSky) {
     // Holding "up" walks it forward on the floor.
     const vec3 start = wolf->transform.position();
     Input::InjectKey("up", true);
-    for (int i = 0; i < 30; ++i) engine.RunFrame(1.0 / 60.0);
+    for (int i = 0; i < 30; ++i)
+        engine.RunFrame(1.0 / 60.0);
     EXPECT_TRUE(wolf->GetComponent<Animator>()->IsInState("walk"));
     EXPECT_GT(wolf->transform.position().z - start.z, 0.5f);
     EXPECT_NEAR(wolf->transform.position().y, 0, 0.05f);

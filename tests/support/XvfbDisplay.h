@@ -18,23 +18,8 @@ class XvfbDisplay {
     /// Starts the server and waits (up to 10 s) until it accepts connections.
     explicit XvfbDisplay(const char* screen = "1280x720x24") {
         MarkGraphicsDriverUsed();
-        int fds[2];
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                  static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char digits[16] = {};
-        if (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], digits, sizeof digits - 1) > 0)
-            name_ = ":" + std::to_string(std::atoi(digits));
-        close(fds[0]);
+        // A loaded machine occasionally loses a start; a second try costs little.
+        for (int attempt = 0; attempt < 3 && name_.empty(); ++attempt) Start(screen);
     }
     ~XvfbDisplay() {
         if (pid_ > 0) {
@@ -50,6 +35,32 @@ class XvfbDisplay {
     const std::string& name() const { return name_; }
 
   private:
+    void Start(const char* screen) {
+        int fds[2];
+        if (access("/usr/bin/Xvfb", X_OK) != 0 || pipe(fds) != 0) return;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        // The server writes its display number once it accepts connections.
+        pollfd p{fds[0], POLLIN, 0};
+        char digits[16] = {};
+        if (pid > 0 && poll(&p, 1, 15000) == 1 && read(fds[0], digits, sizeof digits - 1) > 0 && digits[0] >= '0' &&
+            digits[0] <= '9') {
+            name_ = ":" + std::to_string(std::atoi(digits));
+            pid_ = pid;
+        } else if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        close(fds[0]);
+    }
+
     pid_t pid_ = -1;
     std::string name_;
 };

@@ -10,7 +10,8 @@ class Angry_Flower_ctrl : public PreviewBehaviour<Angry_Flower_ctrl> {
         {"i", KeyEdge::Pressed, 13},
         {"u", KeyEdge::Random, 11, 10},
     };
-    static constexpr PreviewRules kRules{.battleRun = {PreviewSpeed::From::Constant, 2.6f}, .keys = kKeys, .scaleFactor = false};
+    static constexpr PreviewRules kRules{
+        .battleRun = {PreviewSpeed::From::Constant, 2.6f}, .keys = kKeys, .scaleFactor = false};
 
     Angry_Flower_ctrl() : Behaviour(kRules, 0, 1.7f, 60, 20) {}
     std::string_view ClassName() const override { return "Angry_Flower_ctrl"; }

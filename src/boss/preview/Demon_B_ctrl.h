@@ -5,8 +5,8 @@
 class Demon_B_ctrl : public PreviewBehaviour<Demon_B_ctrl> {
   public:
     static constexpr PreviewKey kKeys[] = {
-        {"space", KeyEdge::Released, 20}, {"p", KeyEdge::PressRelease, 8, 9}, {"o", KeyEdge::Pressed, 12},
-        {"i", KeyEdge::Pressed, 13},      {"u", KeyEdge::Random, 11, 10},     {"c", KeyEdge::Pressed, 16},
+        {"space", KeyEdge::Released, 20},   {"p", KeyEdge::PressRelease, 8, 9}, {"o", KeyEdge::Pressed, 12},
+        {"i", KeyEdge::Pressed, 13},        {"u", KeyEdge::Random, 11, 10},     {"c", KeyEdge::Pressed, 16},
         {"l", KeyEdge::PressRelease, 5, 7},
     };
     static constexpr PreviewRules kRules{.kind = PreviewRules::Kind::Battle3, .downMoving = 2, .keys = kKeys};

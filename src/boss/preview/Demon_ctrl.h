@@ -6,9 +6,9 @@
 class Demon_ctrl : public PreviewBehaviour<Demon_ctrl> {
   public:
     static constexpr PreviewKey kKeys[] = {
-        {"space", KeyEdge::Released, 20}, {"m", KeyEdge::Pressed, 5},       {"p", KeyEdge::PressRelease, 8, 9},
-        {"o", KeyEdge::Pressed, 12},      {"i", KeyEdge::Pressed, 13},      {"u", KeyEdge::Random, 11, 10},
-        {"z", KeyEdge::Pressed, 14},      {"x", KeyEdge::Pressed, 15},      {"c", KeyEdge::Pressed, 16},
+        {"space", KeyEdge::Released, 20},     {"m", KeyEdge::Pressed, 5},  {"p", KeyEdge::PressRelease, 8, 9},
+        {"o", KeyEdge::Pressed, 12},          {"i", KeyEdge::Pressed, 13}, {"u", KeyEdge::Random, 11, 10},
+        {"z", KeyEdge::Pressed, 14},          {"x", KeyEdge::Pressed, 15}, {"c", KeyEdge::Pressed, 16},
         {"v", KeyEdge::PressRelease, 17, 18}, {"y", KeyEdge::Pressed, 19},
     };
     static constexpr PreviewRules kRules{.setup = PreviewRules::Setup::UnitWalk,

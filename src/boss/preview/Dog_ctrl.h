@@ -6,11 +6,8 @@
 class Dog_ctrl : public PreviewBehaviour<Dog_ctrl> {
   public:
     static constexpr PreviewKey kKeys[] = {
-        {"space", KeyEdge::Pressed, 6},
-        {"c", KeyEdge::Pressed, 7},
-        {"u", KeyEdge::Random, 8, 9, true},
-        {"i", KeyEdge::Pressed, 13},
-        {"o", KeyEdge::Pressed, 14},
+        {"space", KeyEdge::Pressed, 6}, {"c", KeyEdge::Pressed, 7},  {"u", KeyEdge::Random, 8, 9, true},
+        {"i", KeyEdge::Pressed, 13},    {"o", KeyEdge::Pressed, 14},
     };
     static constexpr PreviewRules kRules{.kind = PreviewRules::Kind::Battle2,
                                          .downMoving = 12,

@@ -8,7 +8,8 @@ class MR_ctrl : public PreviewBehaviour<MR_ctrl> {
         {"p", KeyEdge::PressRelease, 8, 9}, {"space", KeyEdge::Pressed, 7}, {"o", KeyEdge::Pressed, 12},
         {"i", KeyEdge::Pressed, 13},        {"u", KeyEdge::Random, 11, 10},
     };
-    static constexpr PreviewRules kRules{.battleRun = {PreviewSpeed::From::Constant, 2.6f}, .mouse = {3, 4, 5}, .keys = kKeys};
+    static constexpr PreviewRules kRules{
+        .battleRun = {PreviewSpeed::From::Constant, 2.6f}, .mouse = {3, 4, 5}, .keys = kKeys};
 
     MR_ctrl() : Behaviour(kRules, 6, 1.7f, 60, 20) {}
     std::string_view ClassName() const override { return "MR_ctrl"; }

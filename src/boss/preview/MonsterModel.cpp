@@ -21,7 +21,8 @@ MonsterModel MonsterModel::Build(platform::Scene& scene, const BossDefinition& d
         const BossPart& part = definition.parts[i];
         // Parents come before their children only by convention, so look them up by index.
         platform::Transform* under = &model.root->transform;
-        if (part.parentIndex >= 0 && part.parentIndex < static_cast<int>(i)) under = &model.parts[part.parentIndex]->transform;
+        if (part.parentIndex >= 0 && part.parentIndex < static_cast<int>(i))
+            under = &model.parts[part.parentIndex]->transform;
         platform::GameObject* g = scene.CreateObject(part.name, under);
         g->transform.localPosition = definition.PartLocalPosition(static_cast<int>(i));
         model.parts.push_back(g);
@@ -44,6 +45,7 @@ MonsterModel MonsterModel::Build(platform::Scene& scene, const BossDefinition& d
     }
     model.boundsMin = lo;
     model.boundsMax = hi;
-    if (definition.animator) model.root->AddComponent<platform::Animator>()->SetController(definition.animator);
+    if (definition.animator)
+        model.root->AddComponent<platform::Animator>()->SetController(definition.animator);
     return model;
 }

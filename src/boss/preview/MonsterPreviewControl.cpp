@@ -43,7 +43,8 @@ void MonsterPreviewControl::Update() {
     KeyTable();
     ExtraInput();
     TurnFlags(horizontal, vertical);
-    if (rules_->frameLog == PreviewRules::FrameLog::AbsVertical) platform::Log::Debugf("{}", std::fabs(vertical));
+    if (rules_->frameLog == PreviewRules::FrameLog::AbsVertical)
+        platform::Log::Debugf("{}", std::fabs(vertical));
     if (rules_->frameLog == PreviewRules::FrameLog::Horizontal) platform::Log::Debugf("{}", horizontal);
     Move(horizontal, vertical);
     AfterMove();
@@ -68,9 +69,12 @@ void MonsterPreviewControl::Straighten() {
 
 float MonsterPreviewControl::SpeedOf(const PreviewSpeed& s) const {
     switch (s.from) {
-    case PreviewSpeed::From::Walk: return w_sp * s.value;
-    case PreviewSpeed::From::Battle: return r_sp * s.value;
-    case PreviewSpeed::From::Constant: break;
+    case PreviewSpeed::From::Walk:
+        return w_sp * s.value;
+    case PreviewSpeed::From::Battle:
+        return r_sp * s.value;
+    case PreviewSpeed::From::Constant:
+        break;
     }
     return s.value;
 }
@@ -116,7 +120,8 @@ void MonsterPreviewControl::Walking() {
         SetMoving(rules_->downMoving);
         runSpeed = rules_->kind == PreviewRules::Kind::Plain ? SpeedOf(rules_->downRun) : 1.0f;
     }
-    if (rules_->kind != PreviewRules::Kind::Plain && Input::GetKeyUp("down")) runSpeed = battleMode() ? r_sp : 1.0f;
+    if (rules_->kind != PreviewRules::Kind::Plain && Input::GetKeyUp("down"))
+        runSpeed = battleMode() ? r_sp : 1.0f;
 }
 
 void MonsterPreviewControl::Mouse() {
@@ -162,7 +167,8 @@ void MonsterPreviewControl::KeyTable() {
             SetMoving(values[i]);
         }
     }
-    if (rules_->jumpOnGround && controller && controller->isGrounded() && Input::GetButton("Jump")) SetMoving(7);
+    if (rules_->jumpOnGround && controller && controller->isGrounded() && Input::GetButton("Jump"))
+        SetMoving(7);
 }
 
 void MonsterPreviewControl::RaiseTurnFlag(std::string_view name, bool value) {
@@ -192,10 +198,17 @@ void MonsterPreviewControl::Move(float horizontal, float vertical) {
     }
     bool turns = true;
     switch (rules_->tail) {
-    case Tail::A: break;
-    case Tail::B: turns = grounded; break;
-    case Tail::C: turns = grounded && vertical >= 0.1f; break;
-    case Tail::D: turns = grounded && std::fabs(vertical) > 0.2f; break;
+    case Tail::A:
+        break;
+    case Tail::B:
+        turns = grounded;
+        break;
+    case Tail::C:
+        turns = grounded && vertical >= 0.1f;
+        break;
+    case Tail::D:
+        turns = grounded && std::fabs(vertical) > 0.2f;
+        break;
     }
     if (turns) transform()->Rotate(platform::vec3(0, horizontal * turnSpeed * dt, 0));
     if (rules_->tail == Tail::A) {

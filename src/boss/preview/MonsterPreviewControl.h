@@ -107,7 +107,8 @@ class MonsterPreviewControl : public platform::Component {
     virtual std::span<const PreviewKey> Keys() const { return rules_->keys; }
 
   protected:
-    MonsterPreviewControl(const PreviewRules& rules, float speed, float runSpeed, float turnSpeed, float gravity);
+    MonsterPreviewControl(const PreviewRules& rules, float speed, float runSpeed, float turnSpeed,
+                          float gravity);
     MonsterPreviewControl(const MonsterPreviewControl& other) = default;
 
     const PreviewRules& rules() const { return *rules_; }

@@ -84,7 +84,9 @@ bool ReadNumber(const nlohmann::json& v, float lo, float hi, float& out, std::st
 
 } // namespace
 
-std::span<const PreviewEntry> PreviewEntries() { return kEntries; }
+std::span<const PreviewEntry> PreviewEntries() {
+    return kEntries;
+}
 
 const PreviewEntry* FindPreviewEntry(std::string_view monster) {
     for (const PreviewEntry& e : kEntries)
@@ -94,11 +96,14 @@ const PreviewEntry* FindPreviewEntry(std::string_view monster) {
 
 std::string PreviewNames() {
     std::string names;
-    for (const PreviewEntry& e : kEntries) names += (names.empty() ? "" : ", ") + std::string(e.monster);
+    for (const PreviewEntry& e : kEntries)
+        names += (names.empty() ? "" : ", ") + std::string(e.monster);
     return names;
 }
 
-std::string PreviewSettings::DefaultPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/preview/controllers.json"; }
+std::string PreviewSettings::DefaultPath() {
+    return std::string(CUBESLAYER_ASSET_DIR) + "/preview/controllers.json";
+}
 
 bool PreviewSettings::Load(const std::string& path, PreviewSettings& out, std::string& error) {
     std::string why;

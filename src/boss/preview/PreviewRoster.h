@@ -44,7 +44,8 @@ struct PreviewSettings {
     /// Reads and checks the file. On a problem: false and one line "path: key: problem".
     static bool Load(const std::string& path, PreviewSettings& out, std::string& error);
     /// The same from text already read; `source` names it in the error.
-    static bool Parse(std::string_view text, const std::string& source, PreviewSettings& out, std::string& error);
+    static bool Parse(std::string_view text, const std::string& source, PreviewSettings& out,
+                      std::string& error);
     /// Gives a controller the scene values of its class (before its Start).
     void Apply(MonsterPreviewControl& control) const;
 };

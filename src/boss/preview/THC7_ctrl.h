@@ -5,9 +5,10 @@
 class THC7_ctrl : public PreviewBehaviour<THC7_ctrl> {
   public:
     static constexpr PreviewKey kKeys[] = {
-        {"space", KeyEdge::Pressed, 6},      {"c", KeyEdge::Pressed, 7},           {"x", KeyEdge::Pressed, 10},
-        {"y", KeyEdge::Pressed, 5, 0, true}, {"u", KeyEdge::Random, 8, 9, true},   {"k", KeyEdge::Pressed, 15, 0, true},
-        {"i", KeyEdge::Pressed, 13},         {"o", KeyEdge::Pressed, 14},
+        {"space", KeyEdge::Pressed, 6},     {"c", KeyEdge::Pressed, 7},
+        {"x", KeyEdge::Pressed, 10},        {"y", KeyEdge::Pressed, 5, 0, true},
+        {"u", KeyEdge::Random, 8, 9, true}, {"k", KeyEdge::Pressed, 15, 0, true},
+        {"i", KeyEdge::Pressed, 13},        {"o", KeyEdge::Pressed, 14},
     };
     static constexpr PreviewRules kRules{.kind = PreviewRules::Kind::Battle2,
                                          .downMoving = 12,

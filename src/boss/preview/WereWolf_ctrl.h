@@ -5,8 +5,8 @@
 class WereWolf_ctrl : public PreviewBehaviour<WereWolf_ctrl> {
   public:
     static constexpr PreviewKey kKeys[] = {
-        {"x", KeyEdge::Pressed, 5},         {"space", KeyEdge::Released, 20}, {"p", KeyEdge::PressRelease, 8, 9},
-        {"o", KeyEdge::Pressed, 12},        {"i", KeyEdge::Pressed, 13},      {"u", KeyEdge::Random, 11, 10},
+        {"x", KeyEdge::Pressed, 5},  {"space", KeyEdge::Released, 20}, {"p", KeyEdge::PressRelease, 8, 9},
+        {"o", KeyEdge::Pressed, 12}, {"i", KeyEdge::Pressed, 13},      {"u", KeyEdge::Random, 11, 10},
         {"c", KeyEdge::Pressed, 16},
     };
     static constexpr PreviewRules kRules{.setup = PreviewRules::Setup::SpeedWalk,

@@ -6,7 +6,7 @@
 class Wolf_ctrl : public PreviewBehaviour<Wolf_ctrl> {
   public:
     static constexpr PreviewKey kKeys[] = {
-        {"space", KeyEdge::Pressed, 7}, {"m", KeyEdge::Pressed, 5},      {"o", KeyEdge::Pressed, 12},
+        {"space", KeyEdge::Pressed, 7}, {"m", KeyEdge::Pressed, 5},     {"o", KeyEdge::Pressed, 12},
         {"i", KeyEdge::Pressed, 13},    {"u", KeyEdge::Random, 11, 10},
     };
     static constexpr PreviewRules kRules{.keys = kKeys};

@@ -18,7 +18,8 @@ class goblin_ctrl : public PreviewMouseClass<goblin_ctrl> {
         {"p", KeyEdge::PressRelease, 11, 12},
     };
     static constexpr std::array<int, 3> kMouse[] = {{3, 4, -1}, {5, 6, 3}, {7, 8, -1}};
-    static constexpr PreviewRules kRules{.battleRun = {PreviewSpeed::From::Constant, 2.6f}, .keys = kKeysClass1};
+    static constexpr PreviewRules kRules{.battleRun = {PreviewSpeed::From::Constant, 2.6f},
+                                         .keys = kKeysClass1};
 
     int goblin_class = 1;
     static constexpr int goblin_ctrl::*kClassField = &goblin_ctrl::goblin_class;

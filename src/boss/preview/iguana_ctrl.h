@@ -5,7 +5,7 @@
 class iguana_ctrl : public PreviewMouseClass<iguana_ctrl> {
   public:
     static constexpr PreviewKey kKeys[] = {
-        {"o", KeyEdge::Pressed, 13},        {"i", KeyEdge::Pressed, 14},     {"u", KeyEdge::Random, 8, 12},
+        {"o", KeyEdge::Pressed, 13},         {"i", KeyEdge::Pressed, 14},     {"u", KeyEdge::Random, 8, 12},
         {"p", KeyEdge::PressRelease, 9, 10}, {"space", KeyEdge::Pressed, 11},
     };
     static constexpr std::array<int, 3> kMouse[] = {{3, 4, 5}, {6, 7, 4}};

@@ -31,7 +31,8 @@ void imp_ctrl::AfterMove() {
         lig->intensity += (kLitIntensity - lig->intensity) * std::min(1.0f, kRiseRate * dt);
         if (lig->intensity >= kTurnBack) lig_on = false;
     } else {
-        if (lig->intensity >= kOff) lig->intensity += (0.0f - lig->intensity) * std::min(1.0f, kFallRate * dt);
+        if (lig->intensity >= kOff)
+            lig->intensity += (0.0f - lig->intensity) * std::min(1.0f, kFallRate * dt);
         if (lig->intensity <= kOff) lig->SetEnabled(false);
     }
 }

@@ -15,8 +15,11 @@ class imp_ctrl : public PreviewBehaviour<imp_ctrl> {
         {"i", KeyEdge::Pressed, 13},
         {"u", KeyEdge::Random, 11, 10},
     };
-    static constexpr PreviewRules kRules{
-        .kind = PreviewRules::Kind::Battle3, .downMoving = 2, .mouse = {3, 4, 6}, .keys = kKeys, .scaleFactor = false};
+    static constexpr PreviewRules kRules{.kind = PreviewRules::Kind::Battle3,
+                                         .downMoving = 2,
+                                         .mouse = {3, 4, 6},
+                                         .keys = kKeys,
+                                         .scaleFactor = false};
     /// The light eases up to kLitIntensity and turns back once it reaches kTurnBack.
     static constexpr float kLitIntensity = 2.4f, kTurnBack = 2.36f, kOff = 0.1f;
     static constexpr float kRiseRate = 2.2f, kFallRate = 9.0f;
