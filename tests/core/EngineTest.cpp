@@ -93,3 +93,16 @@ TEST(WallClock, FrozenClockAdvancesOnlyWhenTold) {
     WallClock::UseSystemClock();
     EXPECT_FALSE(WallClock::IsFrozen());
 }
+
+TEST(WallClock, DatesBeyondTheClockLandOnItsEnds) {
+    // A damaged stored date must not overflow the conversion to the clock's ticks.
+    LocalDateTime far;
+    far.year = 5999;
+    EXPECT_EQ(WallClock::FromLocal(far), std::chrono::system_clock::time_point::max());
+    far.year = 0;
+    EXPECT_EQ(WallClock::FromLocal(far), std::chrono::system_clock::time_point::min());
+    LocalDateTime near;
+    near.year = 2200;
+    EXPECT_LT(WallClock::FromLocal(near), std::chrono::system_clock::time_point::max());
+    EXPECT_EQ(WallClock::ToLocal(WallClock::FromLocal(near)).year, 2200);
+}

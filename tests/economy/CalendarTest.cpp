@@ -19,7 +19,9 @@ TEST_F(CalendarTest, MomentsAreWrittenAndReadInTheTwelveHourForm) {
     EXPECT_EQ(back->dayOfYear, 66);
     EXPECT_EQ(CheckRealTimes::ParseMoment("12/31/2025 11:59:59 PM")->dayOfYear, 365);
     for (const char* bad : {"", "02/30/2026 01:00:00 AM", "13/01/2026 01:00:00 AM", "01/01/2026 00:10:00 AM",
-                            "01/01/2026 01:00:00 XM", "2026-01-01 01:00:00", "1/1/2026 1:00:00 AM"})
+                            "01/01/2026 01:00:00 XM", "2026-01-01 01:00:00", "1/1/2026 1:00:00 AM",
+                            // years no clock wrote, beyond the time type's range
+                            "12/31/5999 11:30:05 PM", "01/01/0000 01:00:00 AM"})
         EXPECT_FALSE(CheckRealTimes::ParseMoment(bad)) << bad;
 }
 

@@ -44,7 +44,14 @@ WallClock::TimePoint WallClock::FromLocal(const LocalDateTime& l) {
     tm.tm_min = l.minute;
     tm.tm_sec = l.second;
     tm.tm_isdst = -1;
-    return std::chrono::system_clock::from_time_t(std::mktime(&tm));
+    // The clock's ticks (nanoseconds) cover about 1678 to 2262: a damaged date beyond that
+    // would overflow the conversion, so it lands on the nearest end instead.
+    using namespace std::chrono;
+    constexpr auto kReach = duration_cast<seconds>(system_clock::duration::max()).count() - 1;
+    const std::time_t since = std::mktime(&tm);
+    if (since > kReach) return system_clock::time_point::max();
+    if (since < -kReach) return system_clock::time_point::min();
+    return system_clock::from_time_t(since);
 }
 
 void WallClock::Set(TimePoint t) { fixed_ = t; }

@@ -44,7 +44,8 @@ class WallClock {
     static TimePoint Now();
     static LocalDateTime LocalNow();
     static LocalDateTime ToLocal(TimePoint t);
-    /// The moment of a local date and time (mktime rules for out-of-range fields).
+    /// The moment of a local date and time (mktime rules for out-of-range fields); dates
+    /// beyond the clock's range give its first or last moment.
     static TimePoint FromLocal(const LocalDateTime& local);
 
     /// Freezes the clock at `t` (tests, replays); Advance moves a frozen clock.
