@@ -27,10 +27,22 @@ namespace game {
 namespace {
 
 void PrintUsage() {
-    std::puts("usage: cubeslayer [--headless] [--frames N] [--seed S] [--data-dir DIR] [--tuning FILE]\n"
-              "                  [--weapons FILE] [--fullscreen] [--screenshot PATH]  (writes frame N, or the first, as a PNG)\n"
-              "                  [--preview render|MONSTER]  (the renderer's sample stage, or one monster on its\n"
-              "                  preview controller, instead of the game)");
+    std::puts(
+        "usage: cubeslayer [flags]\n"
+        "  --headless              no window, sound or GPU (tests, benchmarks)\n"
+        "  --frames N              stop after N frames\n"
+        "  --seed S                seed of the random generator, so that runs repeat\n"
+        "  --data-dir DIR          where saves, settings and the log live\n"
+        "  --fullscreen            start in fullscreen (F11 switches)\n"
+        "  --screenshot PATH       write frame N (or the first) as a PNG and stop\n"
+        "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
+        "  --tuning FILE           other level tuning data\n"
+        "  --weapons FILE          another weapon table\n"
+        "  --ads on|off|nofill|failing, --ad-fill-rate F, --ad-load-seconds S\n"
+        "                          how the local advert service behaves\n"
+        "  --analytics on|off      record analytics events in analytics.jsonl\n"
+        "  --remote-config PATH    the remote settings file (default: the data folder's)\n"
+        "  --consent required|none|failing   the privacy consent service");
 }
 
 } // namespace
