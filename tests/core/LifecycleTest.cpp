@@ -18,9 +18,9 @@ namespace {
 
 struct World : ::testing::Test {
     World() { platform::Time::Reset(); }
+    Calls log; // before the scene: its end still writes OnDestroy here
     Scene scene;
     Engine engine{scene};
-    Calls log;
     // 0.02 s frames: exactly one physics step each.
     void Frame() { engine.RunFrame(0.02); }
 };
@@ -186,4 +186,17 @@ TEST_F(World, SceneLoadKeepsPersistentObjects) {
     EXPECT_NE(scene.Find("level"), nullptr);
     EXPECT_EQ(scene.Find("splash"), nullptr);
     EXPECT_EQ(scene.activeSceneName(), "Game");
+}
+
+TEST(SceneEnd, EveryAwokenComponentHearsOnDestroyOnce) {
+    Calls log;
+    {
+        Scene scene;
+        GameObject* a = scene.CreateObject("a");
+        a->AddComponent<RecordingComponent>(&log, "a");
+        scene.CreateObject("child", &a->transform)->AddComponent<RecordingComponent>(&log, "child");
+        scene.CreateInactive("asleep")->AddComponent<RecordingComponent>(&log, "asleep");
+        log.clear();
+    }
+    EXPECT_EQ(log, (Calls{"a.OnDestroy", "child.OnDestroy"})) << "never-awoken components hear nothing";
 }

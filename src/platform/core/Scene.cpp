@@ -76,6 +76,12 @@ Scene::~Scene() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    // The scene's end destroys every object: each awoken component hears OnDestroy while all
+    // objects still exist, so singletons and registrations are released before the memory.
+    for (Component* c : CollectComponents(false)) {
+        c->OnDestroy();
+        c->awoken_ = false;
+    }
     Resources::ClearBuilt();
     // Free children before parents; components may look at their objects in destructors.
     roots_.clear();
