@@ -16,10 +16,6 @@
 using platform::AudioSource;
 using platform::Log;
 
-AudioControl::~AudioControl() {
-    if (ins == this) ins = nullptr;
-}
-
 void AudioControl::Awake() {
     ins = this;
 }

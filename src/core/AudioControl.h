@@ -60,8 +60,6 @@ class AudioControl : public platform::Behaviour<AudioControl> {
 
     AudioControl() = default;
     AudioControl(const AudioControl&) = default;
-    /// A scene torn down without Destroy must not leave `ins` behind.
-    ~AudioControl() override;
 
     void Awake() override;
     void Start() override;

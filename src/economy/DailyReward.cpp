@@ -36,10 +36,6 @@ int DailyReward::WeaponOfDay(int d) {
 
 void DailyReward::Awake() { ins = this; }
 
-DailyReward::~DailyReward() {
-    if (ins == this) ins = nullptr;
-}
-
 void DailyReward::OnDestroy() {
     if (ins == this) ins = nullptr;
 }

@@ -52,8 +52,6 @@ class DailyReward : public platform::Behaviour<DailyReward> {
 
     DailyReward() = default;
     DailyReward(const DailyReward&) = default;
-    /// A scene torn down without Destroy must not leave `ins` behind.
-    ~DailyReward() override;
 
     void Awake() override;
     void Start() override;

@@ -58,10 +58,6 @@ void MainUI::Awake() {
     if (platform::Engine* engine = platform::Engine::Get()) engine->targetFrameRate = 60;
 }
 
-MainUI::~MainUI() {
-    if (ins == this) ins = nullptr;
-}
-
 void MainUI::OnDestroy() {
     if (ins == this) ins = nullptr;
 }

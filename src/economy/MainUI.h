@@ -103,8 +103,6 @@ class MainUI : public platform::Behaviour<MainUI> {
 
     MainUI() = default;
     MainUI(const MainUI&) = default;
-    /// A scene torn down without Destroy must not leave `ins` behind.
-    ~MainUI() override;
 
     void Awake() override;
     void Start() override;

@@ -31,10 +31,6 @@ bool Active(const GameObject* g) { return g && g->activeSelf(); }
 
 void MissionsUI::Awake() { ins = this; }
 
-MissionsUI::~MissionsUI() {
-    if (ins == this) ins = nullptr;
-}
-
 void MissionsUI::OnDestroy() {
     if (ins == this) ins = nullptr;
 }

@@ -76,8 +76,6 @@ class MissionsUI : public platform::Behaviour<MissionsUI> {
 
     MissionsUI() = default;
     MissionsUI(const MissionsUI&) = default;
-    /// A scene torn down without Destroy must not leave `ins` behind.
-    ~MissionsUI() override;
 
     void Awake() override;
     void Start() override;

@@ -49,10 +49,6 @@ vec3 MoneyFX::PositionOf(const GameObject* widget) {
 
 void MoneyFX::Awake() { ins = this; }
 
-MoneyFX::~MoneyFX() {
-    if (ins == this) ins = nullptr;
-}
-
 void MoneyFX::OnDestroy() {
     if (ins == this) ins = nullptr;
 }

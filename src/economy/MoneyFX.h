@@ -90,8 +90,6 @@ class MoneyFX : public platform::Behaviour<MoneyFX> {
 
     MoneyFX() = default;
     MoneyFX(const MoneyFX&) = default;
-    /// A scene torn down without Destroy must not leave `ins` behind.
-    ~MoneyFX() override;
 
     void Awake() override;
     void Start() override;

@@ -45,10 +45,6 @@ void ShopWeapons::Awake() {
     CheckSlots();
 }
 
-ShopWeapons::~ShopWeapons() {
-    if (ins == this) ins = nullptr;
-}
-
 void ShopWeapons::OnDestroy() {
     if (ins == this) ins = nullptr;
 }

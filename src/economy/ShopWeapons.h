@@ -89,8 +89,6 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
 
     ShopWeapons() = default;
     ShopWeapons(const ShopWeapons&) = default;
-    /// A scene torn down without Destroy must not leave `ins` behind.
-    ~ShopWeapons() override;
 
     void Awake() override;
     void Start() override;

@@ -41,10 +41,6 @@ int SpinHome::CurrentSegment() const {
 
 void SpinHome::Awake() { ins = this; }
 
-SpinHome::~SpinHome() {
-    if (ins == this) ins = nullptr;
-}
-
 void SpinHome::OnDestroy() {
     if (ins == this) ins = nullptr;
 }

@@ -70,8 +70,6 @@ class SpinHome : public platform::Behaviour<SpinHome> {
 
     SpinHome() = default;
     SpinHome(const SpinHome&) = default;
-    /// A scene torn down without Destroy must not leave `ins` behind.
-    ~SpinHome() override;
 
     void Awake() override;
     void Start() override;

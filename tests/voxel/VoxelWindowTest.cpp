@@ -13,11 +13,8 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <poll.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace platform;
