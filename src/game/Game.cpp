@@ -4,6 +4,7 @@
 #include "core/Data.h"
 #include "game/MapModels.h"
 #include "game/Preview.h"
+#include "game/SaveStress.h"
 #include "game/Scenes.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/GameClips.h"
@@ -15,12 +16,15 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveQueue.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/InterfaceLink.h"
 #include "services/ServiceHub.h"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace game {
 
@@ -36,13 +40,17 @@ void PrintUsage() {
         "  --fullscreen            start in fullscreen (F11 switches)\n"
         "  --screenshot PATH       write frame N (or the first) as a PNG and stop\n"
         "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
+        "  --assets DIR            read the game's data from DIR instead of the shipped assets/\n"
         "  --tuning FILE           other level tuning data\n"
         "  --weapons FILE          another weapon table\n"
         "  --ads on|off|nofill|failing, --ad-fill-rate F, --ad-load-seconds S\n"
         "                          how the local advert service behaves\n"
         "  --analytics on|off      record analytics events in analytics.jsonl\n"
         "  --remote-config PATH    the remote settings file (default: the data folder's)\n"
-        "  --consent required|none|failing   the privacy consent service");
+        "  --consent required|none|failing   the privacy consent service\n"
+        "  --save-stress JOURNAL   (with --headless) save over and over through the home screen, noting\n"
+        "                          each expected and each saved state in JOURNAL; for crash tests\n"
+        "  --save-stress-steps N   stop after N saved operations (default: run until stopped)");
 }
 
 } // namespace
@@ -67,6 +75,19 @@ int Main(int argc, char** argv) {
     platform::Random::Seed(static_cast<uint64_t>(seed));
 
     const bool headless = cl.Has("headless");
+    long long stressSteps = cl.GetInt("save-stress-steps", 0, &ok);
+    if (!ok || stressSteps < 0) {
+        platform::Log::Error("--save-stress-steps takes a whole number of steps, 0 or more");
+        return 2;
+    }
+    if (cl.Has("assets")) {
+        const std::string assets = cl.Get("assets", "");
+        if (assets.empty() || !std::filesystem::is_directory(assets)) {
+            platform::Log::Errorf("--assets {}: not a folder", assets);
+            return 2;
+        }
+        platform::AssetFolder::Set(assets);
+    }
 
     // Saved data: the folder and the log in it; then every scene-data file, so that a bad
     // one stops the program here with its one error line.
@@ -84,6 +105,7 @@ int Main(int argc, char** argv) {
     platform::InterfaceLink::Connect(engine, renderer); // input, pointer routing, the interface pass
     renderer.screenshotFolder = platform::DataFolder::Path(); // F12
     platform::SettingsStore::Main().AttachTo(engine);
+    platform::SaveQueue::AttachTo(engine);
     platform::RegisterGameClips();
     platform::AudioSystem::Open(headless);
     platform::AudioSystem::Attach(engine);
@@ -91,6 +113,14 @@ int Main(int argc, char** argv) {
     if (!services) {
         platform::SettingsStore::Main().Close();
         return 1;
+    }
+    std::unique_ptr<SaveStress> stress;
+    if (cl.Has("save-stress")) {
+        stress = SaveStress::Start(engine, cl.Get("save-stress", ""), stressSteps);
+        if (!stress) {
+            platform::SettingsStore::Main().Close();
+            return 1;
+        }
     }
     RegisterScenes(scene, setup);
     const std::string preview = cl.Get("preview", "");
@@ -128,6 +158,7 @@ int Main(int argc, char** argv) {
     engine.SendQuit();
     platform::AudioSystem::Close();
     platform::SettingsStore::Main().Close();
+    if (stress && exitCode == 0) exitCode = stress->exitCode();
     return exitCode;
 }
 

@@ -7,6 +7,7 @@
 #include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
 #include "economy/HomeScreen.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UiFactory.h"
 #include "game/Icons.h"
@@ -14,6 +15,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
 #include "core/Loading.h"
+#include "core/SaveStatusNotice.h"
 #include "core/StartGameLoading.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -68,6 +70,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     HomeScreen::Build(scene, home->transform());
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
     scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
+    SaveStatusNotice::Create(scene);
     BuildView(scene);
 }
 
@@ -79,7 +82,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
         platform::Log::Error(error);
         return false;
     };
-    if (!Data::LoadTuning(flags.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, error))
+    if (!Data::LoadTuning(flags.Get("tuning", platform::AssetFolder::File("tuning/data.json")), setup.tuning, error))
         return fail();
     if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
                            error))
@@ -87,7 +90,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return false;
     if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return false;
     if (!RegisterMapModels(DefaultMapModelList())) return false;
-    if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, error)) return fail();
+    if (!PushOutTuning::Load(platform::AssetFolder::File("tuning/push_out.json"), setup.pushOut, error)) return fail();
     if (!setup.bossBullets.LoadTuning(BossBulletsManagement::DefaultTuningPath(), error)) return fail();
     if (!setup.bossHealthbar.LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) return fail();
     const int levelCount = static_cast<int>(setup.tuning.cooldownMin.size());
