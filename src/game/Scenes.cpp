@@ -8,6 +8,7 @@
 #include "core/GameLoaderStart.h"
 #include "economy/HomeScreen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "game/Icons.h"
 #include "game/MapModels.h"
@@ -82,6 +83,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
         platform::Log::Error(error);
         return false;
     };
+    if (!platform::Theme::Load(platform::Theme::DefaultPath(), error)) return fail();
     if (!Data::LoadTuning(flags.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, error))
         return fail();
     if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
