@@ -1,30 +1,15 @@
 #include "game/Game.h"
 
-#include "core/AudioControl.h"
-#include "core/Data.h"
-#include "game/MapModels.h"
+#include "game/GameRuntime.h"
 #include "game/Preview.h"
 #include "game/SaveStress.h"
-#include "game/Scenes.h"
-#include "platform/audio/AudioSystem.h"
-#include "platform/audio/GameClips.h"
-#include "player/PlayerRig.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
-#include "platform/physics/Physics.h"
-#include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
-#include "platform/storage/AssetFolder.h"
-#include "platform/storage/DataFolder.h"
-#include "platform/storage/SaveQueue.h"
-#include "platform/storage/SettingsStore.h"
 #include "platform/ui/InterfaceLink.h"
-#include "services/ServiceHub.h"
 
 #include <cstdio>
-#include <filesystem>
 
 namespace game {
 
@@ -67,98 +52,51 @@ int Main(int argc, char** argv) {
         platform::Log::Error("--frames takes a whole number of frames, 0 or more");
         return 2;
     }
-    long long seed = cl.GetInt("seed", 1, &ok);
-    if (!ok) {
-        platform::Log::Error("--seed takes a whole number");
-        return 2;
-    }
-    platform::Random::Seed(static_cast<uint64_t>(seed));
-
-    const bool headless = cl.Has("headless");
     long long stressSteps = cl.GetInt("save-stress-steps", 0, &ok);
     if (!ok || stressSteps < 0) {
         platform::Log::Error("--save-stress-steps takes a whole number of steps, 0 or more");
         return 2;
     }
-    if (cl.Has("assets")) {
-        const std::string assets = cl.Get("assets", "");
-        if (assets.empty() || !std::filesystem::is_directory(assets)) {
-            platform::Log::Errorf("--assets {}: not a folder", assets);
-            return 2;
-        }
-        platform::AssetFolder::Set(assets);
-    }
-
-    // Saved data: the folder and the log in it; then every scene-data file, so that a bad
-    // one stops the program here with its one error line.
-    if (!platform::DataFolder::Open(cl.Get("data-dir", ""))) return 1;
-    platform::Log::SetFile(platform::DataFolder::File("cubeslayer.log"));
-    SceneSetup setup;
-    if (!LoadSceneData(setup, cl)) return 1;
-    platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
-
-    platform::Scene scene;
-    platform::Engine engine(scene);
-    platform::Physics::Install(engine);
-    platform::Renderer renderer;
-    renderer.Attach(engine);
-    platform::InterfaceLink::Connect(engine, renderer); // input, pointer routing, the interface pass
-    renderer.screenshotFolder = platform::DataFolder::Path(); // F12
-    platform::SettingsStore::Main().AttachTo(engine);
-    platform::SaveQueue::AttachTo(engine);
-    platform::RegisterGameClips();
-    platform::AudioSystem::Open(headless);
-    platform::AudioSystem::Attach(engine);
-    std::unique_ptr<ServiceHub> services = ServiceHub::Create(engine, cl, "", headless);
-    if (!services) {
-        platform::SettingsStore::Main().Close();
-        return 1;
-    }
+    int exitCode = 0;
+    std::unique_ptr<GameRuntime> game = GameRuntime::Create(cl, exitCode);
+    if (!game) return exitCode;
+    platform::Scene& scene = game->scene();
+    platform::Engine& engine = game->engine();
     std::unique_ptr<SaveStress> stress;
     if (cl.Has("save-stress")) {
         stress = SaveStress::Start(engine, cl.Get("save-stress", ""), stressSteps);
-        if (!stress) {
-            platform::SettingsStore::Main().Close();
-            return 1;
-        }
+        if (!stress) return 1;
     }
-    RegisterScenes(scene, setup);
+
     const std::string preview = cl.Get("preview", "");
     if (preview.empty()) {
         scene.LoadScene(kFirstScene);
     } else if (int code = BuildPreview(scene, preview)) {
-        platform::SettingsStore::Main().Close();
         return code;
     }
 
-    int exitCode = 0;
-    if (headless) {
+    if (game->headless()) {
         platform::HeadlessBackend backend;
         engine.Run(backend, frames);
-    } else {
-        platform::Window::Options options;
-        options.fullscreen = cl.Has("fullscreen");
-        std::string error;
-        std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
-        if (!window) {
-            platform::Log::Error(error);
-            exitCode = 1;
-        } else {
-            window->Connect(renderer);
-            platform::InterfaceLink::ConnectWindow();
-            const std::string screenshot = cl.Get("screenshot", "");
-            if (!screenshot.empty()) {
-                if (frames == 0) frames = 1;
-                renderer.CaptureAfterFrames(static_cast<int>(frames), screenshot);
-            }
-            engine.Run(*window, frames);
-            if (!screenshot.empty() && renderer.screenshotsWritten() == 0) exitCode = 1;
-        }
+        return stress ? stress->exitCode() : 0;
     }
-    engine.SendQuit();
-    platform::AudioSystem::Close();
-    platform::SettingsStore::Main().Close();
-    if (stress && exitCode == 0) exitCode = stress->exitCode();
+    platform::Window::Options options;
+    options.fullscreen = cl.Has("fullscreen");
+    std::string error;
+    std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
+    if (!window) {
+        platform::Log::Error(error);
+        return 1;
+    }
+    window->Connect(game->renderer());
+    platform::InterfaceLink::ConnectWindow();
+    const std::string screenshot = cl.Get("screenshot", "");
+    if (!screenshot.empty()) {
+        if (frames == 0) frames = 1;
+        game->renderer().CaptureAfterFrames(static_cast<int>(frames), screenshot);
+    }
+    engine.Run(*window, frames);
+    if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
     return exitCode;
 }
 
