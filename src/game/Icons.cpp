@@ -94,10 +94,11 @@ VoxColor Rgb(uint32_t hex) {
 }
 
 /// Draws voxels into a square picture, fitted and centred.
-platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees = 22, float pitchDegrees = 24) {
+platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees = 22, float pitchDegrees = 24,
+                            int size = kIconSize) {
     platform::Image img;
-    img.width = img.height = kIconSize;
-    img.rgba.assign(static_cast<size_t>(kIconSize * kIconSize * 4), 0);
+    img.width = img.height = size;
+    img.rgba.assign(static_cast<size_t>(size * size * 4), 0);
     if (voxels.empty()) return img;
 
     const float yaw = glm::radians(yawDegrees), pitch = glm::radians(pitchDegrees);
@@ -142,7 +143,7 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
     std::sort(faces.begin(), faces.end(), [](const Face& a, const Face& b) { return a.depth > b.depth; });
 
     // Painted large, then averaged down: smooth edges without a rasteriser's seams.
-    const int big = kIconSize * kSupersample;
+    const int big = size * kSupersample;
     const float margin = 0.08f * big;
     const float scale = (big - 2 * margin) / std::max(hi.x - lo.x, hi.y - lo.y);
     const glm::vec2 offset = glm::vec2(big) * 0.5f - (lo + hi) * 0.5f * scale * glm::vec2(1, -1);
@@ -166,10 +167,10 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
             }
     }
 
-    std::vector<float> alpha(static_cast<size_t>(kIconSize * kIconSize), 0.0f);
+    std::vector<float> alpha(static_cast<size_t>(size * size), 0.0f);
     std::vector<glm::vec3> colour(alpha.size(), glm::vec3(0.0f));
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x) {
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
             glm::vec4 sum(0.0f);
             for (int sy = 0; sy < kSupersample; ++sy)
                 for (int sx = 0; sx < kSupersample; ++sx) {
@@ -177,24 +178,24 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
                     sum += glm::vec4(glm::vec3(c) * c.w, c.w);
                 }
             sum /= static_cast<float>(kSupersample * kSupersample);
-            const size_t i = static_cast<size_t>(y * kIconSize + x);
+            const size_t i = static_cast<size_t>(y * size + x);
             alpha[i] = sum.w;
             colour[i] = sum.w > 0 ? glm::vec3(sum) / sum.w : glm::vec3(0.0f);
         }
     // The outline: the shape grown by a few pixels, dark, under the icon.
     const glm::vec3 ink(0.05f, 0.06f, 0.12f);
     const int reach = 3;
-    for (int y = 0; y < kIconSize; ++y)
-        for (int x = 0; x < kIconSize; ++x) {
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
             float grown = 0;
             for (int dy = -reach; dy <= reach; ++dy)
                 for (int dx = -reach; dx <= reach; ++dx) {
                     const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= kIconSize || ny >= kIconSize) continue;
+                    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
                     const float fall = std::clamp(reach + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
-                    grown = std::max(grown, alpha[static_cast<size_t>(ny * kIconSize + nx)] * fall);
+                    grown = std::max(grown, alpha[static_cast<size_t>(ny * size + nx)] * fall);
                 }
-            const size_t i = static_cast<size_t>(y * kIconSize + x);
+            const size_t i = static_cast<size_t>(y * size + x);
             const float a = alpha[i] + grown * 0.9f * (1 - alpha[i]);
             const glm::vec3 c = a > 0 ? (colour[i] * alpha[i] + ink * grown * 0.9f * (1 - alpha[i])) / a : glm::vec3(0.0f);
             uint8_t* px = &img.rgba[i * 4];
@@ -330,17 +331,51 @@ std::vector<Voxel> GiftShape() {
     });
 }
 
-std::vector<Voxel> WheelShape() {
-    return Relief(26, [](float x, float y) -> Column {
-        const float r = std::hypot(x, y);
-        if (y > 9.5f && std::fabs(x) < (13.5f - y) * 0.7f) return {kRed, -2, 1}; // the pointer
-        if (r > 11.5f) return {};
-        if (r > 10) return {kGoldDark, 0, 3};
-        if (r < 2.2f) return {kGold, -1, 3};
-        const int segment = static_cast<int>(std::floor((std::atan2(y, x) + glm::pi<float>()) / (glm::two_pi<float>() / 6)));
+/// Six coloured segments in a gold rim; `first` is where the first boundary lies (degrees
+/// from +x, counter-clockwise); with `pointer` a red tip over the top.
+std::vector<Voxel> WheelShape(int side, float first, bool pointer) {
+    const float radius = side * 0.46f;
+    return Relief(side, [=](float x, float y) -> Column {
+        const float r = std::hypot(x, y) / radius; // 1 at the rim's edge
+        if (pointer && y > radius * 0.8f && std::fabs(x) < (radius * 1.13f - y) * 0.7f) return {kRed, -2, 1};
+        if (r > 1) return {};
+        if (r > 0.87f) {
+            // Lights round the rim, one in the middle of each segment and one on each boundary.
+            const float a = std::atan2(y, x) - glm::radians(first);
+            const float along = std::fabs(std::remainder(a, glm::two_pi<float>() / 12)) * radius;
+            return {along < radius * 0.05f && std::fabs(r - 0.935f) < 0.045f ? kGoldLight : kGoldDark, 0, 3};
+        }
+        if (r < 0.19f) return {r < 0.1f ? kGoldLight : kGold, -1, 3};
+        const float a = std::atan2(y, x) - glm::radians(first);
+        const int segment = static_cast<int>(std::floor(std::fmod(a + 4 * glm::two_pi<float>(), glm::two_pi<float>()) / (glm::two_pi<float>() / 6)));
         static const VoxColor colours[3] = {kBlue, kPurple, kGreen};
         return {segment % 2 == 0 ? kWhite : colours[(segment / 2) % 3], 0, 3};
     });
+}
+
+std::vector<Voxel> PointerShape() {
+    return Relief(20, [](float x, float y) -> Column {
+        if (y > 8 || y < -8 || std::fabs(x) > (y + 8) * 0.55f) return {};
+        return {std::fabs(x) > (y + 8) * 0.55f - 1.5f || y > 6.5f ? kRedDark : kRed, 0, 3};
+    });
+}
+
+/// Soft light rays from the middle, for the glow that turns behind the boss.
+platform::Image Rays(int side, int count) {
+    platform::Image img;
+    img.width = img.height = side;
+    img.rgba.assign(static_cast<size_t>(side * side * 4), 255);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            const float dx = (x + 0.5f) / side * 2 - 1, dy = (y + 0.5f) / side * 2 - 1;
+            const float r = std::hypot(dx, dy);
+            const float wave = 0.5f + 0.5f * std::cos(std::atan2(dy, dx) * static_cast<float>(count));
+            const float ray = std::clamp((wave - 0.35f) / 0.4f, 0.0f, 1.0f);
+            const float fade = std::pow(std::clamp(1 - r, 0.0f, 1.0f), 1.4f);
+            img.rgba[static_cast<size_t>((y * side + x) * 4 + 3)] =
+                static_cast<uint8_t>(std::clamp(ray * fade + 0.35f * fade * fade, 0.0f, 1.0f) * 255.0f);
+        }
+    return img;
 }
 
 std::vector<Voxel> HealShape() {
@@ -461,7 +496,7 @@ void RegisterInterfaceIcons() {
     Register("Icons/Shop", PaintVoxels(ShopShape()));
     Register("Icons/Mission", PaintVoxels(MissionShape()));
     Register("Icons/Gift", PaintVoxels(GiftShape()));
-    Register("Icons/Wheel", PaintVoxels(WheelShape()));
+    Register("Icons/Wheel", PaintVoxels(WheelShape(26, 0, true)));
     Register("Icons/Heal", PaintVoxels(HealShape()));
     Register("Icons/Shield", PaintVoxels(ShieldShape()));
     Register("Icons/Crosshair", PaintVoxels(CrosshairShape()));
@@ -469,6 +504,11 @@ void RegisterInterfaceIcons() {
     Register("Icons/Advert", PaintVoxels(AdvertShape()));
     Register("Icons/Close", PaintVoxels(CloseShape()));
     Register("Icons/Back", PaintVoxels(BackShape()));
+    // The spin panel's wheel, face on, its boundaries between the prizes laid at 60 k degrees
+    // from the top; its pointer; the rays behind the boss on the home screen.
+    Register("Interface/Wheel Board", PaintVoxels(WheelShape(64, 30, false), 0, 0, 320));
+    Register("Interface/Wheel Pointer", PaintVoxels(PointerShape()));
+    Register("Interface/Rays", Rays(256, 12));
     // The gold prizes: one coin, and a small pile.
     Register("Weapons Image/100", PaintVoxels(CoinShape(11.5f, 24)));
     const std::vector<Voxel> coin = CoinShape(8.5f, 18);

@@ -81,4 +81,6 @@ TEST(Icons, InterfaceIconsArePaintedOutlinedAndLaidOnASheetToLookAt) {
     // The gold prizes are coins too.
     EXPECT_GT(Coverage("Weapons Image/100"), 0.3);
     EXPECT_GT(Coverage("Weapons Image/200"), 0.3);
+    for (const char* picture : {"Interface/Wheel Board", "Interface/Wheel Pointer", "Interface/Rays"})
+        EXPECT_GT(Coverage(picture), 0.1) << picture;
 }
