@@ -3,6 +3,7 @@
 #include "game/GameRuntime.h"
 #include "game/Preview.h"
 #include "game/Replay.h"
+#include "game/SaveStress.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,6 +26,7 @@ void PrintUsage() {
         "  --fullscreen            start in fullscreen (F11 switches)\n"
         "  --screenshot PATH       write frame N (or the first) as a PNG and stop\n"
         "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
+        "  --assets DIR            read the game's data from DIR instead of the shipped assets/\n"
         "  --tuning FILE           other level tuning data\n"
         "  --weapons FILE          another weapon table\n"
         "  --ads on|off|nofill|failing, --ad-fill-rate F, --ad-load-seconds S\n"
@@ -39,7 +41,10 @@ void PrintUsage() {
         "  --print-hash            at the end, print the state line (hash, gold, stars, weapons, boss\n"
         "                          health and voxels, player health, level) of this run\n"
         "  --wall-clock YYYY-MM-DDTHH:MM:SS   the local date and time the run starts at (headless\n"
-        "                          runs and recordings then move the clock by frames, not real time)");
+        "                          runs and recordings then move the clock by frames, not real time)\n"
+        "  --save-stress JOURNAL   (with --headless) save over and over through the home screen, noting\n"
+        "                          each expected and each saved state in JOURNAL; for crash tests\n"
+        "  --save-stress-steps N   stop after N saved operations (default: run until stopped)");
 }
 
 } // namespace
@@ -61,10 +66,20 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     if (!session.Prepare(given, exitCode)) return exitCode;
     const platform::CommandLine& cl = session.flags();
     frames = session.frames(frames);
+    long long stressSteps = cl.GetInt("save-stress-steps", 0, &ok);
+    if (!ok || stressSteps < 0) {
+        platform::Log::Error("--save-stress-steps takes a whole number of steps, 0 or more");
+        return 2;
+    }
     std::unique_ptr<GameRuntime> game = GameRuntime::Create(cl, exitCode);
     if (!game) return exitCode;
     platform::Scene& scene = game->scene();
     platform::Engine& engine = game->engine();
+    std::unique_ptr<SaveStress> stress;
+    if (cl.Has("save-stress")) {
+        stress = SaveStress::Start(engine, cl.Get("save-stress", ""), stressSteps);
+        if (!stress) return 1;
+    }
 
     const std::string preview = cl.Get("preview", "");
     if (preview.empty()) {
@@ -78,7 +93,7 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     if (game->headless()) {
         platform::HeadlessBackend backend;
         engine.Run(session.Wrap(backend), frames);
-        return session.Finish(0);
+        return session.Finish(stress ? stress->exitCode() : 0);
     }
     platform::Window::Options options;
     options.fullscreen = cl.Has("fullscreen");
