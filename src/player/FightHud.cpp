@@ -1,7 +1,6 @@
 #include "player/FightHud.h"
 
 #include "core/Data.h"
-#include "economy/ShopWeapons.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -22,6 +21,18 @@ using platform::vec4;
 void FightHud::Update() {
     const bool fight = Data::ins && Data::ins->ingame;
     if (content && content->activeSelf() != fight) content->SetActive(fight);
+    if (!WeaponControl::ins) return;
+    for (size_t s = 0; s < slotPicture.size(); ++s) {
+        const int id = WeaponControl::ins->id[s];
+        if (!slotPicture[s] || id == shownId_[s]) continue;
+        slotPicture[s]->SetPicture("Weapons Image/" + std::to_string(id));
+        shownId_[s] = id;
+    }
+}
+
+void FightHud::RemapReferences(const platform::CloneMap& map) {
+    content = map.Remap(content);
+    for (auto& picture : slotPicture) picture = map.Remap(picture);
 }
 
 namespace {
@@ -76,13 +87,15 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     weapons.release = hint->gameObject();
 
     // Slot buttons along the top, each with its picture, ammunition, reload ring and badge.
-    ShopWeapons* shop = ShopWeapons::ins;
     for (int s = 0; s < WeaponControl::kSlots; ++s) {
         const vec2 at(-170.0f + 170.0f * static_cast<float>(s), 430.0f);
         platform::Button* slot = UiFactory::CreateButton(root, "Slot " + std::to_string(s), "", at, vec2(140));
         slot->onClick += [&weapons, s] { weapons.SelectWeapon(s); };
         weapons.weaponUI[s] = slot->gameObject();
-        if (shop) shop->weaponsImage[s] = slot->gameObject()->GetComponent<UiImage>();
+        UiImage* picture = UiFactory::CreateImage(slot->transform(), "Picture", vec2(0, 8), vec2(126, 80));
+        picture->preserveAspect = true;
+        picture->raycastTarget = false;
+        hud->slotPicture[s] = picture;
         weapons.bulletsText[s] =
             UiFactory::CreateText(slot->transform(), "Bullets", "", 26, vec2(0, -50), vec2(130, 34));
         weapons.cooldownImage[s] = CooldownRing(slot->transform(), vec2(140));
