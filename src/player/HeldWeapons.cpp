@@ -2,6 +2,7 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/render/VoxelMesh.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 #include "player/WeaponTable.h"
 #include "voxel/VoxFile.h"
@@ -204,7 +205,7 @@ bool ReadModel(const json& entry, const std::filesystem::path& folder, const Wea
 
 } // namespace
 
-std::string HeldWeaponModels::DefaultPath() { return CUBESLAYER_ASSET_DIR "/weapons/weapons.json"; }
+std::string HeldWeaponModels::DefaultPath() { return platform::AssetFolder::File("weapons/weapons.json"); }
 
 bool HeldWeaponModels::Load(const std::string& listPath, const WeaponTable& table, vec3 grenadeColor,
                             HeldWeaponModels& out, std::string& error) {

@@ -1,6 +1,7 @@
 #include "player/PlayerView.h"
 
 #include "core/TuningFile.h"
+#include "platform/storage/AssetFolder.h"
 
 #include <fmt/format.h>
 
@@ -20,7 +21,7 @@ bool ReadPoint(TuningFile& file, const nlohmann::json& v, const std::string& key
 
 } // namespace
 
-std::string PlayerView::DefaultPath() { return CUBESLAYER_ASSET_DIR "/player/view.json"; }
+std::string PlayerView::DefaultPath() { return platform::AssetFolder::File("player/view.json"); }
 
 bool PlayerView::Load(const std::string& path, int levelCount, PlayerView& out, std::string& error) {
     TuningFile file(path);

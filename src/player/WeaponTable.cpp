@@ -1,6 +1,7 @@
 #include "player/WeaponTable.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 
 #include <fmt/format.h>
@@ -192,7 +193,7 @@ const char* WeaponTable::KindName(WeaponKind kind) {
     return "";
 }
 
-std::string WeaponTable::DefaultPath() { return CUBESLAYER_ASSET_DIR "/player/weapons.json"; }
+std::string WeaponTable::DefaultPath() { return platform::AssetFolder::File("player/weapons.json"); }
 
 bool WeaponTable::Load(const std::string& path, WeaponTable& out, std::string& error) {
     std::string why;

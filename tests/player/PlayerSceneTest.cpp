@@ -18,6 +18,8 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/UiFactory.h"
+#include "platform/ui/UiImage.h"
 #include "player/GunRecoil.h"
 #include "player/PlayerControl.h"
 #include "player/PlayerRig.h"
@@ -217,6 +219,45 @@ TEST_F(PlayerSceneTest, AGamepadWalksLooksAndFires) {
     const vec3 still = player->transform()->position();
     Frames(10);
     EXPECT_LT(glm::distance(player->transform()->position(), still), 0.01f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PlayerSceneTest, TheSecondLookAreaStrokesTheLookControl) {
+    // A second pad in the upper left of the screen, away from the look pad.
+    player->joytLook2 = UiFactory::CreateJoystick(&scene->Find("Fight HUD")->transform, "Look 2",
+                                                  Joystick::Mode::Floating, vec2(-600, 300), vec2(500, 300), 220);
+    StartFight();
+    const float yaw = player->transform()->eulerAngles().y;
+    const vec2 from(Screen::width * 0.2f, Screen::height * 0.2f);
+    Input::InjectPointer(PointerEvent::Kind::Down, 3, from);
+    Frame();
+    EXPECT_EQ(player->bbb, 1);
+    EXPECT_TRUE(player->joytLook->held()) << "forwarded as a press";
+    for (int i = 1; i <= 5; ++i) {
+        Input::InjectPointer(PointerEvent::Kind::Move, 3, from + vec2(10.0f * i, 0));
+        Frame();
+    }
+    EXPECT_GT(player->joytLook->Direction().x, 0.0f) << "and its drags";
+    EXPECT_GT(math::WrapAngle(player->transform()->eulerAngles().y - yaw), 1.0f) << "so the body turns right";
+    Input::InjectPointer(PointerEvent::Kind::Up, 3, from + vec2(50, 0));
+    Frames(2);
+    EXPECT_EQ(player->bbb, 0);
+    EXPECT_FALSE(player->joytLook->held()) << "and the release";
+}
+
+TEST_F(PlayerSceneTest, TheHealthBarEasesToTheHealthLeft) {
+    StartFight();
+    player->healthSpeed = 1;
+    player->healthMax = 100;
+    player->TakeDamge(40);
+    EXPECT_NEAR(player->health, 0.6f, 1e-6f);
+    Frame();
+    EXPECT_NEAR(player->healthbar->fillAmount(), 1.0f - 0.02f, 1e-4f) << "one frame's step of healthSpeed";
+    Frames(25);
+    EXPECT_NEAR(player->healthbar->fillAmount(), 0.6f, 1e-4f) << "and no further";
 }
 
 } // namespace
