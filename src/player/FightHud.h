@@ -18,15 +18,17 @@ class FightHud : public platform::Behaviour<FightHud> {
   public:
     /// Everything on the screen; shown exactly while a fight runs (not owned).
     platform::GameObject* content = nullptr;
-    /// Per slot button: the picture of the weapon the slot holds (not owned).
-    std::array<platform::UiImage*, 3> slotPicture{};
+    /// The weapon picture on each slot button, following the weapons' slot ids.
+    std::array<platform::UiImage*, 3> slotPictures{};
 
-    /// Shows the screen during a fight and follows the slots' weapons with their pictures.
     void Update() override;
-    void RemapReferences(const platform::CloneMap& map) override;
+    void RemapReferences(const platform::CloneMap& map) override {
+        content = map.Remap(content);
+        for (auto& p : slotPictures) p = map.Remap(p);
+    }
 
   private:
-    std::array<int, 3> shownId_{-1, -1, -1};
+    std::array<int, 3> shownIds_{-1, -1, -1};
 };
 
 /// Builds the screen on its own canvas and hands its widgets to the player and the weapons.
