@@ -1,6 +1,7 @@
 #include "economy/HomeScreen.h"
 
 #include "economy/DailyReward.h"
+#include "economy/DesktopSettingsPanel.h"
 #include "economy/MainUI.h"
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
@@ -191,6 +192,7 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     menu->gdprButton = AddButton(T(menu->settingUI), "Privacy options", vec2(0, -260), vec2(360, 80), [menu] { menu->OnCornfirmAds(); })->gameObject();
     AddButton(T(menu->settingUI), "Rate us", vec2(420, -260), vec2(260, 80), [menu] { menu->OpenRateGame(true); });
     AddButton(T(menu->settingUI), "Back", vec2(780, 440), vec2(180, 70), [menu] { menu->OpenSeting(false); });
+    DesktopSettingsPanel::Build(scene, canvas, *menu);
 
     // --- Gold shop and rating ---
     menu->shopGoldUI = AddPanel(canvas, "Shop Gold", "GOLD");
