@@ -10,6 +10,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 
@@ -21,8 +22,6 @@ using namespace platform;
 
 namespace {
 
-const vec4 kPanelColour{0.08f, 0.1f, 0.16f, 1.0f};
-const vec4 kHeadingColour{1.0f, 0.8f, 0.2f, 1.0f};
 constexpr const char* kSwitchCaptions[DesktopSettingsPanel::kSwitches][2] = {
     {"Fullscreen: Off", "Fullscreen: On"},
     {"VSync: Off", "VSync: On"},
@@ -40,7 +39,7 @@ void SetCaption(Button* b, const char* caption) {
 
 Text* Label(Transform* parent, const std::string& name, const std::string& text, vec2 at, vec2 size,
             TextAnchor alignment = TextAnchor::MiddleLeft) {
-    Text* t = UiFactory::CreateText(parent, name, text, 30, at, size);
+    Text* t = UiFactory::CreateText(parent, name, text, Theme::Current().smallSize, at, size);
     t->alignment = alignment;
     return t;
 }
@@ -78,6 +77,8 @@ std::string RangeCaption(int which, float value) {
 // --- Building ---
 
 DesktopSettingsPanel* DesktopSettingsPanel::Build(Scene& scene, Transform* canvas, MainUI& menu) {
+    using Look = UiFactory::Look;
+    const Theme& th = Theme::Current();
     GameObject* holder = scene.CreateInactive("DesktopSettings", canvas);
     holder->AddComponent<RectTransform>()->Stretch();
     DesktopSettings* settings = holder->AddComponent<DesktopSettings>();
@@ -86,27 +87,35 @@ DesktopSettingsPanel* DesktopSettingsPanel::Build(Scene& scene, Transform* canva
     DesktopSettingsPanel* p = holder->AddComponent<DesktopSettingsPanel>();
     p->settings = settings;
 
+    // The page covers the settings panel with the same box, so it reads as a page of it.
     p->page = UiFactory::CreatePanel(&holder->transform, "Desktop");
     settings->panel = p->page;
     Transform* page = &p->page->gameObject()->transform;
-    UiFactory::CreateImage(page, "Backdrop", vec2(0), vec2(1800, 1000), "", kPanelColour);
-    UiFactory::CreateText(page, "Title", "DESKTOP", 56, vec2(0, 440), vec2(1200, 80))->bold = true;
-    UiFactory::CreateButton(page, "Back", "Back", vec2(780, 440), vec2(180, 70))->onClick += [p] { p->Open(false); };
+    UiImage* shade = UiFactory::CreateImage(page, "Shade", vec2(0), vec2(0), "", th.shade);
+    shade->SetPicture(0u);
+    shade->type = UiImage::Type::Simple;
+    shade->gameObject()->GetComponent<RectTransform>()->Stretch(-400);
+    UiFactory::CreateBox(page, "Backdrop", vec2(0, -42), vec2(1760, 916), Look::Panel);
+    UiFactory::CreateText(page, "Title", "DESKTOP", th.titleSize, vec2(0, 350), vec2(1100, 80))->bold = true;
+    Button* back = UiFactory::CreateButton(page, "Back", "Back", vec2(760, 350), vec2(200, 90));
+    UiFactory::Style(back, Look::Secondary);
+    back->onClick += [p] { p->Open(false); };
 
     // --- Left: window, look and pads ---
-    Label(page, "Display Heading", "Display and look", vec2(-450, 370), vec2(800, 50), TextAnchor::MiddleCenter)->color =
-        kHeadingColour;
-    const vec2 switchAt[kSwitches] = {{-650, 310}, {-250, 310}, {-450, 240}, {-450, 170}};
-    const vec2 switchSize[kSwitches] = {{380, 60}, {380, 60}, {780, 60}, {780, 60}};
+    Label(page, "Display Heading", "Display and look", vec2(-440, 270), vec2(800, 50), TextAnchor::MiddleCenter)->color =
+        th.accent;
+    const vec2 switchAt[kSwitches] = {{-640, 200}, {-240, 200}, {-440, 115}, {-440, 30}};
+    const vec2 switchSize[kSwitches] = {{390, 74}, {390, 74}, {790, 74}, {790, 74}};
     for (int k = 0; k < kSwitches; ++k) {
         Button* b = UiFactory::CreateButton(page, kSwitchCaptions[k][0], kSwitchCaptions[k][0], switchAt[k], switchSize[k]);
+        UiFactory::Style(b, Look::Card);
         b->onClick += [p, k] { p->Flip(static_cast<Switch>(k)); };
         p->switches[k] = b;
     }
-    Label(page, "Window Size Label", "Window size", vec2(-690, 100), vec2(300, 50));
+    Label(page, "Window Size Label", "Window size", vec2(-680, -52), vec2(300, 50));
     std::vector<std::string> sizes;
     for (const auto& s : limits.windowSizes) sizes.push_back(SizeCaption(s[0], s[1]));
-    p->windowSize = UiFactory::CreateDropdown(page, "Window Size", sizes, vec2(-300, 100), vec2(460, 60));
+    p->windowSize = UiFactory::CreateDropdown(page, "Window Size", sizes, vec2(-290, -52), vec2(460, 70));
     p->windowSize->onValueChanged += [p](int index) {
         const auto& list = p->settings->limits.windowSizes;
         if (index >= 0 && index < static_cast<int>(list.size())) p->settings->SetWindowSize(list[index][0], list[index][1]);
@@ -117,40 +126,46 @@ DesktopSettingsPanel* DesktopSettingsPanel::Build(Scene& scene, Transform* canva
     const float rangeMax[kRanges] = {limits.fieldOfViewMax, limits.sensitivityMax, limits.sensitivityMax,
                                      limits.sensitivityMax, 1.0f, limits.joystickSizeMax};
     for (int k = 0; k < kRanges; ++k) {
-        const float y = 20 - 75.0f * k;
-        Label(page, std::string(kRangeLabels[k]) + " Label", kRangeLabels[k], vec2(-690, y), vec2(300, 50));
-        Slider* s = UiFactory::CreateSlider(page, kRangeLabels[k], vec2(-320, y), vec2(400, 36), rangeMin[k], rangeMax[k]);
+        const float y = -130 - 64.0f * k;
+        Label(page, std::string(kRangeLabels[k]) + " Label", kRangeLabels[k], vec2(-680, y), vec2(300, 50));
+        Slider* s = UiFactory::CreateSlider(page, kRangeLabels[k], vec2(-330, y), vec2(380, 34), rangeMin[k], rangeMax[k]);
         s->wholeNumbers = k == kFieldOfView;
         s->onValueChanged += [p, k](float v) { p->Changed(static_cast<Range>(k), v); };
         p->sliders[k] = s;
-        p->sliderValues[k] = Label(page, std::string(kRangeLabels[k]) + " Value", "", vec2(-30, y), vec2(140, 50),
+        p->sliderValues[k] = Label(page, std::string(kRangeLabels[k]) + " Value", "", vec2(-50, y), vec2(140, 50),
                                    TextAnchor::MiddleRight);
     }
 
     // --- Right: keys ---
-    Label(page, "Keys Heading", "Keys", vec2(450, 370), vec2(800, 50), TextAnchor::MiddleCenter)->color = kHeadingColour;
+    Label(page, "Keys Heading", "Keys", vec2(440, 270), vec2(800, 50), TextAnchor::MiddleCenter)->color = th.accent;
     const auto actions = KeyBindings::actions();
+    // Two columns of seven: a key button keeps the theme's least touch height.
     for (int i = 0; i < static_cast<int>(actions.size()); ++i) {
-        const float y = 315 - 55.0f * i;
-        Label(page, std::string(actions[i].label), std::string(actions[i].label), vec2(300, y), vec2(360, 46));
-        Button* b = UiFactory::CreateButton(page, "Key " + std::string(actions[i].name), "", vec2(680, y), vec2(260, 46));
+        const float x = i < 7 ? 0.0f : 390.0f;
+        const float y = 200 - 82.0f * static_cast<float>(i % 7);
+        Label(page, std::string(actions[i].label), std::string(actions[i].label), vec2(170 + x, y), vec2(210, 60));
+        Button* b = UiFactory::CreateButton(page, "Key " + std::string(actions[i].name), "", vec2(355 + x, y), vec2(160, 72));
+        UiFactory::Style(b, Look::Secondary);
         b->onClick += [p, i] { p->StartRebind(i); };
         p->keyButtons.push_back(b);
     }
-    Label(page, "Escape Note", "Esc: pause menu (fixed)", vec2(300, 315 - 55.0f * actions.size()), vec2(520, 46))->color =
-        vec4(0.7f, 0.7f, 0.7f, 1);
-    p->status = Label(page, "Status", "", vec2(330, -440), vec2(620, 50));
-    UiFactory::CreateButton(page, "Reset Keys", "Reset keys", vec2(740, -440), vec2(200, 56))->onClick += [p] {
+    Label(page, "Escape Note", "Esc: pause menu (cannot be rebound)", vec2(440, -372), vec2(760, 50),
+          TextAnchor::MiddleCenter)
+        ->color = th.textMuted;
+    p->status = Label(page, "Status", "", vec2(350, -448), vec2(580, 50));
+    Button* reset = UiFactory::CreateButton(page, "Reset Keys", "Reset keys", vec2(750, -448), vec2(200, 72));
+    UiFactory::Style(reset, Look::Secondary);
+    reset->onClick += [p] {
         p->settings->ResetKeys();
         p->status->text = "Every key is back on its default";
         p->Refresh();
     };
     p->page->Play("close", 0, 1);
 
-    // The way in, on the menu's settings panel.
+    // The way in, under the settings panel's privacy and rating row.
     if (menu.settingUI) {
         Transform* settingsPage = &menu.settingUI->gameObject()->transform;
-        UiFactory::CreateButton(settingsPage, "Desktop", "Desktop settings", vec2(-420, -260), vec2(360, 80))->onClick +=
+        UiFactory::CreateButton(settingsPage, "Desktop", "Desktop settings", vec2(0, -445), vec2(500, 80))->onClick +=
             [p] { p->Open(true); };
     }
     holder->SetActive(true);

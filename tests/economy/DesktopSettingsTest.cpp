@@ -549,6 +549,7 @@ TEST_F(DesktopPageTest, TheDesktopPageInAWindow) {
     settings->SetWindowSize(1280, 720);
 
     Press("Settings");
+    ASSERT_TRUE(shown.Shoot(*engine, "settings_with_desktop.png", 20)) << "the way in, on the settings panel";
     Press("Desktop");
     Press("Key fire");
     ASSERT_TRUE(shown.Shoot(*engine, "desktop_settings.png"));

@@ -55,13 +55,14 @@ class EconomyWindow {
     bool Shoot(platform::Engine& engine, const std::string& name, int frames = 30) {
         const std::string path = std::string(CUBESLAYER_TEST_BIN_DIR) + "/" + name;
         std::filesystem::remove(path);
+        const int before = renderer.screenshotsWritten();
         renderer.CaptureAfterFrames(frames, path);
         for (int i = 0; i < frames; ++i) {
             window->PollEvents();
             engine.RunFrame(1.0 / 60.0);
             window->Present();
         }
-        return renderer.screenshotsWritten() == 1 && platform::ReadPng(path, shot);
+        return renderer.screenshotsWritten() == before + 1 && platform::ReadPng(path, shot);
     }
 
     std::string why;
