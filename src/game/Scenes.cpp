@@ -7,6 +7,7 @@
 #include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
 #include "economy/DailyReward.h"
+#include "economy/DesktopSettings.h"
 #include "economy/HomeScreen.h"
 #include "economy/MainUI.h"
 #include "economy/MissionsUI.h"
@@ -114,6 +115,8 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
         !DailyReward().LoadSceneData(DailyReward::DefaultDataPath()) ||
         !SpinHome().LoadSceneData(SpinHome::DefaultDataPath()) || !MoneyFX().LoadSceneData(MoneyFX::DefaultDataPath()))
         return false;
+    DesktopSettings::Limits desktopLimits;
+    if (!DesktopSettings::LoadLimits(DesktopSettings::DefaultDataPath(), desktopLimits)) return false;
     if (!MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) return fail();
     if (!RegisterIcons(setup.levels.levelName)) return false;
     std::vector<std::string> problems;
