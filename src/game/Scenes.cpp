@@ -7,6 +7,7 @@
 #include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
 #include "economy/HomeScreen.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
@@ -15,6 +16,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
 #include "core/Loading.h"
+#include "core/SaveStatusNotice.h"
 #include "core/StartGameLoading.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -72,6 +74,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     LevelScreens::Build(scene, setup.screens, screens);
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
     scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
+    SaveStatusNotice::Create(scene);
     BuildView(scene);
 }
 
@@ -84,7 +87,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
         return false;
     };
     if (!platform::Theme::Load(platform::Theme::DefaultPath(), error)) return fail();
-    if (!Data::LoadTuning(flags.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, error))
+    if (!Data::LoadTuning(flags.Get("tuning", platform::AssetFolder::File("tuning/data.json")), setup.tuning, error))
         return fail();
     if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
                            error))
@@ -92,7 +95,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return false;
     if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return false;
     if (!RegisterMapModels(DefaultMapModelList())) return false;
-    if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, error)) return fail();
+    if (!PushOutTuning::Load(platform::AssetFolder::File("tuning/push_out.json"), setup.pushOut, error)) return fail();
     if (!setup.bossBullets.LoadTuning(BossBulletsManagement::DefaultTuningPath(), error)) return fail();
     if (!setup.bossHealthbar.LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) return fail();
     const int levelCount = static_cast<int>(setup.tuning.cooldownMin.size());
