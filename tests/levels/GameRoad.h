@@ -64,7 +64,12 @@ class GameRoad {
 
     void Frames(int n, double dt = 1.0 / 30) {
         for (int i = 0; i < n; ++i) {
-            if (window) window->PollEvents();
+            if (window) {
+                window->PollEvents();
+                // The virtual display has no window manager: a stray focus change must not
+                // pause the game under the test.
+                game->engine().SetPaused(false);
+            }
             game->engine().RunFrame(dt);
             if (window && !undrawn_) window->Present();
         }
