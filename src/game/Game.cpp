@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "game/FightTest.h"
 #include "game/GameRuntime.h"
 #include "game/Preview.h"
 #include "platform/core/CommandLine.h"
@@ -24,6 +25,9 @@ void PrintUsage() {
         "  --fullscreen            start in fullscreen (F11 switches)\n"
         "  --screenshot PATH       write frame N (or the first) as a PNG and stop\n"
         "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
+        "  --fight-test NAME       fight one monster of the roster in the arena (--level N: on level N)\n"
+        "  --fire SECONDS|all      in a fight test, aim at the boss and hold fire for that long\n"
+        "  --fight-picture PATH    in a fight test, write the boss idle beside it shot apart, then stop"
         "  --tuning FILE           other level tuning data\n"
         "  --weapons FILE          another weapon table\n"
         "  --ads on|off|nofill|failing, --ad-fill-rate F, --ad-load-seconds S\n"
@@ -54,7 +58,11 @@ int Main(int argc, char** argv) {
     platform::Engine& engine = game->engine();
 
     const std::string preview = cl.Get("preview", "");
-    if (preview.empty()) {
+    if (cl.Has("fight-test")) {
+        FightTestOptions fight;
+        if (!FightTestOptions::Parse(cl, fight, exitCode)) return exitCode;
+        if (int code = FightTest::Build(scene, &game->renderer(), fight)) return code;
+    } else if (preview.empty()) {
         scene.LoadScene(kFirstScene);
     } else if (int code = BuildPreview(scene, preview)) {
         return code;
@@ -82,6 +90,7 @@ int Main(int argc, char** argv) {
     }
     engine.Run(*window, frames);
     if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
+    if (cl.Has("fight-picture") && game->renderer().screenshotsWritten() < 2) exitCode = 1;
     return exitCode;
 }
 
