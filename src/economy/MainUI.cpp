@@ -17,6 +17,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Services.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -331,7 +332,7 @@ bool MainUI::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string MainUI::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/main_ui.json"; }
+std::string MainUI::DefaultDataPath() { return platform::AssetFolder::File("economy/main_ui.json"); }
 
 void MainUI::RemapReferences(const platform::CloneMap& map) {
     homeUI = map.Remap(homeUI);

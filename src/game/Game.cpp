@@ -3,6 +3,8 @@
 #include "game/FightTest.h"
 #include "game/GameRuntime.h"
 #include "game/Preview.h"
+#include "game/Replay.h"
+#include "game/SaveStress.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -27,35 +29,61 @@ void PrintUsage() {
         "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
         "  --fight-test NAME       fight one monster of the roster in the arena (--level N: on level N)\n"
         "  --fire SECONDS|all      in a fight test, aim at the boss and hold fire for that long\n"
-        "  --fight-picture PATH    in a fight test, write the boss idle beside it shot apart, then stop"
+        "  --fight-picture PATH    in a fight test, write the boss idle beside it shot apart, then stop\n"
+        "  --assets DIR            read the game's data from DIR instead of the shipped assets/\n"
         "  --tuning FILE           other level tuning data\n"
         "  --weapons FILE          another weapon table\n"
         "  --ads on|off|nofill|failing, --ad-fill-rate F, --ad-load-seconds S\n"
         "                          how the local advert service behaves\n"
         "  --analytics on|off      record analytics events in analytics.jsonl\n"
         "  --remote-config PATH    the remote settings file (default: the data folder's)\n"
-        "  --consent required|none|failing   the privacy consent service");
+        "  --consent required|none|failing   the privacy consent service\n"
+        "  --record FILE           write the seed, the clock, the flags, the saves and every input event\n"
+        "                          of this run to FILE, and the state hash it ends on\n"
+        "  --replay FILE           play a recorded run back headless; prints its state line and exits\n"
+        "                          with 1 when the state differs from the recorded one\n"
+        "  --print-hash            at the end, print the state line (hash, gold, stars, weapons, boss\n"
+        "                          health and voxels, player health, level) of this run\n"
+        "  --wall-clock YYYY-MM-DDTHH:MM:SS   the local date and time the run starts at (headless\n"
+        "                          runs and recordings then move the clock by frames, not real time)\n"
+        "  --save-stress JOURNAL   (with --headless) save over and over through the home screen, noting\n"
+        "                          each expected and each saved state in JOURNAL; for crash tests\n"
+        "  --save-stress-steps N   stop after N saved operations (default: run until stopped)");
 }
 
 } // namespace
 
-int Main(int argc, char** argv) {
-    platform::CommandLine cl(argc, argv);
-    if (cl.Has("help")) {
+int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started) {
+    platform::CommandLine given(argc, argv);
+    if (given.Has("help")) {
         PrintUsage();
         return 0;
     }
     bool ok = true;
-    long long frames = cl.GetInt("frames", 0, &ok);
+    long long frames = given.GetInt("frames", 0, &ok);
     if (!ok || frames < 0) {
         platform::Log::Error("--frames takes a whole number of frames, 0 or more");
         return 2;
     }
     int exitCode = 0;
+    RunSession session; // --record, --replay: outlives the game, whose saves it may remove
+    if (!session.Prepare(given, exitCode)) return exitCode;
+    const platform::CommandLine& cl = session.flags();
+    frames = session.frames(frames);
+    long long stressSteps = cl.GetInt("save-stress-steps", 0, &ok);
+    if (!ok || stressSteps < 0) {
+        platform::Log::Error("--save-stress-steps takes a whole number of steps, 0 or more");
+        return 2;
+    }
     std::unique_ptr<GameRuntime> game = GameRuntime::Create(cl, exitCode);
     if (!game) return exitCode;
     platform::Scene& scene = game->scene();
     platform::Engine& engine = game->engine();
+    std::unique_ptr<SaveStress> stress;
+    if (cl.Has("save-stress")) {
+        stress = SaveStress::Start(engine, cl.Get("save-stress", ""), stressSteps);
+        if (!stress) return 1;
+    }
 
     const std::string preview = cl.Get("preview", "");
     if (cl.Has("fight-test")) {
@@ -67,11 +95,13 @@ int Main(int argc, char** argv) {
     } else if (int code = BuildPreview(scene, preview)) {
         return code;
     }
+    session.Begin();
+    if (started) started(*game);
 
     if (game->headless()) {
         platform::HeadlessBackend backend;
-        engine.Run(backend, frames);
-        return 0;
+        engine.Run(session.Wrap(backend), frames);
+        return session.Finish(stress ? stress->exitCode() : 0);
     }
     platform::Window::Options options;
     options.fullscreen = cl.Has("fullscreen");
@@ -88,10 +118,10 @@ int Main(int argc, char** argv) {
         if (frames == 0) frames = 1;
         game->renderer().CaptureAfterFrames(static_cast<int>(frames), screenshot);
     }
-    engine.Run(*window, frames);
+    engine.Run(session.Wrap(*window), frames);
     if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
     if (cl.Has("fight-picture") && game->renderer().screenshotsWritten() < 2) exitCode = 1;
-    return exitCode;
+    return session.Finish(exitCode);
 }
 
 } // namespace game

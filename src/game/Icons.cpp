@@ -3,6 +3,7 @@
 #include "boss/BossDefinition.h"
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 #include "voxel/VoxFile.h"
 
@@ -136,14 +137,14 @@ bool PaintWeapons(const std::string& folder) {
 bool RegisterIcons(const std::vector<std::string>& levelBosses) {
     Register("Weapons Image/100", Coin(1));
     Register("Weapons Image/200", Coin(2));
-    bool ok = PaintWeapons(std::string(CUBESLAYER_ASSET_DIR) + "/weapons");
+    bool ok = PaintWeapons(platform::AssetFolder::File("weapons"));
     std::map<std::string, platform::Image> bossPictures;
     for (size_t level = 0; level < levelBosses.size(); ++level) {
         const std::string& name = levelBosses[level];
         if (!bossPictures.count(name)) {
             BossDefinition def;
             std::vector<std::string> problems;
-            const std::string path = fmt::format("{}/bosses/{}/boss.json", CUBESLAYER_ASSET_DIR, name);
+            const std::string path = fmt::format("{}/bosses/{}/boss.json", platform::AssetFolder::Path(), name);
             if (!BossDefinition::Load(path, def, problems)) {
                 for (auto& p : problems) platform::Log::Error(p);
                 ok = false;

@@ -7,13 +7,16 @@
 #include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
 #include "economy/HomeScreen.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "game/Icons.h"
 #include "game/MapModels.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
 #include "core/Loading.h"
+#include "core/SaveStatusNotice.h"
 #include "core/StartGameLoading.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -50,7 +53,8 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     // Data first: its first-run values must precede every other component's reads.
     scene.CreateObject("Data")->AddComponent<Data>(setup.tuning);
     scene.CreateObject("AudioControl")->AddComponent<AudioControl>(setup.audio);
-    scene.CreateObject("Loading")->AddComponent<Loading>();
+    LevelScreens::Targets screens;
+    screens.loading = scene.CreateObject("Loading")->AddComponent<Loading>();
     scene.CreateObject("Map")->AddComponent<AutoCreateMap>(setup.arena);
     platform::GameObject* pool = scene.CreateInactive("VoxelsPushOut");
     pool->AddComponent<VoxelsPushOut>()->Configure(setup.pushOut);
@@ -58,16 +62,19 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     scene.CreateObject("Boss Bullets")->AddComponent<BossBulletsManagement>(setup.bossBullets)->RegisterTemplates();
     scene.CreateObject("Boss Healthbar")->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
     BuildPlayer(scene, setup.player);
-    scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
-    scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
-    scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
-    scene.CreateObject("ShowWeakPoint")->AddComponent<ShowWeakPoint>();
+    screens.missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
+    screens.victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
+    screens.defeated = scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
+    screens.weakPoints = scene.CreateObject("ShowWeakPoint")->AddComponent<ShowWeakPoint>();
     scene.CreateObject("MiniBossControl")->AddComponent<MiniBossControl>(setup.miniBosses);
-    scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
+    screens.select = scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
     platform::Canvas* home = platform::UiFactory::CreateCanvas(scene, "Home Canvas");
-    HomeScreen::Build(scene, home->transform());
+    screens.menu = HomeScreen::Build(scene, home->transform()).menu;
+    // The level road's screens, wired to the components before their first frame.
+    LevelScreens::Build(scene, setup.screens, screens);
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
     scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
+    SaveStatusNotice::Create(scene);
     BuildView(scene);
 }
 
@@ -79,7 +86,8 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
         platform::Log::Error(error);
         return false;
     };
-    if (!Data::LoadTuning(flags.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, error))
+    if (!platform::Theme::Load(platform::Theme::DefaultPath(), error)) return fail();
+    if (!Data::LoadTuning(flags.Get("tuning", platform::AssetFolder::File("tuning/data.json")), setup.tuning, error))
         return fail();
     if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
                            error))
@@ -87,7 +95,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return false;
     if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return false;
     if (!RegisterMapModels(DefaultMapModelList())) return false;
-    if (!PushOutTuning::Load(CUBESLAYER_ASSET_DIR "/tuning/push_out.json", setup.pushOut, error)) return fail();
+    if (!PushOutTuning::Load(platform::AssetFolder::File("tuning/push_out.json"), setup.pushOut, error)) return fail();
     if (!setup.bossBullets.LoadTuning(BossBulletsManagement::DefaultTuningPath(), error)) return fail();
     if (!setup.bossHealthbar.LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) return fail();
     const int levelCount = static_cast<int>(setup.tuning.cooldownMin.size());
@@ -95,6 +103,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.missions.LoadSceneData(MissionLevels::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.miniBosses.LoadSceneData(MiniBossControl::DefaultDataPath(), levelCount, error)) return fail();
+    if (!setup.screens.Load(LevelScreensLayout::DefaultPath(), error)) return fail();
     if (!MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) return fail();
     if (!RegisterIcons(setup.levels.levelName)) return false;
     std::vector<std::string> problems;

@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 
@@ -46,6 +47,8 @@ std::string MissionLevels::TimeGoalText(float goal) {
 
 void MissionLevels::SetupStart() {
     level = SelectLevel::LevelNow();
+    SetActive(startContent, true);
+    SetActive(endContent, false);
     const auto i = static_cast<size_t>(level);
     if (mapImage) mapImage->SetPicture("Level Images/" + std::to_string(level + 1));
     if (i < time.size()) SetText(seconds, TimeGoalText(time[i]));
@@ -62,6 +65,10 @@ void MissionLevels::StartPlay() {
 void MissionLevels::SetupEnd(bool win) {
     const auto i = static_cast<size_t>(level);
     const bool known = i < infor.size();
+    SetActive(startContent, false);
+    SetActive(endContent, true);
+    SetActive(loseLogo, !win);
+    SetActive(nextButton, win);
     if (win) {
         const int gold = i < goldsEachLevel.size() ? goldsEachLevel[i] : 0;
         SetActive(victoryLogo, true);
@@ -181,7 +188,7 @@ bool MissionLevels::LoadSceneData(const std::string& path, int levelCount, std::
 }
 
 std::string MissionLevels::DefaultDataPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/levels/missions.json";
+    return platform::AssetFolder::File("levels/missions.json");
 }
 
 // --- Lifecycle ---
@@ -204,7 +211,7 @@ void MissionLevels::RemapReferences(const platform::CloneMap& map) {
     levelText = map.Remap(levelText);
     seconds = map.Remap(seconds);
     anim = map.Remap(anim);
-    victoryLogo = map.Remap(victoryLogo);
+    for (GameObject** g : {&victoryLogo, &startContent, &endContent, &loseLogo, &nextButton}) *g = map.Remap(*g);
     for (platform::Text** t : {&damageText, &bulletsText, &grenadesText, &rocketsText, &miniBossesText, &goldsText,
                                &goldsEachLevelText})
         *t = map.Remap(*t);
