@@ -37,8 +37,14 @@ struct OwnFlag {
 constexpr OwnFlag kOwnFlags[] = {
     {"record", true},      {"replay", true},      {"frames", true},   {"data-dir", true},
     {"screenshot", true},  {"wall-clock", true},  {"seed", true},     {"headless", false},
-    {"fullscreen", false}, {"print-hash", false}, {"autoplay", false}, {"help", false},
+    {"fullscreen", false}, {"print-hash", false}, {"help", false},
+    // The bot's: its input is in the recording, and a replay must not run it again.
+    {"autoplay", false},   {"soak", true},        {"levels", true},   {"level-time-limit", true},
 };
+
+bool BotFlagGiven(const platform::CommandLine& flags) {
+    return flags.Has("autoplay") || flags.Has("soak");
+}
 /// Flags naming a file whose contents change the run: the contents go into the recording.
 constexpr const char* kFileFlags[] = {"tuning", "weapons", "remote-config"};
 
@@ -497,8 +503,8 @@ bool RunSession::Prepare(const platform::CommandLine& given, int& exitCode) {
     }
 
     if (auto path = given.Get("replay")) {
-        if (given.Has("autoplay")) {
-            platform::Log::Error("--replay feeds back the recorded input, the bot's included; --autoplay cannot run with it");
+        if (BotFlagGiven(given)) {
+            platform::Log::Error("--replay feeds back the recorded input, the bot's included; --autoplay and --soak cannot run with it");
             return false;
         }
         exitCode = 1;
@@ -558,7 +564,7 @@ bool RunSession::Prepare(const platform::CommandLine& given, int& exitCode) {
         r.wallClockMicros = duration_cast<microseconds>(start_.time_since_epoch()).count();
         r.utcOffsetSeconds = UtcOffsetAt(start_);
         r.headless = given.Has("headless");
-        r.autoplay = given.Has("autoplay");
+        r.autoplay = BotFlagGiven(given);
         for (const char* flag : kFileFlags)
             if (auto file = given.Get(flag))
                 if (auto contents = platform::Files::Read(*file)) r.flagFiles[flag] = std::move(*contents);
