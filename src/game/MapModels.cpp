@@ -7,6 +7,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VoxelMesh.h"
 #include "platform/storage/Files.h"
+#include "voxel/TileFaces.h"
 #include "voxel/VoxFile.h"
 
 #include <fmt/format.h>
@@ -25,9 +26,12 @@ struct MapModel {
     std::shared_ptr<platform::Material> material;
     platform::vec3 boundsCenter{0.0f};
     platform::vec3 boundsSize{1.0f};
+    /// Tiles that fill their whole box: their faces by side, so neighbours can hide them.
+    std::shared_ptr<TileFaces::Variants> sides;
 };
 
-bool ReadEntry(const nlohmann::json& e, const std::filesystem::path& folder, MapModel& out, std::string& why) {
+bool ReadEntry(const nlohmann::json& e, const std::filesystem::path& folder, bool tile, MapModel& out,
+               std::string& why) {
     if (!e.is_object() || !e.contains("resource") || !e["resource"].is_string() || !e.contains("model") ||
         !e["model"].is_string()) {
         why = "each entry needs \"resource\" and \"model\" texts";
@@ -75,6 +79,9 @@ bool ReadEntry(const nlohmann::json& e, const std::filesystem::path& folder, Map
     out.material = platform::Material::Create(out.resource);
     out.boundsCenter = (lo + hi) * 0.5f;
     out.boundsSize = hi - lo;
+    const platform::vec3 cellsAcross = glm::round(out.boundsSize / edge);
+    if (tile && static_cast<double>(cellsAcross.x) * cellsAcross.y * cellsAcross.z == static_cast<double>(cells.size()))
+        out.sides = TileFaces::Split(*out.mesh, lo, hi);
     return true;
 }
 
@@ -98,7 +105,7 @@ bool RegisterMapModels(const std::string& listPath) {
         if (!root.contains(list) || !root[list].is_array()) return fail(fmt::format("\"{}\": needs a list", list));
         for (const auto& e : root[list]) {
             MapModel m;
-            if (!ReadEntry(e, folder, m, why)) return fail(why);
+            if (!ReadEntry(e, folder, std::string_view(list) == "tiles", m, why)) return fail(why);
             models.push_back(std::move(m));
         }
     }
@@ -110,6 +117,7 @@ bool RegisterMapModels(const std::string& listPath) {
             auto* box = g->AddComponent<platform::BoxCollider>();
             box->SetCenter(m.boundsCenter);
             box->SetSize(m.boundsSize);
+            if (m.sides) g->AddComponent<TileFaces>()->variants = m.sides;
             return g;
         });
     }

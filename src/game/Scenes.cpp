@@ -8,6 +8,7 @@
 #include "core/GameLoaderStart.h"
 #include "economy/HomeScreen.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "game/Icons.h"
 #include "game/MapModels.h"
@@ -50,7 +51,8 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     // Data first: its first-run values must precede every other component's reads.
     scene.CreateObject("Data")->AddComponent<Data>(setup.tuning);
     scene.CreateObject("AudioControl")->AddComponent<AudioControl>(setup.audio);
-    scene.CreateObject("Loading")->AddComponent<Loading>();
+    LevelScreens::Targets screens;
+    screens.loading = scene.CreateObject("Loading")->AddComponent<Loading>();
     scene.CreateObject("Map")->AddComponent<AutoCreateMap>(setup.arena);
     platform::GameObject* pool = scene.CreateInactive("VoxelsPushOut");
     pool->AddComponent<VoxelsPushOut>()->Configure(setup.pushOut);
@@ -58,14 +60,16 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     scene.CreateObject("Boss Bullets")->AddComponent<BossBulletsManagement>(setup.bossBullets)->RegisterTemplates();
     scene.CreateObject("Boss Healthbar")->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
     BuildPlayer(scene, setup.player);
-    scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
-    scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
-    scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
-    scene.CreateObject("ShowWeakPoint")->AddComponent<ShowWeakPoint>();
+    screens.missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
+    screens.victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
+    screens.defeated = scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
+    screens.weakPoints = scene.CreateObject("ShowWeakPoint")->AddComponent<ShowWeakPoint>();
     scene.CreateObject("MiniBossControl")->AddComponent<MiniBossControl>(setup.miniBosses);
-    scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
+    screens.select = scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
     platform::Canvas* home = platform::UiFactory::CreateCanvas(scene, "Home Canvas");
-    HomeScreen::Build(scene, home->transform());
+    screens.menu = HomeScreen::Build(scene, home->transform()).menu;
+    // The level road's screens, wired to the components before their first frame.
+    LevelScreens::Build(scene, setup.screens, screens);
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
     scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
     BuildView(scene);
@@ -79,6 +83,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
         platform::Log::Error(error);
         return false;
     };
+    if (!platform::Theme::Load(platform::Theme::DefaultPath(), error)) return fail();
     if (!Data::LoadTuning(flags.Get("tuning", CUBESLAYER_ASSET_DIR "/tuning/data.json"), setup.tuning, error))
         return fail();
     if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
@@ -95,6 +100,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.missions.LoadSceneData(MissionLevels::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.miniBosses.LoadSceneData(MiniBossControl::DefaultDataPath(), levelCount, error)) return fail();
+    if (!setup.screens.Load(LevelScreensLayout::DefaultPath(), error)) return fail();
     if (!MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) return fail();
     if (!RegisterIcons(setup.levels.levelName)) return false;
     std::vector<std::string> problems;

@@ -5,6 +5,7 @@
 #include "boss/BossHealthbarUI.h"
 #include "boss/MiniBossControl.h"
 #include "core/AudioControl.h"
+#include "levels/LevelScreens.h"
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
 #include "levels/VictoryUI.h"
@@ -34,6 +35,7 @@ struct SceneSetup {
     MissionLevels missions;
     VictoryUI victory;
     MiniBossControl miniBosses;
+    LevelScreensLayout screens;
 };
 
 /// Reads and checks every scene-data file into `setup` and registers the templates made from

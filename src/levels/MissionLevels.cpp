@@ -46,6 +46,8 @@ std::string MissionLevels::TimeGoalText(float goal) {
 
 void MissionLevels::SetupStart() {
     level = SelectLevel::LevelNow();
+    SetActive(startContent, true);
+    SetActive(endContent, false);
     const auto i = static_cast<size_t>(level);
     if (mapImage) mapImage->SetPicture("Level Images/" + std::to_string(level + 1));
     if (i < time.size()) SetText(seconds, TimeGoalText(time[i]));
@@ -62,6 +64,10 @@ void MissionLevels::StartPlay() {
 void MissionLevels::SetupEnd(bool win) {
     const auto i = static_cast<size_t>(level);
     const bool known = i < infor.size();
+    SetActive(startContent, false);
+    SetActive(endContent, true);
+    SetActive(loseLogo, !win);
+    SetActive(nextButton, win);
     if (win) {
         const int gold = i < goldsEachLevel.size() ? goldsEachLevel[i] : 0;
         SetActive(victoryLogo, true);
@@ -204,7 +210,7 @@ void MissionLevels::RemapReferences(const platform::CloneMap& map) {
     levelText = map.Remap(levelText);
     seconds = map.Remap(seconds);
     anim = map.Remap(anim);
-    victoryLogo = map.Remap(victoryLogo);
+    for (GameObject** g : {&victoryLogo, &startContent, &endContent, &loseLogo, &nextButton}) *g = map.Remap(*g);
     for (platform::Text** t : {&damageText, &bulletsText, &grenadesText, &rocketsText, &miniBossesText, &goldsText,
                                &goldsEachLevelText})
         *t = map.Remap(*t);

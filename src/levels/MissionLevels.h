@@ -79,6 +79,14 @@ class MissionLevels : public platform::Behaviour<MissionLevels> {
     std::vector<int> goldsEachLevel;
     platform::GameObject* goldsEachLevelPosition = nullptr;
     platform::Text* goldsEachLevelText = nullptr;
+    /// The start panel and the end panel share one panel: SetupStart shows startContent,
+    /// SetupEnd endContent (not owned; either may be absent).
+    platform::GameObject* startContent = nullptr;
+    platform::GameObject* endContent = nullptr;
+    /// Shown on the end panel after a defeat, where victoryLogo is hidden.
+    platform::GameObject* loseLogo = nullptr;
+    /// The end panel's next-level button: only after a win, so a defeat never opens a locked level.
+    platform::GameObject* nextButton = nullptr;
 
     static inline MissionLevels* ins = nullptr;
 

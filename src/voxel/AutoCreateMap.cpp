@@ -10,9 +10,13 @@
 #include "platform/render/MeshCombiner.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "voxel/TileFaces.h"
 
 #include <fmt/format.h>
 
+#include <array>
+#include <set>
+#include <tuple>
 #include <utility>
 
 using platform::Transform;
@@ -41,9 +45,15 @@ Transform* AutoCreateMap::MakeHolder(const char* name, vec3 localPosition) {
     return &g->transform;
 }
 
-void AutoCreateMap::PlaceTile(const std::string& path, Transform* level, int x, int z) {
-    platform::GameObject* tile = platform::Resources::Spawn(path, level);
+Transform* AutoCreateMap::Floor(int index) const {
+    const std::array<Transform*, 4> floors{floor1, floor2, floor3, floor4};
+    return index >= 0 && index < 4 ? floors[static_cast<size_t>(index)] : nullptr;
+}
+
+void AutoCreateMap::PlaceTile(const std::string& path, int floor, int x, int z) {
+    platform::GameObject* tile = platform::Resources::Spawn(path, Floor(floor));
     if (!tile) return;
+    tiles_.push_back({tile, floor, x, z});
     tile->transform.localPosition = vec3(static_cast<float>(x), 0.0f, static_cast<float>(z));
     float across = static_cast<float>(sizeGround / 2);
     tile->transform.localScale = vec3(across, sizeGroundY * 0.5f, across);
@@ -59,6 +69,25 @@ void AutoCreateMap::PlaceDecoration(int maxNumber, float height, int x, int z) {
     decor->transform.SetLocalEulerAngles(vec3(0.0f, 90.0f * platform::Random::RangeInclusive(0, 3), 0.0f));
     decor->transform.SetParent(decors, true);
     decor->SetActive(true);
+}
+
+void AutoCreateMap::HideCoveredSides() const {
+    std::set<std::tuple<int, int, int>> taken;
+    for (const PlacedTile& t : tiles_) taken.insert({t.floor, t.x, t.z});
+    auto has = [&](int floor, int x, int z) { return taken.count({floor, x, z}) > 0; };
+    const int step = std::max(1, sizeGround);
+    for (const PlacedTile& t : tiles_) {
+        auto* faces = t.object->GetComponent<TileFaces>();
+        if (!faces) continue;
+        // Level 1 rests on the ground, so its bottoms are never seen.
+        const std::array<bool, TileFaces::kSides> covered{
+            has(t.floor, t.x + step, t.z), has(t.floor, t.x - step, t.z), has(t.floor + 1, t.x, t.z),
+            t.floor == 0 || has(t.floor - 1, t.x, t.z), has(t.floor, t.x, t.z + step), has(t.floor, t.x, t.z - step)};
+        uint8_t open = 0;
+        for (int side = 0; side < TileFaces::kSides; ++side)
+            if (!covered[static_cast<size_t>(side)]) open |= static_cast<uint8_t>(1u << side);
+        faces->ShowSides(open);
+    }
 }
 
 void AutoCreateMap::Merge(Transform* level, bool deactivateChildren) {
@@ -85,6 +114,7 @@ void AutoCreateMap::CreateMap() {
     floor3 = MakeHolder("Floor 3", {0, 1.5f * sizeGroundY, 0});
     floor4 = MakeHolder("Floor 4", {0, 2.5f * sizeGroundY, 0});
     decors = MakeHolder("Decors", {0, 0, 0});
+    tiles_.clear();
 
     if (!skybox.empty())
         platform::RenderSettings::skybox = skybox[platform::Random::Range(0, static_cast<int>(skybox.size()))];
@@ -99,11 +129,10 @@ void AutoCreateMap::CreateMap() {
     for (int x = -sizeMax; x <= sizeMax; x += step)
         for (int z = -sizeMax; z <= sizeMax; z += step) {
             if (!(Distance(floor1, x, z) < sizeMax)) continue;
-            PlaceTile("Map/Ground 3", floor1, x, z);
+            PlaceTile("Map/Ground 3", 0, x, z);
             if (Distance(floor2, x, z) < blankSize2 && Chance(decorRatio / 2))
                 PlaceDecoration(6, -1.5f * sizeGroundY, x, z);
         }
-    Merge(floor1, true);
 
     // Level 2: a ring, ragged between blankSize2 and blankSize3.
     std::vector<std::pair<int, int>> onLevel2, onLevel3;
@@ -112,31 +141,36 @@ void AutoCreateMap::CreateMap() {
             float d2 = Distance(floor2, x, z);
             if (!(d2 < sizeMax && d2 > blankSize2)) continue;
             if (!(d2 > blankSize3 || Chance(createRatio2))) continue;
-            PlaceTile(checkerboard(x, z), floor2, x, z);
+            PlaceTile(checkerboard(x, z), 1, x, z);
             onLevel2.emplace_back(x, z);
             if (d2 < blankSize3 && Chance(decorRatio)) PlaceDecoration(6, -0.5f * sizeGroundY, x, z);
         }
-    Merge(floor2, false);
 
     // Level 3: only above level-2 tiles.
     for (auto [x, z] : onLevel2) {
         float d3 = Distance(floor3, x, z);
         if (!(d3 < sizeMax && d3 > blankSize3)) continue;
         if (!(d3 > blankSize4 || Chance(createRatio3))) continue;
-        PlaceTile(checkerboard(x, z), floor3, x, z);
+        PlaceTile(checkerboard(x, z), 2, x, z);
         onLevel3.emplace_back(x, z);
         if (Chance(2 * decorRatio)) PlaceDecoration(6, 0.5f * sizeGroundY, x, z);
     }
-    Merge(floor3, false);
 
     // Level 4: scattered tiles above level 3, the only ones with trees.
     for (auto [x, z] : onLevel3) {
         float d4 = Distance(floor4, x, z);
         if (!(d4 < sizeMax && d4 > blankSize4)) continue;
         if (!Chance(createRatio4)) continue;
-        PlaceTile(checkerboard(x, z), floor4, x, z);
+        PlaceTile(checkerboard(x, z), 3, x, z);
         if (Chance(2 * decorRatio)) PlaceDecoration(8, 1.5f * sizeGroundY, x, z);
     }
+
+    // Merged once every level is placed: whether a side is covered depends on the levels
+    // above and below.
+    HideCoveredSides();
+    Merge(floor1, true);
+    Merge(floor2, false);
+    Merge(floor3, false);
     Merge(floor4, false);
 
     auto* decorCombiner = decors->gameObject()->AddComponent<platform::MeshCombiner>();

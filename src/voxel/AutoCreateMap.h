@@ -60,10 +60,19 @@ class AutoCreateMap : public platform::Behaviour<AutoCreateMap> {
 
   private:
     platform::Transform* MakeHolder(const char* name, platform::vec3 localPosition);
-    void PlaceTile(const std::string& path, platform::Transform* level, int x, int z);
+    void PlaceTile(const std::string& path, int floor, int x, int z);
+    /// Each tile keeps only the sides that no neighbouring tile covers.
+    void HideCoveredSides() const;
     void PlaceDecoration(int maxNumber, float height, int x, int z);
     void Merge(platform::Transform* level, bool deactivateChildren);
     /// Draws 1..100 and succeeds at `percent` or less.
     static bool Chance(int percent);
     float Distance(platform::Transform* level, int x, int z) const;
+    platform::Transform* Floor(int index) const;
+
+    struct PlacedTile {
+        platform::GameObject* object;
+        int floor, x, z;
+    };
+    std::vector<PlacedTile> tiles_;
 };

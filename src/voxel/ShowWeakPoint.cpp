@@ -4,6 +4,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 #include "player/PlayerControl.h"
 
 #include <algorithm>
@@ -46,17 +47,30 @@ float ShowWeakPoint::Emphasis(float nearest, float distance) {
 
 float ShowWeakPoint::DistanceToPlayer(size_t slot) const {
     if (!PlayerControl::ins) return kFarthest;
-    return glm::distance(weak[slot]->transform.position(), PlayerControl::ins->transform()->position());
+    return glm::distance(placed_[slot], PlayerControl::ins->transform()->position());
 }
 
 void ShowWeakPoint::Update() {
     platform::Camera* cam = platform::Camera::main();
     float nearest = kFarthest;
     bool any = false;
+    placed_.resize(weak.size());
     for (size_t i = 0; i < weak.size(); ++i) {
         platform::GameObject* marker = weak[i];
         if (!marker || !marker->activeSelf() || i >= target.size() || !target[i]) continue;
-        if (cam) marker->transform.SetPosition(cam->WorldToScreenPoint(target[i]->position()));
+        if (cam) {
+            const platform::vec3 screen = cam->WorldToScreenPoint(target[i]->position());
+            // An interface marker is laid out by its rectangle, in the window's pixels.
+            if (auto* rect = marker->GetComponent<platform::RectTransform>()) {
+                rect->SetCanvasPixelPosition(platform::vec2(screen));
+                marker->transform.localPosition.z = screen.z;
+            } else {
+                marker->transform.SetPosition(screen);
+            }
+            placed_[i] = screen;
+        } else {
+            placed_[i] = marker->transform.position();
+        }
         nearest = std::min(nearest, DistanceToPlayer(i));
         any = true;
     }

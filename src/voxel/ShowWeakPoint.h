@@ -3,6 +3,7 @@
 // player is drawn fullest while the others shrink and fade with the cube of the distance ratio.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 #include <vector>
 
@@ -47,4 +48,6 @@ class ShowWeakPoint : public platform::Behaviour<ShowWeakPoint> {
     platform::Routine DelayInactiveAll();
     /// Distance from the marker's screen placement (pixels, and depth as z) to the player.
     float DistanceToPlayer(size_t slot) const;
+    /// Per slot, where the last placement put the marker: pixels and depth.
+    std::vector<platform::vec3> placed_;
 };

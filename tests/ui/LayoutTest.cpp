@@ -9,7 +9,8 @@ class Layout : public UiFixture {};
 
 struct WindowCase {
     int width, height;
-    float scale; // expected window pixels per reference unit
+    float expand; // expected window pixels per reference unit, whole reference rectangle kept
+    float blend;  // the same, width and height blended halfway
 };
 
 TEST_F(Layout, CornerAndStretchedWidgetsFollowTheWindow) {
@@ -24,16 +25,20 @@ TEST_F(Layout, CornerAndStretchedWidgetsFollowTheWindow) {
     bar->SetAnchoredPosition(vec2(0, 10));
 
     const WindowCase cases[] = {
-        {1920, 1080, 1.0f},
-        {960, 540, 0.5f},
-        {2560, 1080, std::sqrt(2560.0f / 1920.0f)}, // wider: width and height blended halfway
-        {1080, 1920, std::sqrt((1080.0f / 1920.0f) * (1920.0f / 1080.0f))},
+        {1920, 1080, 1.0f, 1.0f},
+        {960, 540, 0.5f, 0.5f},
+        {1280, 720, 720.0f / 1080.0f, 720.0f / 1080.0f},
+        {2340, 1080, 1.0f, std::sqrt(2340.0f / 1920.0f)}, // a phone: the height rules
+        {2560, 1080, 1.0f, std::sqrt(2560.0f / 1920.0f)},
+        {1080, 1920, 1080.0f / 1920.0f, std::sqrt((1080.0f / 1920.0f) * (1920.0f / 1080.0f))},
     };
+    for (const auto mode : {Canvas::ScaleMode::Expand, Canvas::ScaleMode::MatchWidthOrHeight})
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " mode " << static_cast<int>(mode));
+        canvas->scaleMode = mode;
         Canvas::SetScreenSize(c.width, c.height);
         Canvas::LayoutAll();
-        const float s = c.scale;
+        const float s = mode == Canvas::ScaleMode::Expand ? c.expand : c.blend;
         EXPECT_NEAR(canvas->ScaleFactor(c.width, c.height), s, 1e-4f);
         Rect b = badge->screenRect();
         EXPECT_NEAR(b.max().x, c.width - 20 * s, 0.01f);
@@ -86,15 +91,17 @@ TEST_F(Layout, DrawListKeepsHierarchyOrderAndBatchesSharedPictures) {
     GameObject* inner = scene->CreateObject("Inner Canvas", root);
     inner->AddComponent<RectTransform>()->Stretch();
     inner->AddComponent<Canvas>();
-    UiFactory::CreateImage(&inner->transform, "Badge", vec2(0.0f), vec2(20, 20));
+    UiFactory::CreateImage(&inner->transform, "Badge", vec2(0.0f), vec2(40, 40));
     DrawList2D list;
     Canvas::BuildDrawList(list, 1920, 1080);
-    ASSERT_EQ(list.vertices.size(), 12u); // the hidden one draws nothing
-    ASSERT_EQ(list.commands.size(), 1u);  // all plain white: one draw
-    EXPECT_EQ(list.commands[0].indexCount, 18u);
+    // Plain boxes are the theme's rounded picture in nine parts each.
+    const size_t quads = 9;
+    ASSERT_EQ(list.vertices.size(), 3 * quads * 4); // the hidden one draws nothing
+    ASSERT_EQ(list.commands.size(), 1u);            // all one picture: one draw
+    EXPECT_EQ(list.commands[0].indexCount, 3 * quads * 6);
     EXPECT_EQ(list.vertices[0].rgba, PackColor(vec4(1, 0, 0, 1)));
-    EXPECT_EQ(list.vertices[4].rgba, PackColor(vec4(0, 0, 1, 1)));
-    EXPECT_FLOAT_EQ(list.vertices[4].x, 910.0f); // front's left edge in window pixels
+    EXPECT_EQ(list.vertices[quads * 4].rgba, PackColor(vec4(0, 0, 1, 1)));
+    EXPECT_FLOAT_EQ(list.vertices[quads * 4].x, 910.0f); // front's left edge in window pixels
 }
 
 } // namespace

@@ -62,8 +62,9 @@ TEST_F(Widgets, SliderDragsClampsAndNotifies) {
 }
 
 TEST_F(Widgets, DropdownPicksAnEntryAndCanBeSetQuietly) {
+    // 80 tall: above the theme's touch size, so the factory keeps it.
     Dropdown* d =
-        UiFactory::CreateDropdown(root, "Quality", {"Low", "Medium", "High"}, vec2(0, 0), vec2(300, 60));
+        UiFactory::CreateDropdown(root, "Quality", {"Low", "Medium", "High"}, vec2(0, 0), vec2(300, 80));
     std::vector<int> seen;
     d->onValueChanged += [&](int v) { seen.push_back(v); };
     Frame();
@@ -71,7 +72,7 @@ TEST_F(Widgets, DropdownPicksAnEntryAndCanBeSetQuietly) {
 
     Tap(Screen(vec2(0, 0)));
     ASSERT_TRUE(d->expanded());
-    Tap(Screen(vec2(0, -30 - 60 * 2 - 30))); // the third entry, two rows below the first
+    Tap(Screen(vec2(0, -40 - 80 * 2 - 40))); // the third entry, two rows below the first
     EXPECT_FALSE(d->expanded());
     EXPECT_EQ(d->value(), 2);
     EXPECT_EQ(d->captionText->text, "High");
@@ -95,12 +96,12 @@ TEST_F(Widgets, DropdownPicksAnEntryAndCanBeSetQuietly) {
     DrawList2D list;
     Canvas::BuildDrawList(list, 1920, 1080);
     float lastY = list.vertices.back().y;
-    EXPECT_GT(lastY, 540.0f + 30.0f); // below the box: the last entry
+    EXPECT_GT(lastY, 540.0f + 40.0f); // below the box: the last entry
     d->gameObject()->SetActive(false);
     EXPECT_FALSE(d->expanded());
 
     // Near the bottom of the window the list opens upwards and stays on screen.
-    Dropdown* low = UiFactory::CreateDropdown(root, "Low", {"A", "B", "C"}, vec2(0, -500), vec2(300, 60));
+    Dropdown* low = UiFactory::CreateDropdown(root, "Low", {"A", "B", "C"}, vec2(0, -500), vec2(300, 80));
     Canvas::LayoutAll();
     for (int i = 0; i < 3; ++i) {
         Rect item = low->ItemRect(i);
@@ -187,7 +188,13 @@ TEST_F(Widgets, TextDrawsGlyphsAlignedWithAnOptionalOutline) {
     label->alignment = TextAnchor::MiddleRight;
     DrawList2D list;
     Canvas::BuildDrawList(list, 1920, 1080);
-    ASSERT_EQ(list.vertices.size(), 4u * 4u); // four glyphs
+    ASSERT_EQ(list.vertices.size(), 4u * 4u * 2u); // four glyphs over their theme shadow
+    // The shadow copy comes first, moved by its offset (y up in units, down in pixels).
+    EXPECT_FLOAT_EQ(list.vertices[0].x - list.vertices[16].x, label->shadowOffset.x);
+    EXPECT_FLOAT_EQ(list.vertices[0].y - list.vertices[16].y, -label->shadowOffset.y);
+    label->shadowColor.w = 0; // plain glyphs from here
+    Canvas::BuildDrawList(list, 1920, 1080);
+    ASSERT_EQ(list.vertices.size(), 4u * 4u);
     float maxX = 0;
     for (auto& v : list.vertices)
         maxX = std::max(maxX, v.x);
@@ -254,12 +261,12 @@ TEST_F(Widgets, TextWrapsBetweenWordsAndBreaksWordsWiderThanTheBox) {
 }
 
 TEST_F(Widgets, TextSurvivesTheRegistryBeingCleared) {
-    UiFactory::CreateText(root, "Score", "12", 30, vec2(0.0f), vec2(300, 50));
+    UiFactory::CreateText(root, "Score", "12", 30, vec2(0.0f), vec2(300, 50))->shadowColor.w = 0;
     DrawList2D list;
     Canvas::BuildDrawList(list, 1920, 1080);
     ASSERT_FALSE(list.commands.empty());
     ImageRegistry::Clear(); // what a scene reset may do
-    UiFactory::CreateText(root, "Coins", "34", 30, vec2(0.0f), vec2(300, 50));
+    UiFactory::CreateText(root, "Coins", "34", 30, vec2(0.0f), vec2(300, 50))->shadowColor.w = 0;
     Canvas::BuildDrawList(list, 1920, 1080);
     ASSERT_EQ(list.vertices.size(), 4u * 4u); // both labels, old and new
     for (const DrawCmd2D& cmd : list.commands) {

@@ -87,7 +87,9 @@ TEST(WindowScreenshot, PanelWithPictureBarTextAndJoysticks) {
         UiFactory::CreateJoystick(p, "Move", Joystick::Mode::Fixed, vec2(-650, -300), vec2(400, 400), 260);
     Joystick* look =
         UiFactory::CreateJoystick(p, "Look", Joystick::Mode::Floating, vec2(650, -300), vec2(400, 400), 260);
-    panel->Play("open");
+    // Straight to the end of the opening: frames run on the wall clock, which a busy machine
+    // stretches, and a panel still fading in would fail the colour checks below.
+    panel->Play("open", 0, 1);
     (void)back;
 
     // Hold the look control so its floating ring shows, pushed to the right.

@@ -199,6 +199,7 @@ void PointerUp(int id, vec2 pos) {
 float Canvas::ScaleFactor(int width, int height) const {
     float lw = std::log2(std::max(1, width) / std::max(1.0f, referenceResolution.x));
     float lh = std::log2(std::max(1, height) / std::max(1.0f, referenceResolution.y));
+    if (scaleMode == ScaleMode::Expand) return std::exp2(std::min(lw, lh));
     return std::exp2(math::Lerp(lw, lh, matchWidthOrHeight));
 }
 

@@ -20,7 +20,11 @@ class Canvas : public Behaviour<Canvas> {
   public:
     /// The design size; layouts are written in these units.
     vec2 referenceResolution{1920.0f, 1080.0f};
-    /// 0 scales by width, 1 by height, between blends the two (logarithmically).
+    /// MatchWidthOrHeight blends scaling by width (0) and by height (1) logarithmically.
+    /// Expand scales so the whole reference rectangle stays in the window: the longer side
+    /// gets the extra room, where edge-anchored widgets move out to the window's edges.
+    enum class ScaleMode : uint8_t { MatchWidthOrHeight, Expand };
+    ScaleMode scaleMode = ScaleMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
     /// Higher draws above and takes the pointer first.
     int sortingOrder = 0;

@@ -4,6 +4,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -62,8 +63,9 @@ bool AtlasStillThere(uint32_t picture, int side) {
 const Text::Cache& Text::Laid(const Rect& rect, float pixelScale) const {
     Cache& c = cache_;
     if (c.text == text && c.fontSize == fontSize && c.lineSpacing == lineSpacing &&
-        c.pixelScale == pixelScale && c.bold == bold && c.wrap == wrap && c.alignment == alignment &&
-        c.rect.min == rect.min && c.rect.size == rect.size && AtlasStillThere(c.picture, c.atlasSide))
+        c.pixelScale == pixelScale && c.bold == bold && c.wrap == wrap && c.shrink == shrinkToFit &&
+        c.minSize == minFontSize && c.alignment == alignment && c.rect.min == rect.min &&
+        c.rect.size == rect.size && AtlasStillThere(c.picture, c.atlasSide))
         return c;
     c.text = text;
     c.fontSize = fontSize;
@@ -71,24 +73,46 @@ const Text::Cache& Text::Laid(const Rect& rect, float pixelScale) const {
     c.pixelScale = pixelScale;
     c.bold = bold;
     c.wrap = wrap;
+    c.shrink = shrinkToFit;
+    c.minSize = minFontSize;
     c.alignment = alignment;
     c.rect = rect;
+    LayOut(c, fontSize);
+    if (!shrinkToFit) return c;
+    // Smaller until it fits: the block scales with the size, except where wrapping moves words
+    // or the baked atlas sizes round differently, so a few steps settle it.
+    const float floor = std::min(minFontSize, fontSize);
+    for (int step = 0; step < 8 && c.shownSize > floor; ++step) {
+        const float fx = c.widest > rect.size.x ? rect.size.x / c.widest : 1.0f;
+        const float fy = c.height > rect.size.y ? rect.size.y / c.height : 1.0f;
+        const float f = std::min(fx, fy);
+        if (f >= 1.0f) break;
+        LayOut(c, std::max(floor, c.shownSize * std::min(f, 0.97f)));
+    }
+    return c;
+}
+
+void Text::LayOut(Cache& c, float size) const {
+    const Rect& rect = c.rect;
     c.quads.clear();
     c.picture = 0;
     c.widest = 0;
+    c.height = 0;
+    c.shownSize = size;
     Font* font = Font::Get(bold);
-    if (!font || text.empty() || fontSize <= 0) return c;
+    if (!font || text.empty() || size <= 0) return;
 
-    const FontAtlas& atlas = font->AtlasFor(fontSize * pixelScale);
+    const FontAtlas& atlas = font->AtlasFor(size * c.pixelScale);
     c.picture = atlas.picture;
     c.atlasSide = atlas.side;
-    const float k = fontSize / static_cast<float>(atlas.pixelSize); // atlas pixels to local units
+    const float k = size / static_cast<float>(atlas.pixelSize); // atlas pixels to local units
     Font::Decode(text, c.codepoints);
     std::vector<Line> lines;
     BreakLines(atlas, c.codepoints, wrap, rect.size.x / k, lines);
 
     const float lineHeight = (atlas.ascent - atlas.descent + atlas.lineGap) * k * lineSpacing;
     const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    c.height = blockHeight - atlas.lineGap * k * lineSpacing; // no gap under the last line
     int col = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     float top = row == 0   ? rect.max().y
                 : row == 1 ? rect.center().y + blockHeight * 0.5f
@@ -109,7 +133,12 @@ const Text::Cache& Text::Laid(const Rect& rect, float pixelScale) const {
             x += g.advance * k;
         }
     }
-    return c;
+}
+
+bool Text::Overflows() const {
+    if (cache_.quads.empty()) return false;
+    const float slack = 1.0f;
+    return cache_.widest > cache_.rect.size.x + slack || cache_.height > cache_.rect.size.y + slack;
 }
 
 float Text::PreferredWidth() const {
@@ -136,6 +165,7 @@ void Text::PopulateAt(UiBatch& batch, const RectTransform& rt, const Rect& local
             batch.AddQuad(rt, c.picture, p, uv, col);
         }
     };
+    if (shadowColor.w > 0) emit(shadowOffset, vec4(vec3(shadowColor), shadowColor.w * color.w * tint.w * alpha));
     if (outline && outlineWidth > 0) {
         vec4 oc(vec3(outlineColor), outlineColor.w * color.w * tint.w * alpha);
         const float d = outlineWidth, e = outlineWidth * 0.7071f;

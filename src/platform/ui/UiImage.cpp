@@ -59,6 +59,33 @@ void PopulateRadial(UiBatch& batch, const RectTransform& rt, uint32_t picture, c
     }
 }
 
+/// Nine parts: the border (picture pixels, scaled to units and shrunk to fit) keeps its size.
+void PopulateSliced(UiBatch& batch, const RectTransform& rt, uint32_t picture, const Rect& r, vec4 border,
+                    float scale, vec4 color) {
+    const Image* img = ImageRegistry::Get(picture);
+    if (!img || img->width <= 0 || img->height <= 0) {
+        batch.AddRect(rt, picture, r, vec2(0.0f), vec2(1.0f), color);
+        return;
+    }
+    const vec2 px(static_cast<float>(img->width), static_cast<float>(img->height));
+    vec4 units = border * scale;
+    const float fitX = units.x + units.z > r.size.x ? r.size.x / std::max(units.x + units.z, 1e-6f) : 1.0f;
+    const float fitY = units.y + units.w > r.size.y ? r.size.y / std::max(units.y + units.w, 1e-6f) : 1.0f;
+    units *= vec4(fitX, fitY, fitX, fitY);
+    const vec2 mx = r.max();
+    const float xs[4] = {r.min.x, r.min.x + units.x, mx.x - units.z, mx.x};
+    const float ys[4] = {r.min.y, r.min.y + units.y, mx.y - units.w, mx.y};
+    const float us[4] = {0.0f, border.x / px.x, 1.0f - border.z / px.x, 1.0f};
+    // Rows run down the picture while y runs up the rectangle.
+    const float vs[4] = {1.0f, 1.0f - border.y / px.y, border.w / px.y, 0.0f};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Rect cell{vec2(xs[i], ys[j]), vec2(xs[i + 1] - xs[i], ys[j + 1] - ys[j])};
+            if (cell.size.x <= 1e-4f || cell.size.y <= 1e-4f) continue;
+            batch.AddRect(rt, picture, cell, vec2(us[i], vs[j + 1]), vec2(us[i + 1], vs[j]), color);
+        }
+}
+
 std::set<std::string>& ReportedPaths() {
     static std::set<std::string> reported;
     return reported;
@@ -134,6 +161,16 @@ void UiImage::Populate(UiBatch& batch, const RectTransform& rt, float alpha) con
         }
     }
     vec4 c = DrawColor(alpha);
+    if (shadow.picture != 0 && c.w > 0) {
+        const Rect s{r.min - vec2(shadow.spread) + shadow.offset, r.size + vec2(2 * shadow.spread)};
+        PopulateSliced(batch, rt, shadow.picture, s, vec4(shadow.border), shadow.borderScale,
+                       vec4(vec3(shadow.color), shadow.color.w * c.w));
+    }
+    const bool hasBorder = border != vec4(0.0f);
+    if (type == Type::Sliced || (type == Type::Filled && fillAmount_ >= 1.0f && hasBorder)) {
+        PopulateSliced(batch, rt, picture, r, border, borderScale, c);
+        return;
+    }
     if (type == Type::Simple || fillAmount_ >= 1.0f) {
         batch.AddRect(rt, picture, r, vec2(0.0f), vec2(1.0f), c);
         return;
@@ -145,6 +182,17 @@ void UiImage::Populate(UiBatch& batch, const RectTransform& rt, float alpha) con
     }
     Rect part = r;
     vec2 uvMin(0.0f), uvMax(1.0f);
+    if (hasBorder) { // a rounded bar shortens with its ends kept round
+        if (fillMethod == FillMethod::Horizontal) {
+            part.size.x *= fillAmount_;
+            if (fillOrigin == 1) part.min.x = r.max().x - part.size.x;
+        } else {
+            part.size.y *= fillAmount_;
+            if (fillOrigin == 1) part.min.y = r.max().y - part.size.y;
+        }
+        PopulateSliced(batch, rt, picture, part, border, borderScale, c);
+        return;
+    }
     if (fillMethod == FillMethod::Horizontal) {
         part.size.x *= fillAmount_;
         if (fillOrigin == 1) part.min.x = r.max().x - part.size.x;
