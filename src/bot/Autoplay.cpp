@@ -33,12 +33,18 @@ namespace {
 
 /// Frames after a tap before the next one: panels open and close in about 0.3 s.
 constexpr int kSettleFrames = 24;
+/// Outside a fight the screen is read every this many frames.
+constexpr int kMenuEvery = 4;
 /// Game seconds the end panel is left open before leaving, so its gold has been paid.
 constexpr double kEndPanelWait = 1.5;
 /// Game seconds on the victory board before continuing, so its draw has ended.
 constexpr double kVictoryWait = 3.0;
-/// Frames without progress (no tap, no fight) after which the run is stuck.
-constexpr long long kStuckFrames = 60 * 90;
+/// Frames without progress (no level started or ended, no fight, home not reached) after
+/// which the run is stuck: taps that change nothing do not count.
+constexpr long long kStuckFrames = 60 * 120;
+/// The close buttons of the home screen's panels.
+constexpr const char* kPanelBacks[] = {"Missions/Back", "SpinHome/Panel/Back", "Shop Weapons/Back", "DailyReward/Panel/Back",
+                                       "Settings/Back", "Shop Gold/Back", "Rate Game/Back"};
 /// Taps a chore may take before it is given up for this visit home.
 constexpr int kChoreSteps = 40;
 
@@ -66,16 +72,12 @@ bool ParseLevels(const std::string& text, int& first, int& last) {
     return true;
 }
 
-/// Sustained damage of a weapon of the table, as FightPilot weighs it for switching.
+/// A weapon of the table the game runs with, weighed as the pilot weighs it.
 float TableScore(int id) {
     const WeaponTable& table = WeaponTable::Shipped();
     if (id < 0 || id >= static_cast<int>(table.weapons.size())) return 0;
     const auto& w = table.weapons[static_cast<size_t>(id)];
-    if (!(w.fireRate > 0)) return 0;
-    const float pellets = w.amount > 1 ? static_cast<float>(w.amount) * 0.5f : 1.0f;
-    float score = w.radiusHit * w.radiusHit * w.radiusHit * pellets / w.fireRate;
-    if (WeaponTable::IsReleaseFire(id)) score *= 0.6f;
-    return score;
+    return WeaponScore(id, w.radiusHit, w.fireRate, w.amount);
 }
 
 bool Shown(const GameObject* g) { return g && g->activeInHierarchy(); }
@@ -99,6 +101,14 @@ bool AutoplayOptions::Parse(const platform::CommandLine& flags, AutoplayOptions&
             return false;
         }
     }
+    if (flags.Has("level-time-limit")) {
+        bool ok = true;
+        out.levelTimeLimit = flags.GetDouble("level-time-limit", 0, &ok);
+        if (!ok || !(out.levelTimeLimit > 0)) {
+            error = "--level-time-limit takes the game seconds one level may take, a number above 0";
+            return false;
+        }
+    }
     return true;
 }
 
@@ -107,6 +117,7 @@ bool AutoplayOptions::Parse(const platform::CommandLine& flags, AutoplayOptions&
 Autoplay::Autoplay(platform::Engine& engine, AutoplayOptions options, std::FILE* out)
     : engine_(engine), options_(options), out_(out), self_(std::make_shared<Autoplay*>(this)) {
     wantLevel_ = options_.firstLevel;
+    NewRun();
     std::weak_ptr<Autoplay*> self = self_;
     engine_.onBeforeFrame += [self] {
         if (auto s = self.lock(); s && *s) (*s)->frameStart_ = NowMs();
@@ -152,18 +163,17 @@ int Autoplay::LevelCount() const { return SelectLevel::ins ? static_cast<int>(Se
 
 bool Autoplay::InFight() const { return Data::ins && Data::ins->ingame && SelectLevel::ins && SelectLevel::ins->GetBossNow(); }
 
-bool Autoplay::Live(const char* path) const { return FindLive(CurrentScene(), path) != nullptr; }
+bool Autoplay::Live(const char* path) const { return Pressable(FindButton(CurrentScene(), path)); }
 
 bool Autoplay::TapButton(const char* path) {
     if (!Tap(FindButton(CurrentScene(), path))) return false;
     settleFrames_ = kSettleFrames;
-    lastProgressFrame_ = frame_;
     return true;
 }
 
 void Autoplay::Step() {
     if (frame_ - lastProgressFrame_ > kStuckFrames) {
-        Finish(3, "nothing to press and no fight for " + std::to_string(kStuckFrames / 60) + " s");
+        Finish(3, "no level started or ended for " + std::to_string(kStuckFrames / 60) + " s of frames");
         return;
     }
     if (options_.soakMinutes > 0 && soakStart_ >= 0 &&
@@ -179,16 +189,25 @@ void Autoplay::Step() {
                       std::to_string(static_cast<int>(options_.levelTimeLimit)) + " s of game time");
         return;
     }
-    if (InFight() && attempt_.active) {
-        StepFight();
-        return;
+    if (std::getenv("BOT_TRACE") && frame_ % 120 == 0) {
+        std::string live;
+        for (const char* n : {"Play", "Levels", "Level List Close", "Start Play", "End Home", "Victory Continue", "Defeat Revive", "DailyReward/Panel/Claim", "Missions/Back", "SpinHome/Panel/Back", "Shop Weapons/Back", "Agree", "Advert Screen/Advert/Close"})
+            if (FindLive(CurrentScene(), n)) live += std::string(n) + (Pressable(FindButton(CurrentScene(), n)) ? "(p) " : " ");
+        std::fprintf(stderr, "frame %lld t=%.1f scene %s home %d chore %d ingame %d live: %s\n", frame_, platform::Time::time, CurrentScene().activeSceneName().c_str(), home_, static_cast<int>(chore_), Data::ins && Data::ins->ingame, live.c_str());
     }
-    pilot_.End();
+    if (InFight() && attempt_.active && attempt_.endPanelSeen < 0) {
+        StepFight();
+        if (attempt_.fightEnd < 0) return; // the fight goes on
+    }
     if (settleFrames_ > 0) {
         --settleFrames_;
         return;
     }
+    // Menus are read a few times a second, not every frame: looking costs a walk of the interface.
+    if (frame_ % kMenuEvery != 0) return;
     if (StepOverlays()) return;
+    // The daily reward opens by itself on a new day, over whatever is on screen.
+    if (TapButton("DailyReward/Panel/Claim")) return;
     if (Live("Defeat Revive") || Live("Defeat No Thanks")) return StepDefeat();
     if (Live("Victory Continue")) return StepVictory();
     if (Live("End Home")) return StepEndPanel();
@@ -222,6 +241,7 @@ bool Autoplay::StepOverlays() {
 // --- Level attempt ---
 
 void Autoplay::BeginAttempt(int level) {
+    lastProgressFrame_ = frame_;
     attempt_ = {};
     attempt_.active = true;
     attempt_.level = level;
@@ -252,36 +272,24 @@ void Autoplay::StepFight() {
                         a.totalVoxels += static_cast<int>(body->voxels.size());
     }
     lastProgressFrame_ = frame_;
+    // The end panel clears the counters: keep the largest seen.
     a.shots = std::max(a.shots, shotsNow - a.baseShots);
     a.miniBosses = std::max(a.miniBosses, miniNow - a.baseMiniBosses);
-    if (Data::ins->victory) {
-        if (a.fightEnd < 0) {
-            a.fightEnd = platform::Time::time;
-            a.won = true;
-            a.voxelsAtEnd = pilot_.PresentBossVoxels();
-            a.counters = pilot_.counters();
-        }
-        pilot_.End();
-        return;
-    }
-    if (Data::ins->defeat) {
-        // Counted from every death; a revive clears the flag and the fight goes on.
-        a.fightEnd = platform::Time::time;
-        a.voxelsAtEnd = pilot_.PresentBossVoxels();
-        a.counters = pilot_.counters();
-        pilot_.End();
-        if (settleFrames_ > 0) {
-            --settleFrames_;
-            return;
-        }
-        StepDefeat();
-        return;
-    }
-    if (a.fightEnd >= 0 && !a.won) {
+    // A revive gives the health back; a final defeat leaves it at 0 behind the end panel.
+    if (a.fightEnd >= 0 && !a.won && !Data::ins->defeat && !Data::ins->victory && PlayerControl::ins &&
+        PlayerControl::ins->health > 0) {
         ++a.revives;
         a.fightEnd = -1;
     }
-    pilot_.Step();
+    if (a.fightEnd < 0 && (Data::ins->victory || Data::ins->defeat)) {
+        a.fightEnd = platform::Time::time;
+        a.won = Data::ins->victory;
+        a.voxelsAtEnd = pilot_.PresentBossVoxels();
+        pilot_.CountCuts();
+        a.counters = pilot_.counters();
+        pilot_.End();
+    }
+    if (a.fightEnd < 0) pilot_.Step();
 }
 
 void Autoplay::StepDefeat() {
@@ -339,6 +347,7 @@ void Autoplay::StepEndPanel() {
         if (platform::Time::time - a.endPanelSeen < kEndPanelWait) return;
         const int level = a.level;
         const bool won = a.won;
+        lastProgressFrame_ = frame_;
         ReportAttempt();
         if (won) {
             lostInARow_ = 0;
@@ -393,19 +402,16 @@ void Autoplay::StepStartPanel() {
 }
 
 void Autoplay::StepLevelList() {
-    const std::string cell = "Level Cell " + std::to_string(wantLevel_);
-    if (GameObject* g = FindLive(CurrentScene(), cell)) {
-        if (TapButton(cell.c_str())) return;
-        (void)g;
-    }
-    if (wantLevel_ >= SelectLevel::kCellsPerPage) {
-        if (TapButton("Level Page Next")) return;
-    } else if (TapButton("Level Page Previous")) {
-        return;
-    }
     if (SelectLevel::ins && wantLevel_ > SelectLevel::UnlockedLevel()) {
         Finish(2, "level " + std::to_string(wantLevel_ + 1) + " is locked; levels up to " +
                       std::to_string(SelectLevel::UnlockedLevel() + 1) + " are open in this data folder");
+        return;
+    }
+    const std::string cell = "Level Cell " + std::to_string(wantLevel_);
+    if (TapButton(cell.c_str())) return;
+    if (wantLevel_ >= SelectLevel::kCellsPerPage) {
+        if (TapButton("Level Page Next")) return;
+    } else if (TapButton("Level Page Previous")) {
         return;
     }
     TapButton("Level List Close");
@@ -413,21 +419,27 @@ void Autoplay::StepLevelList() {
 
 void Autoplay::StepHome() {
     if (StepChores()) return;
-    if (TapButton("Levels")) home_ = false;
+    if (TapButton("Levels")) {
+        home_ = false;
+        return;
+    }
+    // A panel over the home screen that no chore is using (one may open by itself): close it,
+    // spinning the wheel first when it offers a free turn.
+    if (TapButton("SpinHome/Panel/Free Spin")) return;
+    for (const char* back : kPanelBacks)
+        if (TapButton(back)) return;
 }
 
 // --- Chores at home ---
 
 bool Autoplay::StepChores() {
     if (!options_.chores) chore_ = Chore::Done;
-    // A panel that opened by itself (the daily reward on a new day) is answered first.
-    if (TapButton("DailyReward/Panel/Claim")) return true;
     if (chore_ == Chore::Done) return false;
     if (++choreStep_ > kChoreSteps) {
         // Something did not answer: close what is open and leave the chore for next time.
         choreStep_ = 0;
         chore_ = static_cast<Chore>(static_cast<int>(chore_) + 1);
-        for (const char* back : {"Missions/Back", "SpinHome/Panel/Back", "Shop Weapons/Back", "DailyReward/Panel/Back"})
+        for (const char* back : kPanelBacks)
             if (TapButton(back)) return true;
         return true;
     }
@@ -464,7 +476,6 @@ bool Autoplay::ChoreMissions() {
             platform::Button* b = missions->claimButtons[k];
             if (b && !Shown(missions->unfinished[k]) && Tap(b)) {
                 settleFrames_ = kSettleFrames;
-                lastProgressFrame_ = frame_;
                 return true;
             }
         }
@@ -527,7 +538,6 @@ bool Autoplay::ChoreShop() {
     platform::Button* target = shop->Bought(want) ? child(1) : child(2);
     if (target && Tap(target)) {
         settleFrames_ = kSettleFrames;
-        lastProgressFrame_ = frame_;
         return true;
     }
     // Off the visible part of the list: scroll towards it.

@@ -38,8 +38,8 @@ struct AutoplayOptions {
     /// Between levels: daily reward, missions, wheel and shop.
     bool chores = true;
 
-    /// Reads --levels A-B (as the player counts, 1-based) and --soak MINUTES. False with one
-    /// line in `error` for a malformed value.
+    /// Reads --levels A-B (as the player counts, 1-based), --soak MINUTES and
+    /// --level-time-limit SECONDS. False with one line in `error` for a malformed value.
     static bool Parse(const platform::CommandLine& flags, AutoplayOptions& out, std::string& error);
 };
 
@@ -101,6 +101,7 @@ class Autoplay {
 
     /// Taps the live, pressable button `path`; then waits for the screen to settle.
     bool TapButton(const char* path);
+    /// The button `path` is on screen and takes a press now (closed panels take none).
     bool Live(const char* path) const;
     void BeginAttempt(int level);
     void ReportAttempt();

@@ -91,21 +91,26 @@ bool Shown(const platform::Component* c) { return c && c->gameObject()->activeSe
 
 vec2 Horizontal(vec3 v) { return vec2(v.x, v.z); }
 
-/// Sustained damage of a weapon, in cleared volume per second of firing.
-float WeaponScore(const WeaponControl& wc, int id) {
+/// The weapon in WeaponControl's tables (the weapon table the game runs with).
+float ScoreInHand(const WeaponControl& wc, int id) {
     if (id < 0 || id >= static_cast<int>(wc.weapons.size())) return 0;
     const WeaponControl::Weapons& w = wc.weapons[static_cast<size_t>(id)];
-    if (!(w.fireRate > 0)) return 0;
-    float pellets = 1;
+    int pellets = 1;
     if (id < static_cast<int>(wc.weaponsObject.size()) && wc.weaponsObject[static_cast<size_t>(id)])
         if (auto* shotgun = wc.weaponsObject[static_cast<size_t>(id)]->GetComponent<ShotgunWeapon>())
-            pellets = static_cast<float>(std::max(1, shotgun->amount)) * 0.5f; // pellets spread
-    float score = w.radiusHit * w.radiusHit * w.radiusHit * pellets / w.fireRate;
-    if (WeaponTable::IsReleaseFire(id)) score *= 0.6f; // slow projectiles miss moving parts
-    return score;
+            pellets = shotgun->amount;
+    return WeaponScore(id, w.radiusHit, w.fireRate, pellets);
 }
 
 } // namespace
+
+float WeaponScore(int id, float radiusHit, float fireRate, int pellets) {
+    if (!(fireRate > 0)) return 0;
+    const float spread = pellets > 1 ? static_cast<float>(pellets) * 0.5f : 1.0f;
+    float score = radiusHit * radiusHit * radiusHit * spread / fireRate;
+    if (WeaponTable::IsReleaseFire(id)) score *= 0.6f;
+    return score;
+}
 
 // --- Fight ---
 
@@ -502,7 +507,7 @@ void FightPilot::SwitchWeapon() {
     for (int s = 0; s < WeaponControl::kSlots; ++s) {
         const int id = wc.id[static_cast<size_t>(s)];
         if (id < 0 || id >= static_cast<int>(wc.bullets.size())) continue;
-        float score = WeaponScore(wc, id);
+        float score = ScoreInHand(wc, id);
         if (smallTarget && WeaponTable::IsReleaseFire(id)) score *= 0.2f;
         if (id == wc.idUsed) heldScore = score;
         if (!wc.canAttack[static_cast<size_t>(s)] || wc.bullets[static_cast<size_t>(id)] < 1) continue;

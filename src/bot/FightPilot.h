@@ -21,6 +21,10 @@ class SetupVoxels;
 
 namespace bot {
 
+/// Sustained damage of weapon `id`: the volume its shots clear per second of firing. Pellets
+/// of a shotgun count half (they spread); launchers lose some to their slow projectiles.
+float WeaponScore(int id, float radiusHit, float fireRate, int pellets);
+
 /// What the pilot did and saw in one fight.
 struct FightCounters {
     int weaponSwitches = 0;
@@ -49,6 +53,8 @@ class FightPilot {
     void Step();
     /// Lifts every finger (the fight is over or the screen left).
     void End();
+    /// Looks for new cuts; Step does it too, call it once more in the frame the fight ends.
+    void CountCuts();
 
     const FightCounters& counters() const { return counters_; }
     /// Present voxels of the boss's parts now.
@@ -69,7 +75,6 @@ class FightPilot {
     /// A present voxel of `part`, the one a shot from the eye reaches first where possible.
     platform::Transform* PickVoxel(const SetupVoxels& part) const;
     bool Visible(const platform::Transform* voxel) const;
-    void CountCuts();
 
     // --- Hands ---
     void Look(platform::vec3 point);

@@ -11,14 +11,18 @@ namespace bot {
 
 namespace {
 
-double Round(double v, double unit) { return std::round(v / unit) * unit; }
+/// Rounded to `decimals` places, so the printed number is short.
+double Round(double v, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    return std::round(v * scale) / scale;
+}
 
 nlohmann::ordered_json Gameplay(const LevelReport& r) {
     nlohmann::ordered_json j;
     j["level"] = r.level;
     j["result"] = r.won ? "won" : "lost";
     j["stars"] = r.stars;
-    j["duration"] = Round(r.duration, 0.01);
+    j["duration"] = Round(r.duration, 2);
     j["gold"] = r.gold;
     j["gold_total"] = r.goldTotal;
     j["shots"] = r.shots;
@@ -38,7 +42,7 @@ std::string LevelReport::GameplayJson() const { return Gameplay(*this).dump(); }
 
 std::string LevelReport::ToJson() const {
     nlohmann::ordered_json j = Gameplay(*this);
-    j["frame_ms"] = {{"p50", Round(frameP50, 0.001)}, {"p95", Round(frameP95, 0.001)}, {"p99", Round(frameP99, 0.001)}};
+    j["frame_ms"] = {{"p50", Round(frameP50, 3)}, {"p95", Round(frameP95, 3)}, {"p99", Round(frameP99, 3)}};
     return j.dump();
 }
 

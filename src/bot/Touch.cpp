@@ -2,12 +2,14 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerHandler.h"
 #include "platform/ui/RectTransform.h"
 
+#include <unordered_map>
 #include <vector>
 
 namespace bot {
@@ -15,6 +17,13 @@ namespace bot {
 using platform::Input;
 using platform::PointerEvent;
 using platform::vec2;
+
+namespace {
+/// Bumped by NewRun, so what was gathered for an earlier game is never taken for this one.
+int g_run = 0;
+} // namespace
+
+void NewRun() { ++g_run; }
 
 void Finger::Press(vec2 at) {
     if (down_) Lift();
@@ -43,7 +52,15 @@ std::optional<vec2> CentreOf(const platform::GameObject* widget) {
 }
 
 platform::PointerHandler* HandlerAt(vec2 screen) {
-    platform::Canvas::LayoutAll();
+    // The layout (and the list of what takes the pointer) once per frame: the interface is
+    // laid out again only when something moved since.
+    static int64_t laidOut = -1;
+    static int laidOutRun = -1;
+    if (laidOut != platform::Time::frameCount || laidOutRun != g_run) {
+        platform::Canvas::LayoutAll();
+        laidOut = platform::Time::frameCount;
+        laidOutRun = g_run;
+    }
     for (platform::GameObject* g = platform::Canvas::Raycast(screen); g; g = g->parent()) {
         for (const auto& c : g->components())
             if (auto* h = dynamic_cast<platform::PointerHandler*>(c.get()); h && h->isActiveAndEnabled()) return h;
@@ -85,30 +102,48 @@ bool EndsWith(const platform::GameObject* g, const std::vector<std::string_view>
     return true;
 }
 
-platform::GameObject* Search(platform::GameObject* g, const std::vector<std::string_view>& parts) {
-    if (!g->activeInHierarchy()) return nullptr;
-    if (g->name == parts.back() && EndsWith(g, parts)) return g;
-    for (const auto& child : g->children())
-        if (platform::GameObject* found = Search(child.get(), parts)) return found;
-    return nullptr;
-}
+/// Every live object of the interface trees by name, gathered once per frame.
+struct LiveIndex {
+    const platform::Scene* scene = nullptr;
+    int64_t frame = -1;
+    std::unordered_map<std::string, std::vector<platform::GameObject*>> byName;
+    int run = -1;
+
+    void Gather(platform::GameObject* g) {
+        if (!g->activeInHierarchy()) return;
+        byName[g->name].push_back(g);
+        for (const auto& child : g->children()) Gather(child.get());
+    }
+    void Refresh(const platform::Scene& s) {
+        if (scene == &s && frame == platform::Time::frameCount && run == g_run) return;
+        scene = &s;
+        run = g_run;
+        frame = platform::Time::frameCount;
+        for (auto& [name, list] : byName) list.clear();
+        // Only interface trees: a boss holds thousands of voxel objects.
+        for (const auto& root : s.roots()) {
+            if (!root->activeInHierarchy()) continue;
+            if (root->GetComponent<platform::Canvas>()) {
+                Gather(root.get());
+                continue;
+            }
+            for (const auto& child : root->children())
+                if (child->GetComponent<platform::Canvas>()) Gather(child.get());
+        }
+    }
+};
 
 } // namespace
 
 platform::GameObject* FindLive(const platform::Scene& scene, std::string_view path) {
     const std::vector<std::string_view> parts = Split(path);
     if (parts.empty()) return nullptr;
-    // Only interface trees are searched: a boss holds thousands of voxel objects.
-    for (const auto& root : scene.roots()) {
-        if (!root->activeInHierarchy()) continue;
-        if (root->GetComponent<platform::Canvas>()) {
-            if (platform::GameObject* found = Search(root.get(), parts)) return found;
-            continue;
-        }
-        for (const auto& child : root->children())
-            if (child->GetComponent<platform::Canvas>())
-                if (platform::GameObject* found = Search(child.get(), parts)) return found;
-    }
+    static LiveIndex index;
+    index.Refresh(scene);
+    auto it = index.byName.find(std::string(parts.back()));
+    if (it == index.byName.end()) return nullptr;
+    for (platform::GameObject* g : it->second)
+        if (EndsWith(g, parts)) return g;
     return nullptr;
 }
 

@@ -41,6 +41,10 @@ class Finger {
     platform::vec2 pressPosition_{0.0f};
 };
 
+/// Forgets what was gathered about the screen (once per frame) for an earlier game; the bot
+/// calls it when it starts.
+void NewRun();
+
 /// The centre of a live widget's rectangle in window pixels, from the last layout.
 std::optional<platform::vec2> CentreOf(const platform::GameObject* widget);
 

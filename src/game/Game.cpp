@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "bot/Autoplay.h"
 #include "game/GameRuntime.h"
 #include "game/Preview.h"
 #include "platform/core/CommandLine.h"
@@ -30,7 +31,13 @@ void PrintUsage() {
         "                          how the local advert service behaves\n"
         "  --analytics on|off      record analytics events in analytics.jsonl\n"
         "  --remote-config PATH    the remote settings file (default: the data folder's)\n"
-        "  --consent required|none|failing   the privacy consent service");
+        "  --consent required|none|failing   the privacy consent service\n"
+        "  --autoplay              the built-in bot plays through the interface; headless it prints\n"
+        "                          one JSON line per level and exits, in a window it loops (attract mode)\n"
+        "  --levels A-B            the levels the bot plays, in order (default: all)\n"
+        "  --level-time-limit S    game seconds the bot may spend on one level before it gives up (600)\n"
+        "  --soak MINUTES          the bot plays, dies, revives, replays and goes home for that much\n"
+        "                          game time, printing the resident memory after every pass");
 }
 
 } // namespace
@@ -47,6 +54,15 @@ int Main(int argc, char** argv) {
         platform::Log::Error("--frames takes a whole number of frames, 0 or more");
         return 2;
     }
+    bot::AutoplayOptions autoplayOptions;
+    const bool autoplay = cl.Has("autoplay") || cl.Has("soak");
+    if (autoplay) {
+        std::string error;
+        if (!bot::AutoplayOptions::Parse(cl, autoplayOptions, error)) {
+            platform::Log::Error(error);
+            return 2;
+        }
+    }
     int exitCode = 0;
     std::unique_ptr<GameRuntime> game = GameRuntime::Create(cl, exitCode);
     if (!game) return exitCode;
@@ -60,10 +76,15 @@ int Main(int argc, char** argv) {
         return code;
     }
 
+    std::unique_ptr<bot::Autoplay> player;
+    if (autoplay && preview.empty()) {
+        autoplayOptions.loop = !game->headless() && autoplayOptions.soakMinutes <= 0;
+        player = std::make_unique<bot::Autoplay>(engine, autoplayOptions);
+    }
     if (game->headless()) {
         platform::HeadlessBackend backend;
         engine.Run(backend, frames);
-        return 0;
+        return player && player->finished() ? player->exitCode() : 0;
     }
     platform::Window::Options options;
     options.fullscreen = cl.Has("fullscreen");
@@ -81,6 +102,7 @@ int Main(int argc, char** argv) {
         game->renderer().CaptureAfterFrames(static_cast<int>(frames), screenshot);
     }
     engine.Run(*window, frames);
+    if (player && player->finished() && player->exitCode() != 0) exitCode = player->exitCode();
     if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
     return exitCode;
 }
