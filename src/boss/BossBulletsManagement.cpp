@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/storage/AssetFolder.h"
 
 platform::GameObject* BossBulletsManagement::GetPool(int id) {
     if (id < 0 || static_cast<size_t>(id) >= bullets.size()) {
@@ -75,7 +76,7 @@ bool BossBulletsManagement::LoadTuning(const std::string& path, std::string& err
 }
 
 std::string BossBulletsManagement::DefaultTuningPath() {
-    return CUBESLAYER_ASSET_DIR "/boss/levels.json";
+    return platform::AssetFolder::File("boss/levels.json");
 }
 
 void BossBulletsManagement::RegisterTemplates() const {

@@ -7,6 +7,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
@@ -135,7 +136,7 @@ bool BossHealthbarUI::LoadTuning(const std::string& path, std::string& error) {
 }
 
 std::string BossHealthbarUI::DefaultTuningPath() {
-    return CUBESLAYER_ASSET_DIR "/boss/healthbar.json";
+    return platform::AssetFolder::File("boss/healthbar.json");
 }
 
 // --- The bars ---

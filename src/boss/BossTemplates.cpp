@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/storage/AssetFolder.h"
 #include "voxel/VoxelBody.h"
 
 #include <nlohmann/json.hpp>
@@ -154,5 +155,5 @@ int BossTemplates::RegisterRoster(const std::string& folder, std::vector<std::st
 }
 
 std::string BossTemplates::DefaultFolder() {
-    return CUBESLAYER_ASSET_DIR "/bosses";
+    return platform::AssetFolder::File("bosses");
 }

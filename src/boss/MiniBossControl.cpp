@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Resources.h"
+#include "platform/storage/AssetFolder.h"
 #include "player/FxManagement.h"
 
 void MiniBossControl::Start() {
@@ -100,7 +101,7 @@ bool MiniBossControl::LoadSceneData(const std::string& path, int levelCount, std
 }
 
 std::string MiniBossControl::DefaultDataPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/levels/mini_bosses.json";
+    return platform::AssetFolder::File("levels/mini_bosses.json");
 }
 
 void MiniBossControl::Awake() {

@@ -7,6 +7,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 #include "voxel/VoxFile.h"
 #include "voxel/VoxelBody.h"
@@ -103,5 +104,5 @@ bool MiniBossTemplates::Register(const std::string& folder, std::string& error) 
 }
 
 std::string MiniBossTemplates::DefaultFolder() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/minibosses";
+    return platform::AssetFolder::File("minibosses");
 }

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 
 #include <nlohmann/json.hpp>
@@ -94,7 +95,7 @@ void AudioControl::RemapReferences(const platform::CloneMap& map) {
 // --- Scene data ---
 
 std::string AudioControl::DefaultDataPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/audio/AudioControl.json";
+    return platform::AssetFolder::File("audio/AudioControl.json");
 }
 
 AudioControl* AudioControl::Create(platform::Scene& scene, const std::string& dataPath) {

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/services/Services.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ServiceHub.h"
 
@@ -148,4 +149,4 @@ bool CheckRealTimes::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string CheckRealTimes::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/reminder.json"; }
+std::string CheckRealTimes::DefaultDataPath() { return platform::AssetFolder::File("economy/reminder.json"); }

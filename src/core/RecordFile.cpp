@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveQueue.h"
 
 using platform::Files;
 using platform::Log;
@@ -22,19 +23,18 @@ bool RecordFile::Usable() const {
 }
 
 bool RecordFile::Exists() const {
-    return !path_.empty() && Files::Exists(path_);
+    return !path_.empty() && (Files::Exists(path_) || platform::SaveQueue::Waiting(path_));
 }
 
 bool RecordFile::SaveText(const std::string& text) {
     if (!Usable()) return false;
-    std::string why;
-    if (Files::WriteAtomic(path_, text, &why)) return true;
-    Log::Errorf("record file {}: cannot save ({})", path_, why);
-    return false;
+    // A failed save waits in the queue (which says so once) and lands when the disk allows.
+    return platform::SaveQueue::Write(path_, text);
 }
 
 bool RecordFile::Delete() {
     if (!Usable()) return false;
+    platform::SaveQueue::Forget(path_);
     return Files::Delete(path_) && Files::Delete(Files::BackupPath(path_));
 }
 
@@ -63,6 +63,11 @@ bool RecordFile::RestoreFromBackup(const Accept& accept, std::string& why) {
 
 bool RecordFile::LoadText(const Accept& accept) {
     if (!Usable()) return false;
+    // A save still waiting for the disk is newer than the file.
+    if (const std::string* waiting = platform::SaveQueue::Waiting(path_)) {
+        std::string why;
+        if (accept(*waiting, why)) return true;
+    }
     const std::string bak = Files::BackupPath(path_);
     if (!Files::Exists(path_)) {
         if (!Files::Exists(bak)) return false; // a first run

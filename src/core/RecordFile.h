@@ -19,8 +19,9 @@ class RecordFile {
     const std::string& path() const { return path_; }
     bool Exists() const;
 
-    /// Writes JsonHelper::ToJson(infor) as the whole file. False, with one error line, when
-    /// the new text could not be written; the previous file then stays as it was.
+    /// Writes JsonHelper::ToJson(infor) as the whole file. False when the new text could not
+    /// be written: the previous file stays as it was and the text waits in platform::SaveQueue,
+    /// which writes it when the disk allows and gives it to Load meanwhile.
     template <typename Range> bool Save(const Range& infor) { return SaveText(JsonHelper::ToJson(infor)); }
 
     /// Replaces infor[i] with record i of the file for as many records as both hold; records

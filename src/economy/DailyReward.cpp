@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -121,7 +122,7 @@ bool DailyReward::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string DailyReward::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/daily_reward.json"; }
+std::string DailyReward::DefaultDataPath() { return platform::AssetFolder::File("economy/daily_reward.json"); }
 
 void DailyReward::RemapReferences(const platform::CloneMap& map) {
     anim = map.Remap(anim);

@@ -1,6 +1,7 @@
 #include "economy/HomeScreen.h"
 
 #include "economy/DailyReward.h"
+#include "economy/DesktopSettingsPanel.h"
 #include "economy/MainUI.h"
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Scrollbar.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/render/RenderSettings.h"
@@ -27,32 +29,101 @@
 #include <string>
 
 using namespace platform;
+using Look = UiFactory::Look;
 
 namespace {
-const vec4 kPanelColour{0.08f, 0.1f, 0.16f, 0.92f};
-const vec4 kGoldColour{1.0f, 0.8f, 0.2f, 1.0f};
 
-Button* AddButton(Transform* parent, const std::string& label, vec2 at, vec2 size, std::function<void()> onClick) {
+// Every panel is a box of this size in the middle of the 1920 x 1080 reference screen; wider
+// windows add room at the sides, where the home buttons hug the edges.
+// Its top stays under the wallet's row, which draws over every panel.
+const vec2 kPanelAt{0, -42};
+const vec2 kPanelSize{1760, 916};
+const vec2 kBackAt{760, 350}; // the panels' Back button, top right inside the box
+const vec2 kBackSize{200, 90};
+
+const Theme& Th() { return Theme::Current(); }
+Transform* T(Animator* panel) { return &panel->gameObject()->transform; }
+Transform* T(GameObject* g) { return &g->transform; }
+Transform* T(Component* c) { return c->transform(); }
+RectTransform* R(Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
+
+Button* AddButton(Transform* parent, const std::string& label, vec2 at, vec2 size, std::function<void()> onClick,
+                  Look look = Look::Primary) {
     Button* b = UiFactory::CreateButton(parent, label, label, at, size);
+    if (look != Look::Primary) UiFactory::Style(b, look);
     if (onClick) b->onClick += std::move(onClick);
     return b;
 }
 
-/// A closed panel with a backdrop and a title.
+Text* LabelOf(Button* b) { return b->gameObject()->children()[0]->GetComponent<Text>(); }
+
+/// A button with an icon on the left of its label (the label stays child 0).
+Button* AddIconButton(Transform* parent, const std::string& name, const std::string& label, const std::string& icon,
+                      vec2 at, vec2 size, std::function<void()> onClick, Look look = Look::Primary) {
+    Button* b = AddButton(parent, name, at, size, std::move(onClick), look);
+    LabelOf(b)->text = label;
+    const float side = std::min(size.y * 0.72f, 80.0f);
+    const float pad = size.y * 0.14f;
+    RectTransform* text = R(LabelOf(b));
+    text->anchorMin = vec2(0.0f);
+    text->anchorMax = vec2(1.0f);
+    text->sizeDelta = vec2(-(side + 3 * pad), -2 * pad);
+    text->SetAnchoredPosition(vec2((side + pad) * 0.5f, 0));
+    UiImage* image = UiFactory::CreateIcon(T(b), "Icon", vec2(0), vec2(side), icon);
+    R(image)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(pad, 0), vec2(side));
+    return b;
+}
+
+/// A tall home button: a big icon over its label.
+Button* AddTile(Transform* parent, const std::string& name, const std::string& icon, vec2 at, vec2 size,
+                std::function<void()> onClick) {
+    Button* b = AddButton(parent, name, at, size, std::move(onClick), Look::Card);
+    Text* label = LabelOf(b);
+    label->fontSize = Th().smallSize;
+    R(label)->Place(vec2(0.5f, 0), vec2(0.5f, 0), vec2(0, 10), vec2(size.x - 16, size.y * 0.26f));
+    UiImage* image = UiFactory::CreateIcon(T(b), "Icon", vec2(0), vec2(size.y * 0.62f), icon);
+    R(image)->Place(vec2(0.5f, 1), vec2(0.5f, 1), vec2(0, -10), vec2(size.y * 0.62f));
+    return b;
+}
+
+/// Keeps a widget where it is on the reference screen, but measured from an edge or corner
+/// of its parent, so it moves out with that edge on a wider window.
+void Pin(Component* c, vec2 anchor, vec2 parentSize = vec2(1920, 1080)) {
+    RectTransform* rt = R(c);
+    const vec2 from = (anchor - vec2(0.5f)) * parentSize;
+    rt->SetAnchoredPosition(rt->anchoredPosition() - from);
+    rt->anchorMin = rt->anchorMax = anchor;
+}
+
+/// A closed panel: a shade over the world, the rounded box and its title.
 Animator* AddPanel(Transform* canvas, const std::string& name, const std::string& title) {
     Animator* panel = UiFactory::CreatePanel(canvas, name);
-    UiFactory::CreateImage(&panel->gameObject()->transform, "Backdrop", vec2(0), vec2(1800, 1000), "", kPanelColour);
-    UiFactory::CreateText(&panel->gameObject()->transform, "Title", title, 56, vec2(0, 440), vec2(1200, 80))->bold = true;
+    UiImage* shade = UiFactory::CreateImage(T(panel), "Shade", vec2(0), vec2(0), "", Th().shade);
+    shade->SetPicture(0u);
+    shade->type = UiImage::Type::Simple;
+    R(shade)->Stretch(-400); // past the window's edges, whatever its shape
+    UiFactory::CreateBox(T(panel), "Backdrop", kPanelAt, kPanelSize, Look::Panel);
+    Text* heading = UiFactory::CreateText(T(panel), "Title", title, Th().titleSize, vec2(0, kBackAt.y), vec2(1100, 80));
+    heading->bold = true;
+    heading->color = Th().accent;
     panel->Play("close", 0, 1);
     return panel;
 }
 
-Transform* T(Animator* panel) { return &panel->gameObject()->transform; }
-Transform* T(GameObject* g) { return &g->transform; }
+Button* AddBack(Transform* panel, std::function<void()> onClick) {
+    return AddIconButton(panel, "Back", "Back", "Icons/Back", kBackAt, kBackSize, std::move(onClick), Look::Secondary);
+}
+
+/// A sunken strip behind a row of things.
+UiImage* AddCard(Transform* parent, const std::string& name, vec2 at, vec2 size) {
+    return UiFactory::CreateBox(parent, name, at, size, Look::Card);
+}
+
 } // namespace
 
 HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     Parts parts;
+    const Theme& th = Th();
 
     // --- Main menu hub and the home panel ---
     GameObject* menuObject = scene.CreateInactive("MainUI", canvas);
@@ -61,8 +132,12 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     menu->homeUI = UiFactory::CreatePanel(canvas, "Home");
     Transform* home = T(menu->homeUI);
     menu->offIngame.push_back(menu->homeUI->gameObject());
+    // Two slow turning ray fans behind the boss in the middle of the view.
     for (int i = 0; i < 2; ++i) {
-        UiImage* glow = UiFactory::CreateImage(home, "Glow", vec2(0, 60), vec2(520, 520), "", vec4(1, 0.9f, 0.5f, 0.12f));
+        UiImage* glow = UiFactory::CreateImage(home, "Glow", vec2(0, 40), vec2(760, 760), "Interface/Rays",
+                                               vec4(1, 0.92f, 0.6f, i == 0 ? 0.22f : 0.14f));
+        glow->raycastTarget = false;
+        if (i == 1) glow->transform()->SetLocalEulerAngles(vec3(0, 0, 15));
         menu->glow.push_back(glow->gameObject());
     }
 
@@ -73,32 +148,40 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     GameObject* shopObject = scene.CreateInactive("ShopWeapons", T(menu->shopWeaponsUI));
     ShopWeapons* shop = parts.shop = shopObject->AddComponent<ShopWeapons>();
     shop->LoadSceneData(ShopWeapons::DefaultDataPath());
-    ScrollRect* list = UiFactory::CreateScrollList(T(menu->shopWeaponsUI), "Weapon List", vec2(0, -120), vec2(1700, 520));
-    list->content->sizeDelta = vec2(300.0f * WeaponTable::kWeaponCount, 500);
+    ScrollRect* list = UiFactory::CreateScrollList(T(menu->shopWeaponsUI), "Weapon List", vec2(0, -160), vec2(1480, 480));
+    list->content->sizeDelta = vec2(300.0f * WeaponTable::kWeaponCount + 20, 480);
     shop->content = list->content->gameObject();
     shop->scroll = list->scrollbar();
-    Transform* item = UiFactory::CreateImage(list->content->transform(), "Weapon", vec2(0), vec2(280, 460), "", vec4(1, 1, 1, 0.08f))->transform();
-    item->gameObject()->GetComponent<RectTransform>()->Place(vec2(0, 1), vec2(0, 1), vec2(10, -20), vec2(280, 460));
-    Transform* frame = UiFactory::CreateRect(item, "Frame", vec2(0, 70), vec2(240, 240))->transform();
-    UiFactory::CreateImage(frame, "Picture", vec2(0), vec2(220, 220))->preserveAspect = true;
-    UiFactory::CreateButton(item, "Equip", "equip", vec2(0, -110), vec2(220, 64));
-    UiFactory::CreateButton(item, "Buy", "", vec2(0, -190), vec2(220, 64));
+    // One item: picture frame (child 0, its picture child 0), Equip (1), Buy (2); copies follow.
+    UiImage* itemBox = AddCard(list->content->transform(), "Weapon", vec2(0), vec2(280, 440));
+    R(itemBox)->Place(vec2(0, 1), vec2(0, 1), vec2(20, -20), vec2(280, 440));
+    Transform* item = T(itemBox);
+    UiImage* frame = UiFactory::CreateBox(item, "Frame", vec2(0, 98), vec2(244, 220), Look::Inset);
+    frame->raycastTarget = false;
+    UiFactory::CreateIcon(T(frame), "Picture", vec2(0), vec2(220, 200), "");
+    UiFactory::CreateButton(item, "Equip", "equip", vec2(0, -72), vec2(236, 84));
+    Button* buy = AddIconButton(item, "Buy", "", "Icons/Coin", vec2(0, -170), vec2(236, 84), nullptr, Look::Accent);
+    (void)buy;
     shop->weapons = {item->gameObject()};
     for (int i = 1; i < WeaponTable::kWeaponCount; ++i) shop->weapons.push_back(nullptr);
     // Items after the first are copies placed along the list when the shop sets itself up.
-    shop->buttonScroll[0] = AddButton(T(menu->shopWeaponsUI), ">", vec2(880, -120), vec2(70, 120), [shop] { shop->ChangeScrollValue(1); })->gameObject();
-    shop->buttonScroll[1] = AddButton(T(menu->shopWeaponsUI), "<", vec2(-880, -120), vec2(70, 120), [shop] { shop->ChangeScrollValue(0); })->gameObject();
+    shop->buttonScroll[0] = AddButton(T(menu->shopWeaponsUI), ">", vec2(810, -160), vec2(90, 200), [shop] { shop->ChangeScrollValue(1); }, Look::Secondary)->gameObject();
+    shop->buttonScroll[1] = AddButton(T(menu->shopWeaponsUI), "<", vec2(-810, -160), vec2(90, 200), [shop] { shop->ChangeScrollValue(0); }, Look::Secondary)->gameObject();
+    // The equipped slots: a row over the list, opened with the shop.
     for (int s = 0; s < 3; ++s) {
-        Button* slot = AddButton(T(menu->selectWeaponUI), "Slot " + std::to_string(s + 1), vec2(-260 + 260 * s, 300), vec2(220, 150),
-                                 [shop, s] { shop->ChangeWeapon(s); });
-        shop->weaponsImage[s] = UiFactory::CreateImage(T(slot->gameObject()), "Slot Picture", vec2(0, 10), vec2(180, 110));
-        shop->weaponsImage[s]->preserveAspect = true;
+        Button* slot = AddButton(T(menu->selectWeaponUI), "Slot " + std::to_string(s + 1), vec2(-240 + 240 * s, 190), vec2(220, 140),
+                                 [shop, s] { shop->ChangeWeapon(s); }, Look::Card);
+        LabelOf(slot)->text = std::to_string(s + 1);
+        R(LabelOf(slot))->Place(vec2(0, 1), vec2(0, 1), vec2(10, -6), vec2(40, 40));
+        shop->weaponsImage[s] = UiFactory::CreateIcon(T(slot), "Slot Picture", vec2(10, -4), vec2(170, 110), "");
     }
-    shop->changeIcon = UiFactory::CreateText(T(menu->selectWeaponUI), "Choose Slot", "Choose a slot", 34, vec2(0, 410), vec2(600, 50))->gameObject();
+    shop->changeIcon = UiFactory::CreateText(T(menu->selectWeaponUI), "Choose Slot", "Choose a slot", th.bodySize, vec2(-620, 190), vec2(300, 100))->gameObject();
+    shop->changeIcon->GetComponent<Text>()->wrap = true;
+    shop->changeIcon->GetComponent<Text>()->color = th.accent;
     shop->changeIcon->SetActive(false);
-    shop->closeEquip = AddButton(T(menu->selectWeaponUI), "Cancel", vec2(500, 300), vec2(180, 70), [shop] { shop->CloseEquipWeapon(); })->gameObject();
+    shop->closeEquip = AddButton(T(menu->selectWeaponUI), "Cancel", vec2(560, 190), vec2(220, 90), [shop] { shop->CloseEquipWeapon(); }, Look::Danger)->gameObject();
     shop->closeEquip->SetActive(false);
-    AddButton(T(menu->shopWeaponsUI), "Back", vec2(780, 440), vec2(180, 70), [menu] { menu->OpenShopWeapons(false); });
+    AddBack(T(menu->shopWeaponsUI), [menu] { menu->OpenShopWeapons(false); });
 
     // --- Daily missions ---
     menu->missionsUI = AddPanel(canvas, "Missions", "DAILY MISSIONS");
@@ -106,24 +189,37 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     MissionsUI* missions = parts.missions = missionsObject->AddComponent<MissionsUI>();
     missions->LoadSceneData(MissionsUI::DefaultDataPath());
     for (int k = 0; k < MissionsUI::kMissions; ++k) {
-        float y = 300 - 130.0f * k;
+        const float y = 220 - 140.0f * k;
         std::string what = k < static_cast<int>(missions->descriptions.size()) ? missions->descriptions[k] : "";
-        UiFactory::CreateText(T(missionsObject), "Mission", what, 32, vec2(-420, y), vec2(700, 60));
-        missions->countText[k] = UiFactory::CreateText(T(missionsObject), "Count", "", 30, vec2(60, y), vec2(220, 60));
-        missions->claimButtons[k] = UiFactory::CreateButton(T(missionsObject), "Claim", "+" + std::to_string(missions->goldReward[k]), vec2(330, y), vec2(220, 80));
-        missions->unfinished[k] = UiFactory::CreateImage(T(missions->claimButtons[k]->gameObject()), "Cover", vec2(0), vec2(220, 80), "", vec4(0.2f, 0.2f, 0.2f, 0.8f))->gameObject();
+        AddCard(T(missionsObject), "Mission Row", vec2(-230, y), vec2(1140, 124));
+        UiFactory::CreateIcon(T(missionsObject), "Mission Icon", vec2(-740, y), vec2(80), "Icons/Mission");
+        Text* line = UiFactory::CreateText(T(missionsObject), "Mission", what, th.bodySize, vec2(-400, y), vec2(560, 100));
+        line->alignment = TextAnchor::MiddleLeft;
+        line->wrap = true;
+        missions->countText[k] = UiFactory::CreateText(T(missionsObject), "Count", "", th.bodySize, vec2(0, y), vec2(180, 60));
+        missions->countText[k]->color = th.textMuted;
+        missions->claimButtons[k] = UiFactory::CreateButton(T(missionsObject), "Claim", "+" + std::to_string(missions->goldReward[k]), vec2(200, y), vec2(200, 90));
+        UiFactory::Style(missions->claimButtons[k], Look::Success);
+        UiImage* cover = UiFactory::CreateBox(T(missions->claimButtons[k]->gameObject()), "Cover", vec2(0), vec2(200, 90), Look::Inset);
+        cover->color = vec4(vec3(th.panel), 0.72f);
+        missions->unfinished[k] = cover->gameObject();
     }
-    missions->boxReward = UiFactory::CreateImage(T(missionsObject), "Box", vec2(700, 120), vec2(220, 220), "", kGoldColour)->gameObject();
-    missions->countBigText = UiFactory::CreateText(T(missions->boxReward), "Big Count", "", 32, vec2(0, -140), vec2(220, 50));
-    missions->claimBig = AddButton(T(missionsObject), "Open", vec2(700, -120), vec2(220, 80), [missions] { missions->ClaimBigReward(); })->gameObject();
-    missions->unfinishedBig = UiFactory::CreateImage(T(missions->claimBig), "Cover", vec2(0), vec2(220, 80), "", vec4(0.2f, 0.2f, 0.2f, 0.8f))->gameObject();
-    missions->resetMissions = AddButton(T(missionsObject), "Restart (advert)", vec2(700, -240), vec2(300, 80), [missions] { missions->WatchAdResetMissions(); })->gameObject();
+    UiImage* bigCard = AddCard(T(missionsObject), "Big Reward Card", vec2(620, -40), vec2(400, 640));
+    bigCard->raycastTarget = false;
+    missions->boxReward = UiFactory::CreateIcon(T(missionsObject), "Box", vec2(620, 130), vec2(240, 240), "Icons/Gift")->gameObject();
+    missions->countBigText = UiFactory::CreateText(T(missions->boxReward), "Big Count", "", th.bodySize, vec2(0, -150), vec2(240, 50));
+    missions->claimBig = AddButton(T(missionsObject), "Open", vec2(620, -110), vec2(300, 100), [missions] { missions->ClaimBigReward(); }, Look::Accent)->gameObject();
+    UiImage* bigCover = UiFactory::CreateBox(T(missions->claimBig), "Cover", vec2(0), vec2(300, 100), Look::Inset);
+    bigCover->color = vec4(vec3(th.panel), 0.72f);
+    missions->unfinishedBig = bigCover->gameObject();
+    missions->resetMissions = AddIconButton(T(missionsObject), "Restart (advert)", "Restart", "Icons/Advert", vec2(620, -240), vec2(320, 100),
+                                            [missions] { missions->WatchAdResetMissions(); }, Look::Secondary)->gameObject();
     missions->resetMissions->SetActive(false);
-    missions->bigRewardAnim = UiFactory::CreateImage(T(menu->missionsUI), "Big Reward", vec2(0), vec2(900, 700), "", kPanelColour)->gameObject();
-    missions->weaponImage = UiFactory::CreateImage(T(missions->bigRewardAnim), "Reward Picture", vec2(0, 60), vec2(400, 300));
-    AddButton(T(missions->bigRewardAnim), "OK", vec2(0, -260), vec2(200, 80), [missions] { missions->OkAfterClaimBigReward(); });
+    missions->bigRewardAnim = UiFactory::CreateBox(T(menu->missionsUI), "Big Reward", vec2(0), vec2(900, 700), Look::Panel)->gameObject();
+    missions->weaponImage = UiFactory::CreateIcon(T(missions->bigRewardAnim), "Reward Picture", vec2(0, 60), vec2(400, 300), "");
+    AddButton(T(missions->bigRewardAnim), "OK", vec2(0, -250), vec2(260, 100), [missions] { missions->OkAfterClaimBigReward(); }, Look::Success);
     missions->bigRewardAnim->SetActive(false);
-    AddButton(T(menu->missionsUI), "Back", vec2(780, 440), vec2(180, 70), [menu] { menu->OpenMissions(false); });
+    AddBack(T(menu->missionsUI), [menu] { menu->OpenMissions(false); });
 
     // --- Daily reward ---
     GameObject* dailyObject = scene.CreateInactive("DailyReward", canvas);
@@ -131,19 +227,23 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     DailyReward* daily = parts.daily = dailyObject->AddComponent<DailyReward>();
     daily->LoadSceneData(DailyReward::DefaultDataPath());
     daily->anim = AddPanel(T(dailyObject), "Panel", "DAILY REWARD");
-    daily->days = UiFactory::CreateRect(T(daily->anim), "Days", vec2(0, 60), vec2(1700, 300))->gameObject();
+    daily->days = UiFactory::CreateRect(T(daily->anim), "Days", vec2(0, 60), vec2(1680, 340))->gameObject();
     for (int i = 0; i < DailyReward::kDays; ++i) {
-        Transform* day = UiFactory::CreateImage(T(daily->days), "Day", vec2(-720 + 240.0f * i, 0), vec2(220, 300), "", vec4(1, 1, 1, 0.1f))->transform();
-        UiFactory::CreateText(day, "Title", "Day " + std::to_string(i + 1), 28, vec2(0, 120), vec2(200, 40));
+        // Children by position: title, icon, amount, gold icon, the "can claim" cover.
+        Transform* day = AddCard(T(daily->days), "Day", vec2(-696 + 232.0f * i, 0), vec2(212, 340))->transform();
+        UiFactory::CreateText(day, "Title", "Day " + std::to_string(i + 1), th.smallSize, vec2(0, 136), vec2(190, 44))->bold = true;
         int weapon = DailyReward::WeaponOfDay(i);
-        UiFactory::CreateImage(day, "Icon", vec2(0, 30), vec2(150, 110), weapon >= 0 ? "Weapons Image/" + std::to_string(weapon) : "", weapon >= 0 ? vec4(1) : kGoldColour);
-        UiFactory::CreateText(day, "Amount", "", 30, vec2(0, -70), vec2(200, 40));
-        UiFactory::CreateImage(day, "Gold Icon", vec2(0, -115), vec2(40, 40), "", kGoldColour);
-        UiFactory::CreateImage(day, "Can Claim", vec2(0), vec2(220, 300), "", vec4(0, 0, 0, 0.45f));
+        UiFactory::CreateIcon(day, "Icon", vec2(0, 30), vec2(170, 130), weapon >= 0 ? "Weapons Image/" + std::to_string(weapon) : "Icons/Coin");
+        UiFactory::CreateText(day, "Amount", "", th.bodySize, vec2(14, -82), vec2(150, 50))->bold = true;
+        UiFactory::CreateIcon(day, "Gold Icon", vec2(-72, -82), vec2(44, 44), "Icons/Coin");
+        UiImage* cover = UiFactory::CreateBox(day, "Can Claim", vec2(0), vec2(212, 340), Look::Inset);
+        cover->color = vec4(vec3(th.panel), 0.6f);
+        cover->raycastTarget = false;
     }
-    daily->claim = UiFactory::CreateButton(T(daily->anim), "Claim", "CLAIM", vec2(-200, -280), vec2(300, 100))->gameObject();
-    daily->claimX2 = UiFactory::CreateButton(T(daily->anim), "Claim x2", "CLAIM x2 (advert)", vec2(200, -280), vec2(360, 100))->gameObject();
-    AddButton(T(daily->anim), "Back", vec2(780, 440), vec2(180, 70), [daily] { daily->ExitThis(); });
+    daily->claim = AddButton(T(daily->anim), "Claim", vec2(-230, -290), vec2(360, 110), nullptr, Look::Success)->gameObject();
+    LabelOf(daily->claim->GetComponent<Button>())->text = "CLAIM";
+    daily->claimX2 = AddIconButton(T(daily->anim), "Claim x2", "CLAIM x2", "Icons/Advert", vec2(230, -290), vec2(400, 110), nullptr, Look::Accent)->gameObject();
+    AddBack(T(daily->anim), [daily] { daily->ExitThis(); });
 
     // --- Lucky wheel ---
     GameObject* spinObject = scene.CreateInactive("SpinHome", canvas);
@@ -151,20 +251,26 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     SpinHome* spin = parts.spin = spinObject->AddComponent<SpinHome>();
     spin->LoadSceneData(SpinHome::DefaultDataPath());
     spin->anim = AddPanel(T(spinObject), "Panel", "LUCKY SPIN");
-    spin->circleSpin = UiFactory::CreateImage(T(spin->anim), "Wheel", vec2(0, 20), vec2(640, 640), "", vec4(0.25f, 0.2f, 0.4f, 1))->gameObject();
+    UiImage* wheel = UiFactory::CreateImage(T(spin->anim), "Wheel", vec2(-220, -62), vec2(620, 620), "Interface/Wheel Board");
+    wheel->raycastTarget = false;
+    spin->circleSpin = wheel->gameObject();
     for (int k = 0; k < SpinHome::kSegments; ++k) {
         // Segment k sits under the top pointer for wheel turns of 60k..60k + 60 degrees.
         float a = glm::radians(60.0f - 60.0f * k);
-        vec2 at(220 * std::cos(a), 220 * std::sin(a));
-        spin->rewardImage[k] = UiFactory::CreateImage(T(spin->circleSpin), "Segment", at, vec2(110, 90), "", k == 5 ? vec4(1) : kGoldColour);
-        spin->goldsText[k] = UiFactory::CreateText(T(spin->circleSpin), "Amount", "", 30, at * 0.62f, vec2(160, 40));
+        vec2 at(196 * std::cos(a), 196 * std::sin(a));
+        spin->rewardImage[k] = UiFactory::CreateIcon(T(spin->circleSpin), "Segment", at, vec2(120, 100), k == 5 ? "" : "Icons/Coin");
+        spin->goldsText[k] = UiFactory::CreateText(T(spin->circleSpin), "Amount", "", th.bodySize, at * 0.58f, vec2(150, 44));
+        spin->goldsText[k]->bold = true;
+        spin->goldsText[k]->outline = true;
     }
     spin->goldsText[5]->gameObject()->SetActive(false);
-    UiFactory::CreateImage(T(spin->anim), "Pointer", vec2(0, 360), vec2(40, 60), "", vec4(1, 0.2f, 0.2f, 1));
-    spin->freeSpinButton = UiFactory::CreateButton(T(spin->anim), "Free Spin", "FREE SPIN", vec2(-200, -380), vec2(300, 100))->gameObject();
+    UiFactory::CreateIcon(T(spin->anim), "Pointer", vec2(-220, 262), vec2(80, 80), "Interface/Wheel Pointer");
+    Text* luck = UiFactory::CreateText(T(spin->anim), "Spin Hint", "Spin the wheel for gold or a weapon!", th.headingSize, vec2(480, 160), vec2(640, 200));
+    luck->wrap = true;
+    spin->freeSpinButton = AddIconButton(T(spin->anim), "Free Spin", "FREE SPIN", "Icons/Wheel", vec2(480, -60), vec2(440, 120), nullptr, Look::Success)->gameObject();
     spin->freeSpinButton->SetActive(false);
-    AddButton(T(spin->anim), "Advert Spin", vec2(200, -380), vec2(300, 100), [spin] { spin->WatchAdToSpin(); });
-    AddButton(T(spin->anim), "Back", vec2(780, 440), vec2(180, 70), [spin] { spin->CloseThis(); });
+    AddIconButton(T(spin->anim), "Advert Spin", "SPIN", "Icons/Advert", vec2(480, -220), vec2(440, 120), [spin] { spin->WatchAdToSpin(); }, Look::Accent);
+    AddBack(T(spin->anim), [spin] { spin->CloseThis(); });
     spin->blockTouch = UiFactory::CreateInputBlocker(T(spin->anim))->gameObject();
 
     // --- Settings ---
@@ -175,40 +281,65 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     void (MainUI::*flips[6])() = {&MainUI::MusicOnOff, &MainUI::SoundOnOff, &MainUI::VibrateOnOff,
                                   &MainUI::PostProcessingOnOff, &MainUI::AutoShootOnOff, &MainUI::ShowDamageOnOff};
     for (int k = 0; k < 6; ++k) {
-        vec2 at(-420 + 840.0f * (k % 2), 280 - 120.0f * (k / 2));
+        vec2 at(-400 + 800.0f * (k % 2), 240 - 115.0f * (k / 2));
         auto flip = flips[k];
-        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, vec2(520, 90), [menu, flip] { (menu->*flip)(); });
-        menu->settingButton[2 * k] = UiFactory::CreateImage(T(b->gameObject()), "On", vec2(220, 0), vec2(50, 50), "", vec4(0.3f, 0.9f, 0.3f, 1))->gameObject();
-        menu->settingButton[2 * k + 1] = UiFactory::CreateImage(T(b->gameObject()), "Off", vec2(220, 0), vec2(50, 50), "", vec4(0.6f, 0.2f, 0.2f, 1))->gameObject();
+        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, vec2(680, 100), [menu, flip] { (menu->*flip)(); }, Look::Card);
+        Text* label = LabelOf(b);
+        label->alignment = TextAnchor::MiddleLeft;
+        label->bold = false;
+        R(label)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(30, 0), vec2(480, 80));
+        // A switch: the green "On" knob on the right, the grey "Off" one on the left.
+        UiImage* track = UiFactory::CreateBox(T(b), "Switch", vec2(250, 0), vec2(120, 56), Look::Inset);
+        track->borderScale = 28.0f / Theme::kPictureRadius;
+        track->raycastTarget = false;
+        UiImage* on = UiFactory::CreateImage(T(track), "On", vec2(30, 0), vec2(52, 52), "Interface/Joystick Knob", th.success);
+        UiImage* off = UiFactory::CreateImage(T(track), "Off", vec2(-30, 0), vec2(52, 52), "Interface/Joystick Knob", th.textMuted);
+        on->raycastTarget = off->raycastTarget = false;
+        menu->settingButton[2 * k] = on->gameObject();
+        menu->settingButton[2 * k + 1] = off->gameObject();
     }
     std::vector<std::string> qualities;
     for (const auto& level : QualitySettings::levels()) qualities.push_back(level.name);
-    menu->dropdown = UiFactory::CreateDropdown(T(menu->settingUI), "Quality", qualities, vec2(-420, -100), vec2(400, 70));
+    UiFactory::CreateText(T(menu->settingUI), "Quality Label", "Graphics quality", th.smallSize, vec2(-400, -90), vec2(600, 40))->color = th.textMuted;
+    menu->dropdown = UiFactory::CreateDropdown(T(menu->settingUI), "Quality", qualities, vec2(-400, -160), vec2(600, 90));
     menu->dropdown->onValueChanged += [menu](int) { menu->ChangeQualityLevel(); };
-    menu->slider = UiFactory::CreateSlider(T(menu->settingUI), "Sensitivity", vec2(420, -100), vec2(500, 40), 0.1f, 5);
+    UiFactory::CreateText(T(menu->settingUI), "Sensitivity Label", "Look sensitivity", th.smallSize, vec2(400, -90), vec2(600, 40))->color = th.textMuted;
+    menu->slider = UiFactory::CreateSlider(T(menu->settingUI), "Sensitivity", vec2(400, -160), vec2(600, 48), 0.1f, 5);
     menu->slider->onValueChanged += [menu](float) { menu->ChangeSensitivity(); };
-    UiFactory::CreateText(T(menu->settingUI), "Sensitivity Label", "Look sensitivity", 28, vec2(420, -50), vec2(500, 40));
-    menu->gdprButton = AddButton(T(menu->settingUI), "Privacy options", vec2(0, -260), vec2(360, 80), [menu] { menu->OnCornfirmAds(); })->gameObject();
-    AddButton(T(menu->settingUI), "Rate us", vec2(420, -260), vec2(260, 80), [menu] { menu->OpenRateGame(true); });
-    AddButton(T(menu->settingUI), "Back", vec2(780, 440), vec2(180, 70), [menu] { menu->OpenSeting(false); });
+    menu->gdprButton = AddButton(T(menu->settingUI), "Privacy options", vec2(-220, -330), vec2(400, 100), [menu] { menu->OnCornfirmAds(); }, Look::Secondary)->gameObject();
+    AddIconButton(T(menu->settingUI), "Rate us", "Rate us", "Icons/Star", vec2(220, -330), vec2(400, 100), [menu] { menu->OpenRateGame(true); }, Look::Accent);
+    AddBack(T(menu->settingUI), [menu] { menu->OpenSeting(false); });
+    DesktopSettingsPanel::Build(scene, canvas, *menu);
 
     // --- Gold shop and rating ---
     menu->shopGoldUI = AddPanel(canvas, "Shop Gold", "GOLD");
-    Button* advertGold = AddButton(T(menu->shopGoldUI), "+" + std::to_string(menu->goldAmount[0]) + " (advert)", vec2(0, 0), vec2(400, 120),
-                                   [menu] { menu->BuyGoldByWatchAd(); });
+    UiImage* pile = UiFactory::CreateIcon(T(menu->shopGoldUI), "Gold Pile", vec2(0, 80), vec2(300, 300), "Weapons Image/200");
+    (void)pile;
+    Button* advertGold = AddIconButton(T(menu->shopGoldUI), "+" + std::to_string(menu->goldAmount[0]) + " (advert)",
+                                       "+" + std::to_string(menu->goldAmount[0]), "Icons/Advert", vec2(0, -220), vec2(480, 130),
+                                       [menu] { menu->BuyGoldByWatchAd(); }, Look::Accent);
     menu->goldImagePosition[0] = advertGold->gameObject();
-    AddButton(T(menu->shopGoldUI), "Back", vec2(780, 440), vec2(180, 70), [menu] { menu->OpenShopGold(false); });
+    AddBack(T(menu->shopGoldUI), [menu] { menu->OpenShopGold(false); });
     menu->rateGameUI = AddPanel(canvas, "Rate Game", "ENJOYING THE GAME?");
-    AddButton(T(menu->rateGameUI), "Rate", vec2(0, 0), vec2(300, 100), [menu] { menu->RateGame(); });
-    AddButton(T(menu->rateGameUI), "Back", vec2(780, 440), vec2(180, 70), [menu] { menu->OpenRateGame(false); });
+    for (int s = 0; s < 5; ++s) UiFactory::CreateIcon(T(menu->rateGameUI), "Rate Star", vec2(-300 + 150.0f * s, 120), vec2(130), "Icons/Star");
+    AddIconButton(T(menu->rateGameUI), "Rate", "Rate", "Icons/Star", vec2(0, -120), vec2(360, 120), [menu] { menu->RateGame(); }, Look::Accent);
+    AddBack(T(menu->rateGameUI), [menu] { menu->OpenRateGame(false); });
 
-    // --- Home buttons ---
-    AddButton(home, "Shop", vec2(-760, 240), vec2(260, 90), [menu] { menu->OpenShopWeapons(true); });
-    AddButton(home, "Missions", vec2(-760, 130), vec2(260, 90), [menu] { menu->OpenMissions(true); });
-    AddButton(home, "Daily", vec2(-760, 20), vec2(260, 90), [daily] { daily->SetupReward(); });
-    AddButton(home, "Spin", vec2(-760, -90), vec2(260, 90), [spin] { spin->OpenThis(); });
-    AddButton(home, "+", vec2(-570, 480), vec2(70, 70), [menu] { menu->OpenShopGold(true); });
-    AddButton(home, "Settings", vec2(820, 480), vec2(220, 70), [menu] { menu->OpenSeting(true); });
+    // --- Home buttons: a column of tiles on the left edge, settings in the top-right corner ---
+    const char* tiles[4][2] = {{"Shop", "Icons/Shop"}, {"Missions", "Icons/Mission"}, {"Daily", "Icons/Gift"}, {"Spin", "Icons/Wheel"}};
+    std::function<void()> opens[4] = {[menu] { menu->OpenShopWeapons(true); }, [menu] { menu->OpenMissions(true); },
+                                      [daily] { daily->SetupReward(); }, [spin] { spin->OpenThis(); }};
+    for (int i = 0; i < 4; ++i) {
+        Button* tile = AddTile(home, tiles[i][0], tiles[i][1], vec2(-960 + 40 + 95, 250 - 172.0f * i), vec2(190, 156), opens[i]);
+        Pin(tile, vec2(0, 0.5f));
+    }
+    Button* addGold = AddButton(home, "+", vec2(-960 + 36 + 330 + 20 + 40, 540 - 36 - 40), vec2(80, 80), [menu] { menu->OpenShopGold(true); }, Look::Accent);
+    LabelOf(addGold)->fontSize = th.headingSize;
+    Pin(addGold, vec2(0, 1));
+    Button* settings = AddButton(home, "Settings", vec2(960 - 36 - 44, 540 - 36 - 44), vec2(88, 88), [menu] { menu->OpenSeting(true); }, Look::Secondary);
+    LabelOf(settings)->text = "";
+    UiFactory::CreateIcon(T(settings), "Icon", vec2(0), vec2(68), "Icons/Settings");
+    Pin(settings, vec2(1, 1));
 
     // The wallet last, so its counter and coins draw over every panel.
     // --- Wallet ---
@@ -216,16 +347,20 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     walletObject->AddComponent<RectTransform>()->Stretch();
     MoneyFX* money = parts.money = walletObject->AddComponent<MoneyFX>();
     money->LoadSceneData(MoneyFX::DefaultDataPath());
-    money->goldRect = UiFactory::CreateImage(canvas, "Gold", vec2(-760, 480), vec2(280, 70), "", vec4(0, 0, 0, 0.5f))
-                          ->gameObject()->GetComponent<RectTransform>();
-    UiFactory::CreateImage(money->goldRect->transform(), "Coin", vec2(-105, 0), vec2(50, 50), "", kGoldColour);
-    money->goldText = UiFactory::CreateText(money->goldRect->transform(), "Gold Text", "0", 36, vec2(30, 0), vec2(200, 60));
-    money->goldTemplate = UiFactory::CreateImage(canvas, "Coin Template", vec2(0), vec2(36, 36), "", kGoldColour)->gameObject();
+    UiImage* wallet = UiFactory::CreateBox(canvas, "Gold", vec2(-960 + 36 + 165, 540 - 36 - 40), vec2(330, 80), Look::Inset);
+    wallet->borderScale = 40.0f / Theme::kPictureRadius; // a pill
+    Pin(wallet, vec2(0, 1));
+    money->goldRect = R(wallet);
+    UiFactory::CreateIcon(T(wallet), "Coin", vec2(-124, 0), vec2(70, 70), "Icons/Coin");
+    money->goldText = UiFactory::CreateText(T(wallet), "Gold Text", "0", th.headingSize, vec2(34, 0), vec2(220, 70));
+    money->goldText->bold = true;
+    money->goldTemplate = UiFactory::CreateIcon(canvas, "Coin Template", vec2(0), vec2(48, 48), "Icons/Coin")->gameObject();
     money->goldTemplate->SetActive(false);
     money->fxAnim = scene.CreateObject("Gold Popup", money->goldRect->transform());
-    money->fxAnim->AddComponent<RectTransform>()->Place(vec2(0.5f), vec2(0.5f), vec2(0, -70), vec2(240, 50));
-    money->fxText = UiFactory::CreateText(T(money->fxAnim), "Popup Text", "", 30, vec2(0), vec2(240, 50));
-    money->fxAnim->SetActive(false);
+    money->fxAnim->AddComponent<RectTransform>()->Place(vec2(0.5f), vec2(0.5f), vec2(0, -80), vec2(260, 56));
+    money->fxText = UiFactory::CreateText(T(money->fxAnim), "Popup Text", "", th.bodySize, vec2(0), vec2(260, 56));
+    money->fxText->bold = true;
+    money->fxText->color = th.accent;
 
     for (GameObject* g : {shopObject, missionsObject, dailyObject, spinObject, menuObject, walletObject}) g->SetActive(true);
     return parts;

@@ -17,6 +17,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/services/Services.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -27,6 +28,7 @@
 #include "services/ServiceHub.h"
 #include "services/VelkoBridge.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::SettingsStore;
@@ -90,6 +92,14 @@ void MainUI::Start() {
     if (!std::isfinite(sensitivity)) {
         platform::Log::Errorf("\"sensitivity\" held {}, not a number; set to {}", sensitivity, kFirstSensitivity);
         sensitivity = kFirstSensitivity;
+        store.SetFloat("sensitivity", sensitivity);
+    }
+    if (slider && (sensitivity < slider->minValue || sensitivity > slider->maxValue)) {
+        // The slider would show the nearest end while the store kept the stray value.
+        float fixed = std::clamp(sensitivity, slider->minValue, slider->maxValue);
+        platform::Log::Errorf("\"sensitivity\" held {}, outside {}..{}; set to {}", sensitivity, slider->minValue,
+                              slider->maxValue, fixed);
+        sensitivity = fixed;
         store.SetFloat("sensitivity", sensitivity);
     }
     if (slider) {
@@ -331,7 +341,7 @@ bool MainUI::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string MainUI::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/main_ui.json"; }
+std::string MainUI::DefaultDataPath() { return platform::AssetFolder::File("economy/main_ui.json"); }
 
 void MainUI::RemapReferences(const platform::CloneMap& map) {
     homeUI = map.Remap(homeUI);

@@ -9,6 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -207,7 +208,7 @@ bool MissionsUI::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string MissionsUI::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/missions.json"; }
+std::string MissionsUI::DefaultDataPath() { return platform::AssetFolder::File("economy/missions.json"); }
 
 void MissionsUI::RemapReferences(const platform::CloneMap& map) {
     for (auto& b : claimButtons) b = map.Remap(b);

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -244,7 +245,7 @@ bool MoneyFX::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string MoneyFX::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/money.json"; }
+std::string MoneyFX::DefaultDataPath() { return platform::AssetFolder::File("economy/money.json"); }
 
 void MoneyFX::RemapReferences(const platform::CloneMap& map) {
     goldRect = map.Remap(goldRect);

@@ -8,6 +8,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -254,7 +255,7 @@ bool ShopWeapons::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string ShopWeapons::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/shop.json"; }
+std::string ShopWeapons::DefaultDataPath() { return platform::AssetFolder::File("economy/shop.json"); }
 
 void ShopWeapons::RemapReferences(const platform::CloneMap& map) {
     content = map.Remap(content);

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -211,7 +212,7 @@ bool SpinHome::LoadSceneData(const std::string& path) {
     return true;
 }
 
-std::string SpinHome::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/economy/spin.json"; }
+std::string SpinHome::DefaultDataPath() { return platform::AssetFolder::File("economy/spin.json"); }
 
 void SpinHome::RemapReferences(const platform::CloneMap& map) {
     for (auto& i : rewardImage) i = map.Remap(i);

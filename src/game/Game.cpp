@@ -1,8 +1,12 @@
 #include "game/Game.h"
 
 #include "bot/Autoplay.h"
+#include "economy/DesktopSettings.h"
+#include "game/FightTest.h"
 #include "game/GameRuntime.h"
 #include "game/Preview.h"
+#include "game/Replay.h"
+#include "game/SaveStress.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -22,9 +26,13 @@ void PrintUsage() {
         "  --frames N              stop after N frames\n"
         "  --seed S                seed of the random generator, so that runs repeat\n"
         "  --data-dir DIR          where saves, settings and the log live\n"
-        "  --fullscreen            start in fullscreen (F11 switches)\n"
+        "  --fullscreen            start in fullscreen (F11 switches; the settings remember it)\n"
         "  --screenshot PATH       write frame N (or the first) as a PNG and stop\n"
         "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
+        "  --fight-test NAME       fight one monster of the roster in the arena (--level N: on level N)\n"
+        "  --fire SECONDS|all      in a fight test, aim at the boss and hold fire for that long\n"
+        "  --fight-picture PATH    in a fight test, write the boss idle beside it shot apart, then stop\n"
+        "  --assets DIR            read the game's data from DIR instead of the shipped assets/\n"
         "  --tuning FILE           other level tuning data\n"
         "  --weapons FILE          another weapon table\n"
         "  --ads on|off|nofill|failing, --ad-fill-rate F, --ad-load-seconds S\n"
@@ -32,6 +40,17 @@ void PrintUsage() {
         "  --analytics on|off      record analytics events in analytics.jsonl\n"
         "  --remote-config PATH    the remote settings file (default: the data folder's)\n"
         "  --consent required|none|failing   the privacy consent service\n"
+        "  --record FILE           write the seed, the clock, the flags, the saves and every input event\n"
+        "                          of this run to FILE, and the state hash it ends on\n"
+        "  --replay FILE           play a recorded run back headless; prints its state line and exits\n"
+        "                          with 1 when the state differs from the recorded one\n"
+        "  --print-hash            at the end, print the state line (hash, gold, stars, weapons, boss\n"
+        "                          health and voxels, player health, level) of this run\n"
+        "  --wall-clock YYYY-MM-DDTHH:MM:SS   the local date and time the run starts at (headless\n"
+        "                          runs and recordings then move the clock by frames, not real time)\n"
+        "  --save-stress JOURNAL   (with --headless) save over and over through the home screen, noting\n"
+        "                          each expected and each saved state in JOURNAL; for crash tests\n"
+        "  --save-stress-steps N   stop after N saved operations (default: run until stopped)\n"
         "  --autoplay              the built-in bot plays through the interface; headless it prints\n"
         "                          one JSON line per level and exits, in a window it loops (attract mode)\n"
         "  --levels A-B            the levels the bot plays, in order (default: all)\n"
@@ -42,20 +61,31 @@ void PrintUsage() {
 
 } // namespace
 
-int Main(int argc, char** argv) {
-    platform::CommandLine cl(argc, argv);
-    if (cl.Has("help")) {
+int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started) {
+    platform::CommandLine given(argc, argv);
+    if (given.Has("help")) {
         PrintUsage();
         return 0;
     }
     bool ok = true;
-    long long frames = cl.GetInt("frames", 0, &ok);
+    long long frames = given.GetInt("frames", 0, &ok);
     if (!ok || frames < 0) {
         platform::Log::Error("--frames takes a whole number of frames, 0 or more");
         return 2;
     }
+    int exitCode = 0;
+    RunSession session; // --record, --replay: outlives the game, whose saves it may remove
+    if (!session.Prepare(given, exitCode)) return exitCode;
+    const platform::CommandLine& cl = session.flags();
+    frames = session.frames(frames);
+    long long stressSteps = cl.GetInt("save-stress-steps", 0, &ok);
+    if (!ok || stressSteps < 0) {
+        platform::Log::Error("--save-stress-steps takes a whole number of steps, 0 or more");
+        return 2;
+    }
+    // A replay feeds back the bot's recorded input instead of running it.
     bot::AutoplayOptions autoplayOptions;
-    const bool autoplay = cl.Has("autoplay") || cl.Has("soak");
+    const bool autoplay = !session.replaying() && (cl.Has("autoplay") || cl.Has("soak"));
     if (autoplay) {
         std::string error;
         if (!bot::AutoplayOptions::Parse(cl, autoplayOptions, error)) {
@@ -63,31 +93,43 @@ int Main(int argc, char** argv) {
             return 2;
         }
     }
-    int exitCode = 0;
     std::unique_ptr<GameRuntime> game = GameRuntime::Create(cl, exitCode);
     if (!game) return exitCode;
     platform::Scene& scene = game->scene();
     platform::Engine& engine = game->engine();
+    std::unique_ptr<SaveStress> stress;
+    if (cl.Has("save-stress")) {
+        stress = SaveStress::Start(engine, cl.Get("save-stress", ""), stressSteps);
+        if (!stress) return 1;
+    }
 
     const std::string preview = cl.Get("preview", "");
-    if (preview.empty()) {
+    if (cl.Has("fight-test")) {
+        FightTestOptions fight;
+        if (!FightTestOptions::Parse(cl, fight, exitCode)) return exitCode;
+        if (int code = FightTest::Build(scene, &game->renderer(), fight)) return code;
+    } else if (preview.empty()) {
         scene.LoadScene(kFirstScene);
     } else if (int code = BuildPreview(scene, preview)) {
         return code;
     }
-
     std::unique_ptr<bot::Autoplay> player;
-    if (autoplay && preview.empty()) {
+    if (autoplay && preview.empty() && !cl.Has("fight-test")) {
         autoplayOptions.loop = !game->headless() && autoplayOptions.soakMinutes <= 0;
         player = std::make_unique<bot::Autoplay>(engine, autoplayOptions);
     }
+    session.Begin();
+    if (started) started(*game);
+
     if (game->headless()) {
         platform::HeadlessBackend backend;
-        engine.Run(backend, frames);
-        return player && player->finished() ? player->exitCode() : 0;
+        engine.Run(session.Wrap(backend), frames);
+        if (player && player->finished()) return session.Finish(player->exitCode());
+        return session.Finish(stress ? stress->exitCode() : 0);
     }
     platform::Window::Options options;
-    options.fullscreen = cl.Has("fullscreen");
+    static_cast<platform::WindowSettings&>(options) = DesktopSettings::StoredWindow();
+    if (cl.Has("fullscreen")) options.fullscreen = true;
     std::string error;
     std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
     if (!window) {
@@ -101,10 +143,11 @@ int Main(int argc, char** argv) {
         if (frames == 0) frames = 1;
         game->renderer().CaptureAfterFrames(static_cast<int>(frames), screenshot);
     }
-    engine.Run(*window, frames);
+    engine.Run(session.Wrap(*window), frames);
     if (player && player->finished() && player->exitCode() != 0) exitCode = player->exitCode();
     if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
-    return exitCode;
+    if (cl.Has("fight-picture") && game->renderer().screenshotsWritten() < 2) exitCode = 1;
+    return session.Finish(exitCode);
 }
 
 } // namespace game

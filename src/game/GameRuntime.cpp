@@ -6,10 +6,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Physics.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/SaveQueue.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/InterfaceLink.h"
 #include "services/ServiceHub.h"
+
+#include <filesystem>
 
 namespace game {
 
@@ -22,6 +26,15 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const platform::CommandLine& fl
         return nullptr;
     }
     platform::Random::Seed(static_cast<uint64_t>(seed));
+
+    if (flags.Has("assets")) {
+        const std::string assets = flags.Get("assets", "");
+        if (assets.empty() || !std::filesystem::is_directory(assets)) {
+            platform::Log::Errorf("--assets {}: not a folder", assets);
+            return nullptr;
+        }
+        platform::AssetFolder::Set(assets);
+    }
 
     exitCode = 1;
     std::unique_ptr<GameRuntime> game(new GameRuntime());
@@ -39,6 +52,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const platform::CommandLine& fl
     platform::InterfaceLink::Connect(game->engine_, game->renderer_); // input, pointer routing, the interface pass
     game->renderer_.screenshotFolder = platform::DataFolder::Path(); // F12
     platform::SettingsStore::Main().AttachTo(game->engine_);
+    platform::SaveQueue::AttachTo(game->engine_);
     platform::RegisterGameClips();
     platform::AudioSystem::Open(game->headless_);
     platform::AudioSystem::Attach(game->engine_);

@@ -6,6 +6,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/VoxelMesh.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 #include "voxel/TileFaces.h"
 #include "voxel/VoxFile.h"
@@ -87,7 +88,7 @@ bool ReadEntry(const nlohmann::json& e, const std::filesystem::path& folder, boo
 
 } // namespace
 
-std::string DefaultMapModelList() { return std::string(CUBESLAYER_ASSET_DIR) + "/map/map.json"; }
+std::string DefaultMapModelList() { return platform::AssetFolder::File("map/map.json"); }
 
 bool RegisterMapModels(const std::string& listPath) {
     auto fail = [&](const std::string& why) {

@@ -15,6 +15,7 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/TestScene.h"
+#include "platform/storage/AssetFolder.h"
 
 #include <fmt/format.h>
 
@@ -156,7 +157,7 @@ int BuildPreview(platform::Scene& scene, const std::string& name) {
         platform::Log::Error(fmt::format("--preview knows: render, {}", PreviewNames()));
         return 2;
     }
-    return PreviewScene::BuildMonster(scene, name, CUBESLAYER_ASSET_DIR "/bosses",
+    return PreviewScene::BuildMonster(scene, name, platform::AssetFolder::File("bosses"),
                                       PreviewSettings::DefaultPath())
                ? 0
                : 1;

@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Image.h"
 #include "platform/core/Scene.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -241,7 +242,7 @@ bool LevelScreensLayout::Load(const std::string& path, std::string& error) {
 }
 
 std::string LevelScreensLayout::DefaultPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/levels/screens.json";
+    return platform::AssetFolder::File("levels/screens.json");
 }
 
 // --- Pictures ---

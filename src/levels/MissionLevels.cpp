@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 
@@ -187,7 +188,7 @@ bool MissionLevels::LoadSceneData(const std::string& path, int levelCount, std::
 }
 
 std::string MissionLevels::DefaultDataPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/levels/missions.json";
+    return platform::AssetFolder::File("levels/missions.json");
 }
 
 // --- Lifecycle ---

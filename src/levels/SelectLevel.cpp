@@ -17,6 +17,7 @@
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -371,7 +372,7 @@ bool SelectLevel::LoadSceneData(const std::string& path, int levelCount, std::st
 }
 
 std::string SelectLevel::DefaultDataPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/levels/levels.json";
+    return platform::AssetFolder::File("levels/levels.json");
 }
 
 // --- Lifecycle ---

@@ -14,6 +14,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
@@ -257,7 +258,7 @@ bool VictoryUI::LoadSceneData(const std::string& path, int levelCount, std::stri
 }
 
 std::string VictoryUI::DefaultDataPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/levels/victory.json";
+    return platform::AssetFolder::File("levels/victory.json");
 }
 
 // --- Lifecycle ---

@@ -8,6 +8,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "player/PlayerControl.h"
@@ -22,13 +23,32 @@ using platform::vec4;
 void FightHud::Update() {
     const bool fight = Data::ins && Data::ins->ingame;
     if (content && content->activeSelf() != fight) content->SetActive(fight);
+    if (!fight || !WeaponControl::ins) return;
+    for (size_t s = 0; s < slotPictures.size(); ++s) {
+        const int id = WeaponControl::ins->id[s];
+        if (!slotPictures[s] || shownIds_[s] == id) continue;
+        shownIds_[s] = id; // the name is built only when the slot's weapon changed
+        slotPictures[s]->SetPicture("Weapons Image/" + std::to_string(id));
+    }
 }
 
 namespace {
 
-/// A ring that empties clockwise from the top, hidden until a cooldown runs.
+using platform::RectTransform;
+
+RectTransform* R(platform::Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
+
+/// Keeps a widget where it is on the 1920 x 1080 reference screen, measured from an edge or
+/// corner, so it follows that edge on a wider window.
+void Pin(platform::Component* c, vec2 anchor) {
+    RectTransform* rt = R(c);
+    rt->SetAnchoredPosition(rt->anchoredPosition() - (anchor - vec2(0.5f)) * vec2(1920, 1080));
+    rt->anchorMin = rt->anchorMax = anchor;
+}
+
+/// A dark sweep that empties clockwise from the top, hidden until a cooldown runs.
 UiImage* CooldownRing(platform::Transform* parent, vec2 size) {
-    UiImage* ring = UiFactory::CreateImage(parent, "Cooldown", vec2(0.0f), size, "", vec4(0, 0, 0, 0.55f));
+    UiImage* ring = UiFactory::CreateImage(parent, "Cooldown", vec2(0.0f), size, "", vec4(0, 0, 0, 0.6f));
     ring->type = UiImage::Type::Filled;
     ring->fillMethod = UiImage::FillMethod::Radial360;
     ring->fillOrigin = 2;
@@ -37,9 +57,25 @@ UiImage* CooldownRing(platform::Transform* parent, vec2 size) {
     return ring;
 }
 
+/// An icon on the left of the label, which stays the button's first child.
+platform::Button* IconButton(platform::Transform* parent, const std::string& name, const std::string& label,
+                             const std::string& icon, vec2 at, vec2 size, UiFactory::Look look) {
+    platform::Button* b = UiFactory::CreateButton(parent, name, label, at, size);
+    UiFactory::Style(b, look);
+    RectTransform* text = R(b->gameObject()->children()[0]->GetComponent<platform::Text>());
+    text->anchorMin = vec2(0.0f);
+    text->anchorMax = vec2(1.0f);
+    text->sizeDelta = vec2(-size.y - 10, -20);
+    text->SetAnchoredPosition(vec2(size.y * 0.5f, 0));
+    UiImage* image = UiFactory::CreateIcon(b->transform(), "Icon", vec2(0), vec2(size.y * 0.75f), icon);
+    R(image)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(size.y * 0.15f, 0), vec2(size.y * 0.75f));
+    return b;
+}
+
 } // namespace
 
 FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons) {
+    const platform::Theme& theme = platform::Theme::Current();
     platform::Canvas* canvas = UiFactory::CreateCanvas(scene, "Fight HUD", {1920, 1080}, 1);
     auto* hud = canvas->gameObject()->AddComponent<FightHud>();
     platform::RectTransform* content = UiFactory::CreateRect(canvas->transform(), "Content", vec2(0.0f), vec2(0.0f));
@@ -47,64 +83,97 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     platform::Transform* root = content->transform();
     hud->content = content->gameObject();
 
-    // Pads first, so the buttons drawn over them take the presses on top.
-    player.tempJoystick = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(200), "",
-                                                 vec4(1, 1, 1, 0.25f))
-                              ->gameObject();
+    // Pads first, so the buttons drawn over them take the presses on top. Each covers its half
+    // of the screen out to its edge.
+    UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
+                                           vec4(1, 1, 1, 0.35f));
+    hint->raycastTarget = false;
+    Pin(hint, vec2(0, 0));
+    player.tempJoystick = hint->gameObject();
     player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, -150),
                                                 vec2(900, 700), 220);
     player.joytMove->gamepadStick = Joystick::GamepadStick::Left;
+    Pin(player.joytMove, vec2(0, 0.5f));
     player.joytLook = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(480, -60),
                                                 vec2(940, 900), 220);
     player.joytLook->gamepadStick = Joystick::GamepadStick::Right;
+    Pin(player.joytLook, vec2(1, 0.5f));
     weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
     weapons.joystick->gamepadTrigger = true;
+    Pin(weapons.joystick, vec2(0, 0.5f));
     weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
+    Pin(weapons.joystick2, vec2(1, 0.5f));
+    for (Joystick* fire : {weapons.joystick, weapons.joystick2})
+        UiFactory::CreateIcon(fire->background->transform(), "Fire Icon", vec2(0), vec2(96), "Icons/Crosshair")
+            ->color = vec4(1, 1, 1, 0.8f);
 
     // Crosshair: one dot for the single-crosshair weapons, four ticks for the others.
-    weapons.aimImage[0] = UiFactory::CreateImage(root, "Crosshair", vec2(0.0f), vec2(10), "", vec4(1, 1, 1, 0.9f))->gameObject();
+    weapons.aimImage[0] = UiFactory::CreateImage(root, "Crosshair", vec2(0.0f), vec2(12), "", vec4(1, 1, 1, 0.9f))->gameObject();
     const vec2 ticks[] = {{0, 26}, {26, 0}, {0, -26}, {-26, 0}};
     for (int i = 0; i < 4; ++i) {
-        const vec2 size = i % 2 == 0 ? vec2(4, 16) : vec2(16, 4);
+        const vec2 size = i % 2 == 0 ? vec2(5, 18) : vec2(18, 5);
         weapons.aimImage[i + 1] =
             UiFactory::CreateImage(root, "Crosshair " + std::to_string(i + 1), ticks[i], size, "", vec4(1, 1, 1, 0.9f))
                 ->gameObject();
     }
     for (auto* a : weapons.aimImage) a->GetComponent<UiImage>()->raycastTarget = false;
-    platform::Text* hint = UiFactory::CreateText(root, "Release", "Release to fire", 34, vec2(0, -140), vec2(500, 50));
-    hint->gameObject()->SetActive(false);
-    weapons.release = hint->gameObject();
+    platform::Text* release = UiFactory::CreateText(root, "Release", "Release to fire", theme.headingSize, vec2(0, -140), vec2(600, 60));
+    release->bold = true;
+    release->outline = true;
+    release->gameObject()->SetActive(false);
+    weapons.release = release->gameObject();
 
-    // Slot buttons along the top, each with its picture, ammunition, reload ring and badge.
+    // Slot buttons along the top under the boss's health bar, each with its picture,
+    // ammunition, reload ring and badge.
     ShopWeapons* shop = ShopWeapons::ins;
     for (int s = 0; s < WeaponControl::kSlots; ++s) {
-        const vec2 at(-170.0f + 170.0f * static_cast<float>(s), 430.0f);
-        platform::Button* slot = UiFactory::CreateButton(root, "Slot " + std::to_string(s), "", at, vec2(140));
+        const vec2 at(-170.0f + 170.0f * static_cast<float>(s), 380.0f);
+        platform::Button* slot = UiFactory::CreateButton(root, "Slot " + std::to_string(s), "", at, vec2(150));
+        UiFactory::Style(slot, UiFactory::Look::Card);
         slot->onClick += [&weapons, s] { weapons.SelectWeapon(s); };
         weapons.weaponUI[s] = slot->gameObject();
-        if (shop) shop->weaponsImage[s] = slot->gameObject()->GetComponent<UiImage>();
+        hud->slotPictures[static_cast<size_t>(s)] =
+            UiFactory::CreateIcon(slot->transform(), "Picture", vec2(0, 12), vec2(130, 100), "");
+        if (shop) shop->weaponsImage[s] = hud->slotPictures[static_cast<size_t>(s)];
         weapons.bulletsText[s] =
-            UiFactory::CreateText(slot->transform(), "Bullets", "", 26, vec2(0, -50), vec2(130, 34));
-        weapons.cooldownImage[s] = CooldownRing(slot->transform(), vec2(140));
-        platform::Text* badge = UiFactory::CreateText(slot->transform(), "New", "NEW", 22, vec2(45, 55), vec2(70, 30));
-        badge->color = vec4(1, 0.85f, 0.1f, 1);
+            UiFactory::CreateText(slot->transform(), "Bullets", "", theme.smallSize, vec2(0, -50), vec2(130, 36));
+        weapons.bulletsText[s]->bold = true;
+        weapons.cooldownImage[s] = CooldownRing(slot->transform(), vec2(150));
+        platform::Text* badge = UiFactory::CreateText(slot->transform(), "New", "NEW", 24, vec2(40, 58), vec2(76, 32));
+        badge->bold = true;
+        badge->color = theme.accent;
+        badge->outline = true;
         badge->gameObject()->SetActive(false);
         weapons.textNew[s] = badge->gameObject();
     }
 
-    // Health, heal and shield.
-    UiImage* back = UiFactory::CreateImage(root, "Health Back", vec2(-600, 470), vec2(500, 28), "", vec4(0, 0, 0, 0.5f));
+    // Health under the wallet in the top-left corner; heal and shield on the right edge.
+    const float barY = 540 - 36 - 80 - 24 - 24;
+    UiImage* heart = UiFactory::CreateIcon(root, "Health Icon", vec2(-960 + 36 + 30, barY), vec2(60), "Icons/Heal");
+    Pin(heart, vec2(0, 1));
+    UiImage* back = UiFactory::CreateBox(root, "Health Back", vec2(-960 + 84 + 250, barY), vec2(500, 32), UiFactory::Look::Inset);
+    back->borderScale = 16.0f / platform::Theme::kPictureRadius;
     back->raycastTarget = false;
-    player.healthbar = UiFactory::CreateImage(root, "Health", vec2(-600, 470), vec2(500, 28), "", vec4(0.85f, 0.15f, 0.1f, 1));
+    Pin(back, vec2(0, 1));
+    player.healthbar = UiFactory::CreateImage(root, "Health", vec2(-960 + 84 + 250, barY), vec2(500, 32), "", theme.danger);
+    player.healthbar->borderScale = back->borderScale;
     player.healthbar->type = UiImage::Type::Filled;
     player.healthbar->raycastTarget = false;
-    platform::Button* heal = UiFactory::CreateButton(root, "Heal", "Heal 900", vec2(800, -250), vec2(150, 90));
+    Pin(player.healthbar, vec2(0, 1));
+    platform::Button* heal = IconButton(root, "Heal", "900", "Icons/Heal", vec2(960 - 36 - 120, -300), vec2(240, 110), UiFactory::Look::Success);
     heal->onClick += [&player] { player.Heal(); };
-    player.healCooldown = CooldownRing(heal->transform(), vec2(150, 90));
-    platform::Button* shieldButton = UiFactory::CreateButton(root, "Shield", "Shield 500", vec2(800, -380), vec2(150, 90));
+    player.healCooldown = CooldownRing(heal->transform(), vec2(240, 110));
+    Pin(heal, vec2(1, 0.5f));
+    platform::Button* shieldButton = IconButton(root, "Shield", "500", "Icons/Shield", vec2(960 - 36 - 120, -430), vec2(240, 110), UiFactory::Look::Primary);
     shieldButton->onClick += [&player] { player.Shield(); };
-    player.shieldCooldwon = CooldownRing(shieldButton->transform(), vec2(150, 90));
-    UiImage* shield = UiFactory::CreateImage(root, "Shield Glow", vec2(0.0f), vec2(1920, 1080), "", vec4(0.3f, 0.6f, 1, 0.12f));
+    player.shieldCooldwon = CooldownRing(shieldButton->transform(), vec2(240, 110));
+    Pin(shieldButton, vec2(1, 0.5f));
+    for (platform::Button* b : {heal, shieldButton})
+        UiFactory::CreateIcon(b->transform(), "Coin", vec2(-14, 0), vec2(36), "Icons/Coin");
+    UiImage* shield = UiFactory::CreateImage(root, "Shield Glow", vec2(0.0f), vec2(0.0f), "", vec4(0.3f, 0.6f, 1, 0.14f));
+    shield->SetPicture(0u);
+    shield->type = UiImage::Type::Simple;
+    R(shield)->Stretch();
     shield->raycastTarget = false;
     shield->gameObject()->SetActive(false);
     player.shield = shield->gameObject();

@@ -4,9 +4,12 @@
 #pragma once
 #include "platform/core/Component.h"
 
+#include <array>
+
 namespace platform {
 class GameObject;
 class Scene;
+class UiImage;
 } // namespace platform
 class PlayerControl;
 class WeaponControl;
@@ -15,9 +18,17 @@ class FightHud : public platform::Behaviour<FightHud> {
   public:
     /// Everything on the screen; shown exactly while a fight runs (not owned).
     platform::GameObject* content = nullptr;
+    /// The weapon picture on each slot button, following the weapons' slot ids.
+    std::array<platform::UiImage*, 3> slotPictures{};
 
     void Update() override;
-    void RemapReferences(const platform::CloneMap& map) override { content = map.Remap(content); }
+    void RemapReferences(const platform::CloneMap& map) override {
+        content = map.Remap(content);
+        for (auto& p : slotPictures) p = map.Remap(p);
+    }
+
+  private:
+    std::array<int, 3> shownIds_{-1, -1, -1};
 };
 
 /// Builds the screen on its own canvas and hands its widgets to the player and the weapons.

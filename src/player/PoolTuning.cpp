@@ -1,5 +1,6 @@
 #include "player/PoolTuning.h"
 
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 #include "player/FxManagement.h"
 #include "player/PlayerBulletManagement.h"
@@ -8,7 +9,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-std::string PoolTuning::DefaultPath() { return CUBESLAYER_ASSET_DIR "/player/pools.json"; }
+std::string PoolTuning::DefaultPath() { return platform::AssetFolder::File("player/pools.json"); }
 
 bool PoolTuning::Load(const std::string& path, const WeaponTable& weapons, PoolTuning& out, std::string& error) {
     using nlohmann::json;

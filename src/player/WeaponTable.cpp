@@ -1,6 +1,7 @@
 #include "player/WeaponTable.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 
 #include <fmt/format.h>
@@ -186,7 +187,13 @@ bool ReadWeapon(const json& row, int id, WeaponSpec& w, std::string& error) {
 
 } // namespace
 
-std::string WeaponTable::DefaultPath() { return CUBESLAYER_ASSET_DIR "/player/weapons.json"; }
+const char* WeaponTable::KindName(WeaponKind kind) {
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "";
+}
+
+std::string WeaponTable::DefaultPath() { return platform::AssetFolder::File("player/weapons.json"); }
 
 bool WeaponTable::Load(const std::string& path, WeaponTable& out, std::string& error) {
     std::string why;

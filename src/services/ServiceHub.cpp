@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
 
 #include <nlohmann/json.hpp>
@@ -107,7 +108,7 @@ ServiceHub::~ServiceHub() {
 std::unique_ptr<ServiceHub> ServiceHub::Create(platform::Engine& engine, const platform::CommandLine& flags,
                                                const std::string& dataFolder, bool headless,
                                                platform::SettingsStore& store) {
-    const std::string assets = CUBESLAYER_ASSET_DIR;
+    const std::string assets = platform::AssetFolder::Path();
     auto services = platform::ServiceSettings::Load(assets + "/services/local_services.json");
     if (!services || !services->ApplyFlags(flags)) return nullptr;
     auto bridge = BridgeConfig::Load(assets + "/services/bridge.json");

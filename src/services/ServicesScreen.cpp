@@ -7,6 +7,7 @@
 #include "platform/ui/InputBlocker.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "services/AdvertOverlay.h"
@@ -19,11 +20,10 @@ using platform::vec4;
 
 namespace {
 
-const vec4 kShade{0.0f, 0.0f, 0.0f, 0.8f};
-const vec4 kPanel{0.11f, 0.12f, 0.17f, 1.0f};
-const vec4 kCloseDisabled{0.35f, 0.35f, 0.38f, 1.0f};
-const vec4 kCloseEnabled{0.85f, 0.25f, 0.2f, 1.0f};
+using Look = UiFactory::Look;
 constexpr float kPromotionEdge = 10; // window pixels
+
+const platform::Theme& Th() { return platform::Theme::Current(); }
 
 platform::RectTransform* RectOf(platform::Component* c) {
     return c->gameObject()->GetComponent<platform::RectTransform>();
@@ -46,22 +46,24 @@ void ServicesScreen::Awake() {
 
 void ServicesScreen::BuildAdvert() {
     auto* blocker = UiFactory::CreateInputBlocker(canvas->transform(), "Advert Screen");
-    blocker->color = kShade;
+    blocker->color = Th().shade;
     advertRoot = blocker->gameObject();
     // The panel itself is a button: tapping the advert is a click on it.
     advertBody = UiFactory::CreateButton(&advertRoot->transform, "Advert", "", vec2(0.0f), vec2(100.0f));
     RectOf(advertBody)->Stretch(60);
-    advertBody->gameObject()->GetComponent<platform::UiImage>()->color = kPanel;
+    UiFactory::Style(advertBody, Look::Panel);
     advertBody->onClick += [this] {
         if (hub) hub->adverts().Click();
     };
     auto* panel = advertBody->transform();
-    advertTitle = UiFactory::CreateText(panel, "Title", "", 40, vec2(0.0f), vec2(1200, 70));
+    advertTitle = UiFactory::CreateText(panel, "Title", "", Th().headingSize, vec2(0.0f), vec2(1200, 70));
+    advertTitle->color = Th().textMuted;
     RectOf(advertTitle)->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0, -30}, {1200, 70});
     advertHeadline = UiFactory::CreateText(panel, "Headline", "", 72, vec2(0.0f), vec2(1500, 420));
     advertHeadline->bold = true;
     advertHeadline->wrap = true;
-    advertStatus = UiFactory::CreateText(panel, "Status", "", 44, vec2(0.0f), vec2(1200, 70));
+    advertHeadline->color = Th().accent;
+    advertStatus = UiFactory::CreateText(panel, "Status", "", Th().headingSize, vec2(0.0f), vec2(1200, 70));
     RectOf(advertStatus)->Place({0.5f, 0.0f}, {0.5f, 0.0f}, {0, 40}, {1200, 70});
     advertClose = UiFactory::CreateButton(panel, "Close", "X", vec2(0.0f), vec2(110, 110));
     RectOf(advertClose)->Place({1.0f, 1.0f}, {1.0f, 1.0f}, {-20, -20}, {110, 110});
@@ -73,21 +75,23 @@ void ServicesScreen::BuildAdvert() {
 
 void ServicesScreen::BuildConsent() {
     auto* blocker = UiFactory::CreateInputBlocker(canvas->transform(), "Consent Form");
-    blocker->color = kShade;
+    blocker->color = Th().shade;
     consentRoot = blocker->gameObject();
-    auto* panel =
-        UiFactory::CreateImage(&consentRoot->transform, "Panel", vec2(0.0f), vec2(1300, 760), "", kPanel);
-    consentTitle = UiFactory::CreateText(panel->transform(), "Title", "", 56, vec2(0.0f), vec2(1200, 90));
+    auto* panel = UiFactory::CreateBox(&consentRoot->transform, "Panel", vec2(0.0f), vec2(1300, 760), Look::Panel);
+    consentTitle = UiFactory::CreateText(panel->transform(), "Title", "", Th().titleSize, vec2(0.0f), vec2(1200, 90));
     consentTitle->bold = true;
+    consentTitle->color = Th().accent;
     RectOf(consentTitle)->Place({0.5f, 1.0f}, {0.5f, 1.0f}, {0, -40}, {1200, 90});
     const auto view = AdvertOverlay::BuildConsent({true, false, 0}, 1920, 1080);
     auto* text =
-        UiFactory::CreateText(panel->transform(), "Text", view.text, 38, vec2(0, 40), vec2(1150, 360));
+        UiFactory::CreateText(panel->transform(), "Text", view.text, Th().bodySize, vec2(0, 40), vec2(1150, 360));
     text->wrap = true;
     consentAgree =
         UiFactory::CreateButton(panel->transform(), "Agree", "Agree", vec2(-300, -270), vec2(480, 120));
     consentDecline =
         UiFactory::CreateButton(panel->transform(), "Decline", "Decline", vec2(300, -270), vec2(480, 120));
+    UiFactory::Style(consentAgree, Look::Success);
+    UiFactory::Style(consentDecline, Look::Secondary);
     consentAgree->onClick += [this] {
         if (hub) hub->consentForms().Answer(true);
     };
@@ -100,6 +104,8 @@ void ServicesScreen::BuildConsent() {
 void ServicesScreen::BuildBannerAndPromotion() {
     auto* banner = UiFactory::CreateImage(canvas->transform(), "Banner", vec2(0.0f), vec2(100.0f), "",
                                           vec4(0.95f, 0.95f, 0.9f, 1.0f));
+    banner->SetPicture(0u); // edge to edge: square corners
+    banner->type = platform::UiImage::Type::Simple;
     auto* rt = RectOf(banner);
     rt->anchorMin = {0.0f, 0.0f};
     rt->anchorMax = {1.0f, 0.0f};
@@ -110,6 +116,7 @@ void ServicesScreen::BuildBannerAndPromotion() {
         UiFactory::CreateText(banner->transform(), "Text", "Advert - Cube Slayer: new bosses every week", 36,
                               vec2(0.0f), vec2(100.0f));
     label->color = vec4(0.1f, 0.1f, 0.1f, 1.0f);
+    label->shadowColor.w = 0;
     RectOf(label)->Stretch();
     bannerRoot = banner->gameObject();
     bannerRoot->SetActive(false);
@@ -127,7 +134,10 @@ void ServicesScreen::SyncPromotion(float width, float height) {
     SetActive(promoButton->gameObject(), shown);
     if (!shown) return;
     auto* image = promoButton->gameObject()->GetComponent<platform::UiImage>();
-    if (image->picture != promo->imageId) image->SetPicture(promo->imageId);
+    if (image->picture != promo->imageId) {
+        image->SetPicture(promo->imageId);
+        image->type = platform::UiImage::Type::Simple; // the promoted game's own picture, whole
+    }
     image->color = vec4(1.0f);
     // The button's size and margin are window pixels; the canvas works in reference units.
     const float scale =
@@ -156,7 +166,7 @@ void ServicesScreen::LateUpdate() {
         advertStatus->text = advert.status;
         advertClose->interactable = advert.closeEnabled;
         advertClose->gameObject()->GetComponent<platform::UiImage>()->color =
-            advert.closeEnabled ? kCloseEnabled : kCloseDisabled;
+            advert.closeEnabled ? Th().danger : Th().secondary;
     }
     const auto consent = AdvertOverlay::BuildConsent(hub->consentForms().screen(), w, h);
     SetActive(consentRoot, consent.visible);

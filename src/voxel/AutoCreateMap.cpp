@@ -10,6 +10,7 @@
 #include "platform/render/MeshCombiner.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/storage/AssetFolder.h"
 #include "voxel/TileFaces.h"
 
 #include <fmt/format.h>
@@ -181,7 +182,7 @@ void AutoCreateMap::CreateMap() {
 
 // --- Scene data ---
 
-std::string AutoCreateMap::DefaultDataPath() { return std::string(CUBESLAYER_ASSET_DIR) + "/map/arena.json"; }
+std::string AutoCreateMap::DefaultDataPath() { return platform::AssetFolder::File("map/arena.json"); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
+#include "platform/render/Screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -46,4 +47,40 @@ TEST(Icons, AnUnknownBossIsReportedAndTheRestStillPainted) {
     EXPECT_GT(Coverage("Level Images/1"), 0.1);
     EXPECT_EQ(ImageRegistry::Find("Level Images/2"), 0u);
     EXPECT_GT(Coverage("Weapons Image/0"), 0.02);
+}
+
+TEST(Icons, InterfaceIconsArePaintedOutlinedAndLaidOnASheetToLookAt) {
+    ImageRegistry::Clear();
+    game::RegisterInterfaceIcons();
+    const char* names[] = {"Coin", "Star", "Star Empty", "Lock", "Settings", "Shop", "Mission", "Gift",
+                           "Wheel", "Heal", "Shield", "Crosshair", "Play", "Advert", "Close", "Back"};
+    const int n = static_cast<int>(std::size(names)), cell = 136;
+    Image sheet;
+    sheet.width = cell * 8;
+    sheet.height = cell * ((n + 7) / 8);
+    sheet.rgba.assign(static_cast<size_t>(sheet.width * sheet.height * 4), 0);
+    for (int i = 0; i < n; ++i) {
+        const std::string path = std::string("Icons/") + names[i];
+        const double c = Coverage(path);
+        EXPECT_GT(c, 0.15) << path << " looks empty";
+        EXPECT_LT(c, 0.97) << path << " fills its whole square";
+        const Image* img = ImageRegistry::Get(ImageRegistry::Find(path));
+        ASSERT_NE(img, nullptr);
+        // The outline keeps the border of the square clear and puts dark pixels round the shape.
+        for (int k = 0; k < img->width; ++k) EXPECT_EQ(img->rgba[static_cast<size_t>(k * 4 + 3)], 0) << path;
+        // Laid on a mid grey, so light and dark parts both show.
+        for (int y = 0; y < img->height; ++y)
+            for (int x = 0; x < img->width; ++x) {
+                const uint8_t* s = &img->rgba[static_cast<size_t>((y * img->width + x) * 4)];
+                uint8_t* d = &sheet.rgba[static_cast<size_t>(((i / 8 * cell + y + 4) * sheet.width + i % 8 * cell + x + 4) * 4)];
+                for (int k = 0; k < 3; ++k) d[k] = static_cast<uint8_t>((s[k] * s[3] + 110 * (255 - s[3])) / 255);
+                d[3] = 255;
+            }
+    }
+    EXPECT_TRUE(WritePng(std::string(CUBESLAYER_TEST_BIN_DIR) + "/icons.png", sheet));
+    // The gold prizes are coins too.
+    EXPECT_GT(Coverage("Weapons Image/100"), 0.3);
+    EXPECT_GT(Coverage("Weapons Image/200"), 0.3);
+    for (const char* picture : {"Interface/Wheel Board", "Interface/Wheel Pointer", "Interface/Rays"})
+        EXPECT_GT(Coverage(picture), 0.1) << picture;
 }

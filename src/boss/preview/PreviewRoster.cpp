@@ -25,6 +25,7 @@
 #include "boss/preview/imp_ctrl.h"
 #include "boss/preview/suc_ctrl.h"
 #include "platform/core/GameObject.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 
 #include <fmt/format.h>
@@ -102,7 +103,7 @@ std::string PreviewNames() {
 }
 
 std::string PreviewSettings::DefaultPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/preview/controllers.json";
+    return platform::AssetFolder::File("preview/controllers.json");
 }
 
 bool PreviewSettings::Load(const std::string& path, PreviewSettings& out, std::string& error) {

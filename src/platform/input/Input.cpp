@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/KeyBindings.h"
 
 #include <SDL2/SDL.h>
 
@@ -43,25 +44,7 @@ constexpr NamedKey kNamedKeys[] = {
     {"right alt", Keys::RightAlt},
 };
 
-enum class Queued : uint8_t {
-    Key,
-    MouseButton,
-    MouseMove,
-    Wheel,
-    Pointer,
-    Pad,
-    PadGone,
-    PadButton,
-    LetGoAll
-};
-struct QueuedEvent {
-    Queued type;
-    bool down = false;
-    int code = 0; // key code, mouse button, pointer id or pad button
-    PointerEvent::Kind kind = PointerEvent::Kind::Down;
-    vec2 a{0.0f}, b{0.0f};
-    float f = 0;
-};
+using Type = InputEvent::Type;
 
 /// A keyboard-driven axis: which keys push it each way and its smoothed value.
 struct Axis {
@@ -84,7 +67,7 @@ struct KeySet {
 };
 
 struct State {
-    std::vector<QueuedEvent> queue, applying;
+    std::vector<InputEvent> queue, applying;
     KeySet held, pressed, released;
     std::array<bool, 3> mouseHeld{}, mousePressed{}, mouseReleased{};
     vec2 mouse{0.0f};
@@ -108,6 +91,8 @@ struct State {
     bool gamepadSubsystemTried = false;
     const Engine* lastEngine = nullptr; // the frame the hook last began
     int64_t lastFrame = -1;
+    std::function<void(const InputEvent&)> recorder;
+    std::function<void()> feed;
 };
 
 State& S() {
@@ -179,10 +164,10 @@ void PushPointer(PointerEvent::Kind kind, int id, vec2 pos) {
         it->phase = Touch::Phase::Moved;
 }
 
-void Apply(const QueuedEvent& e) {
+void Apply(const InputEvent& e) {
     State& s = S();
     switch (e.type) {
-    case Queued::Key:
+    case Type::Key:
         if (e.down) {
             if (!s.held.Has(e.code)) s.pressed.Add(e.code);
             s.held.Add(e.code);
@@ -191,7 +176,7 @@ void Apply(const QueuedEvent& e) {
             s.released.Add(e.code);
         }
         break;
-    case Queued::MouseButton: {
+    case Type::MouseButton: {
         if (e.code < 0 || e.code > 2) break;
         size_t b = static_cast<size_t>(e.code);
         s.mouse = e.a;
@@ -205,50 +190,57 @@ void Apply(const QueuedEvent& e) {
         }
         break;
     }
-    case Queued::MouseMove:
+    case Type::MouseMove:
         s.mouse = e.a;
         if (s.mouseHeld[0]) PushPointer(PointerEvent::Kind::Move, Input::MousePointer, e.a);
         break;
-    case Queued::Wheel:
+    case Type::Wheel:
         s.wheel += e.a;
         break;
-    case Queued::Pointer:
+    case Type::Pointer:
         PushPointer(e.kind, e.code, e.a);
         break;
-    case Queued::Pad:
+    case Type::Pad:
         s.padConnected = true;
         s.padLeft = ApplyStickDeadZone(e.a);
         s.padRight = ApplyStickDeadZone(e.b);
         s.padTrigger = std::clamp(e.f, 0.0f, 1.0f);
         break;
-    case Queued::PadButton:
+    case Type::PadButton:
         if (e.down && !s.padA) s.padAPressed = true;
         if (!e.down && s.padA) s.padAReleased = true;
         s.padA = e.down;
         break;
-    case Queued::LetGoAll: {
+    case Type::LetGoAll: {
         // Keys, buttons and fingers that were down when the window lost the focus: their
         // releases will never arrive, so they end here.
         for (KeyCode k : std::vector<KeyCode>(s.held.keys))
-            Apply({Queued::Key, false, k});
+            Apply({Type::Key, false, k});
         for (int b = 0; b < 3; ++b)
-            Apply({Queued::MouseButton, false, b, PointerEvent::Kind::Down, s.mouse});
+            Apply({Type::MouseButton, false, b, PointerEvent::Kind::Down, s.mouse});
         std::vector<Touch> fingers = s.touches;
         for (const Touch& t : fingers)
             if (t.phase != Touch::Phase::Ended) PushPointer(PointerEvent::Kind::Up, t.id, t.position);
-        if (s.padA) Apply({Queued::PadButton, false});
+        if (s.padA) Apply({Type::PadButton, false});
         break;
     }
-    case Queued::PadGone:
+    case Type::PadGone:
         s.padConnected = false;
         s.padLeft = s.padRight = vec2(0.0f);
         s.padTrigger = 0;
         s.padA = false;
         break;
+    case Type::AxisOverride:
+        if (e.code >= 0 && e.code < static_cast<int>(s.axes.size())) {
+            Axis& axis = s.axes[static_cast<size_t>(e.code)];
+            axis.overridden = e.down;
+            axis.overrideValue = std::clamp(e.f, -1.0f, 1.0f);
+        }
+        break;
     }
 }
 
-void Queue(QueuedEvent e) {
+void Queue(InputEvent e) {
     S().queue.push_back(e);
 }
 
@@ -262,7 +254,7 @@ void OpenPad(int deviceIndex) {
     State& s = S();
     if (s.pad || !SDL_IsGameController(deviceIndex)) return;
     s.pad = SDL_GameControllerOpen(deviceIndex);
-    if (s.pad) Queue({Queued::Pad});
+    if (s.pad) Queue({Type::Pad});
 }
 
 float PadAxis(SDL_GameControllerAxis axis) {
@@ -270,7 +262,7 @@ float PadAxis(SDL_GameControllerAxis axis) {
 }
 
 void QueuePadState() {
-    Queue({Queued::Pad, false, 0, PointerEvent::Kind::Down,
+    Queue({Type::Pad, false, 0, PointerEvent::Kind::Down,
            vec2(PadAxis(SDL_CONTROLLER_AXIS_LEFTX), -PadAxis(SDL_CONTROLLER_AXIS_LEFTY)),
            vec2(PadAxis(SDL_CONTROLLER_AXIS_RIGHTX), -PadAxis(SDL_CONTROLLER_AXIS_RIGHTY)),
            PadAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT)});
@@ -304,9 +296,12 @@ void Input::BeginFrame() {
         t.phase = Touch::Phase::Stationary;
     }
 
+    if (s.feed) s.feed();
     s.applying.swap(s.queue);
-    for (const QueuedEvent& e : s.applying)
+    for (const InputEvent& e : s.applying) {
         Apply(e);
+        if (s.recorder) s.recorder(e);
+    }
     s.applying.clear();
 
     for (Axis& a : s.axes)
@@ -339,10 +334,10 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     }
     switch (e.type) {
     case SDL_KEYDOWN:
-        if (!e.key.repeat) InjectKey(e.key.keysym.sym, true);
+        if (!e.key.repeat) KeyBindings::HandleKeyboardKey(e.key.keysym.sym, true);
         break;
     case SDL_KEYUP:
-        InjectKey(e.key.keysym.sym, false);
+        KeyBindings::HandleKeyboardKey(e.key.keysym.sym, false);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -359,7 +354,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         if (e.motion.which != SDL_TOUCH_MOUSEID) InjectMouseMove(vec2(e.motion.x, e.motion.y) * s.pixelScale);
         break;
     case SDL_MOUSEWHEEL:
-        Queue({Queued::Wheel, false, 0, PointerEvent::Kind::Down, vec2(e.wheel.x, e.wheel.y)});
+        Queue({Type::Wheel, false, 0, PointerEvent::Kind::Down, vec2(e.wheel.x, e.wheel.y)});
         break;
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
@@ -373,7 +368,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         break;
     }
     case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Queue({Queued::LetGoAll});
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Queue({Type::LetGoAll});
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
             SetWindowSize(static_cast<int>(e.window.data1 * s.pixelScale),
                           static_cast<int>(e.window.data2 * s.pixelScale));
@@ -385,7 +380,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) == e.cdevice.which) {
             SDL_GameControllerClose(s.pad);
             s.pad = nullptr;
-            Queue({Queued::PadGone});
+            Queue({Type::PadGone});
         }
         break;
     case SDL_CONTROLLERAXISMOTION:
@@ -394,7 +389,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A)
-            Queue({Queued::PadButton, e.type == SDL_CONTROLLERBUTTONDOWN});
+            Queue({Type::PadButton, e.type == SDL_CONTROLLERBUTTONDOWN});
         break;
     default:
         break;
@@ -422,6 +417,14 @@ KeyCode Input::KeyCodeOf(std::string_view name) {
         if (n >= 1 && n <= 12) return Keys::F1 + (n - 1);
     }
     return Keys::None;
+}
+
+std::string Input::KeyNameOf(KeyCode key) {
+    if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
+    for (const NamedKey& k : kNamedKeys)
+        if (k.code == key) return std::string(k.name);
+    if (key >= Keys::F1 && key <= Keys::F12) return "f" + std::to_string(key - Keys::F1 + 1);
+    return {};
 }
 
 bool Input::GetKey(KeyCode key) {
@@ -554,7 +557,7 @@ int Input::vibrationCount() {
 // --- Scripted input ---
 
 void Input::InjectKey(KeyCode key, bool down) {
-    if (key != Keys::None) Queue({Queued::Key, down, key});
+    if (key != Keys::None) Queue({Type::Key, down, key});
 }
 bool Input::InjectKey(std::string_view name, bool down) {
     KeyCode k = KeyCodeOf(name);
@@ -563,31 +566,52 @@ bool Input::InjectKey(std::string_view name, bool down) {
     return true;
 }
 void Input::InjectMouseButton(int button, bool down, vec2 position) {
-    Queue({Queued::MouseButton, down, button, PointerEvent::Kind::Down, position});
+    Queue({Type::MouseButton, down, button, PointerEvent::Kind::Down, position});
 }
 void Input::InjectMouseMove(vec2 position) {
-    Queue({Queued::MouseMove, false, 0, PointerEvent::Kind::Down, position});
+    Queue({Type::MouseMove, false, 0, PointerEvent::Kind::Down, position});
 }
 void Input::InjectPointer(PointerEvent::Kind kind, int id, vec2 position) {
-    Queue({Queued::Pointer, false, id, kind, position});
+    Queue({Type::Pointer, false, id, kind, position});
 }
 void Input::InjectGamepad(vec2 leftStick, vec2 rightStick, float rightTrigger) {
-    Queue({Queued::Pad, false, 0, PointerEvent::Kind::Down, leftStick, rightStick, rightTrigger});
+    Queue({Type::Pad, false, 0, PointerEvent::Kind::Down, leftStick, rightStick, rightTrigger});
 }
 void Input::InjectGamepadDisconnect() {
-    Queue({Queued::PadGone});
+    Queue({Type::PadGone});
 }
 
+namespace {
+void ApplyAndRecord(const InputEvent& e) {
+    Apply(e);
+    if (S().recorder) S().recorder(e);
+}
+int AxisIndex(std::string_view name) {
+    const Axis* a = FindAxis(name);
+    return a ? static_cast<int>(a - S().axes.data()) : -1;
+}
+} // namespace
+
 void Input::SetAxisOverride(std::string_view name, float value) {
-    if (Axis* a = FindAxis(name)) {
-        a->overridden = true;
-        a->overrideValue = std::clamp(value, -1.0f, 1.0f);
-    } else {
-        ReportUnknownOnce("axis", name);
-    }
+    int index = AxisIndex(name);
+    if (index < 0) return ReportUnknownOnce("axis", name);
+    InputEvent e{Type::AxisOverride, true, index};
+    e.f = std::clamp(value, -1.0f, 1.0f);
+    ApplyAndRecord(e);
 }
 void Input::ClearAxisOverride(std::string_view name) {
-    if (Axis* a = FindAxis(name)) a->overridden = false;
+    int index = AxisIndex(name);
+    if (index >= 0) ApplyAndRecord({Type::AxisOverride, false, index});
+}
+void Input::InjectEvent(const InputEvent& event) {
+    Queue(event);
+}
+
+void Input::SetRecorder(std::function<void(const InputEvent&)> recorder) {
+    S().recorder = std::move(recorder);
+}
+void Input::SetFeed(std::function<void()> feed) {
+    S().feed = std::move(feed);
 }
 
 } // namespace platform

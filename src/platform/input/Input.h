@@ -4,6 +4,8 @@
 #include "platform/core/Math.h"
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +61,29 @@ struct Touch {
     Phase phase = Phase::Began;
 };
 
+/// One change of input as a frame applies it, whatever its source (window, bot, test, replay):
+/// what recordings hold and replays hand back. Positions are drawable pixels, y down.
+struct InputEvent {
+    enum class Type : uint8_t {
+        Key,          // code: key code; down
+        MouseButton,  // code: button 0..2; down; a: position
+        MouseMove,    // a: position
+        Wheel,        // a: movement
+        Pointer,      // code: pointer id; kind; a: position
+        Pad,          // a: left stick, b: right stick (before the dead zone), f: right trigger
+        PadGone,      // the pad was unplugged
+        PadButton,    // the pad's A button; down
+        LetGoAll,     // the window lost the focus: everything held is released
+        AxisOverride, // code: axis index (0 "Horizontal", 1 "Vertical"); down: held, else cleared; f: value
+    };
+    Type type = Type::Key;
+    bool down = false;
+    int code = 0;
+    PointerEvent::Kind kind = PointerEvent::Kind::Down;
+    vec2 a{0.0f}, b{0.0f};
+    float f = 0;
+};
+
 /// How the keyboard axes follow their keys, in axis units per real second.
 struct AxisSettings {
     float sensitivity = 3.0f; // towards a pressed direction
@@ -90,6 +115,8 @@ class Input {
     /// "w", "f", "1", "up", "down", "left", "right", "space", "escape", "return", "tab",
     /// "backspace", "left shift", "f1".."f12"; Keys::None for an unknown name.
     static KeyCode KeyCodeOf(std::string_view name);
+    /// The name KeyCodeOf takes for `key` ("w", "space", "f12"); empty for a key without one.
+    static std::string KeyNameOf(KeyCode key);
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);
@@ -148,9 +175,21 @@ class Input {
     static void InjectPointer(PointerEvent::Kind kind, int id, vec2 position);
     static void InjectGamepad(vec2 leftStick, vec2 rightStick, float rightTrigger);
     static void InjectGamepadDisconnect();
-    /// Holds a named axis at `value` (clamped to -1..1) until ClearAxisOverride.
+    /// Holds a named axis at `value` (clamped to -1..1) until ClearAxisOverride. Takes effect at
+    /// once, not at the next BeginFrame.
     static void SetAxisOverride(std::string_view name, float value);
     static void ClearAxisOverride(std::string_view name);
+    /// Queues an event as it is (replays hand back what a recorder saw).
+    static void InjectEvent(const InputEvent& event);
+
+    // --- Recording and replay ---
+    /// `recorder` hears every event in the order it takes effect: the queued ones as BeginFrame
+    /// applies them, axis overrides when they are set (during the frame whose Time::frameCount
+    /// is current). Empty stops recording.
+    static void SetRecorder(std::function<void(const InputEvent&)> recorder);
+    /// `feed` runs at the start of every BeginFrame, before the queue is applied, so the events
+    /// it injects take effect in that frame. Empty removes it.
+    static void SetFeed(std::function<void()> feed);
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/storage/DataFolder.h"
 
 #include "platform/core/Log.h"
+#include "platform/storage/SaveQueue.h"
 
 #include <SDL.h>
 
@@ -47,6 +48,7 @@ bool DataFolder::Open(const std::string& dir) {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
     FolderPath() = path;
+    SaveQueue::Clear(); // saves still waiting belong to the folder before
     return true;
 }
 

@@ -98,21 +98,17 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* why
 
 bool Files::WriteAtomic(const std::string& path, std::string_view text, std::string* why) {
     const std::string tmp = path + ".tmp";
-    if (!WriteNewFile(tmp, text)) {
-        SetWhy(why, "cannot write " + tmp);
+    // Leaves errno as the failed step set it, so callers can tell a full disk from the rest.
+    auto fail = [&](const std::string& what) {
+        SetWhy(why, what);
+        int saved = errno;
         ::unlink(tmp.c_str());
+        errno = saved;
         return false;
-    }
-    if (Exists(path) && !KeepBackup(path)) {
-        SetWhy(why, "cannot keep the backup " + BackupPath(path));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        SetWhy(why, "cannot rename " + tmp);
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    };
+    if (!WriteNewFile(tmp, text)) return fail("cannot write " + tmp);
+    if (Exists(path) && !KeepBackup(path)) return fail("cannot keep the backup " + BackupPath(path));
+    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot rename " + tmp);
     if (!SyncFolder(path)) {
         SetWhy(why, "cannot sync the folder of " + path);
         return false; // the new text is in place; only its durability is in doubt

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/SaveHealth.h"
 
 #include <sqlite3.h>
 
@@ -24,7 +25,6 @@ struct SettingsStore::Impl {
     sqlite3_stmt* upsert = nullptr;
     std::map<std::string, Entry, std::less<>> values;
     std::vector<std::string> pending; // keys in the order of their first uncommitted write
-    bool commitFailing = false;
 
     enum class Outcome { Ok, Damaged, Unusable };
 
@@ -121,9 +121,26 @@ struct SettingsStore::Impl {
         return aside;
     }
 
-    bool WritePending(std::string& why) {
+    /// What a failed write stands for: SQLite's own codes for a full or read-only disk,
+    /// else the system error under an I/O failure.
+    SaveProblem ProblemOf(int rc) const {
+        switch (rc & 0xff) {
+        case SQLITE_FULL:
+            return SaveProblem::DiskFull;
+        case SQLITE_READONLY:
+            return SaveProblem::ReadOnly;
+        case SQLITE_PERM:
+            return SaveProblem::NoPermission;
+        default:
+            return SaveHealth::ProblemOf(sqlite3_system_errno(db));
+        }
+    }
+
+    bool WritePending(std::string& why, SaveProblem& problem) {
         auto run = [&](const char* sql) {
-            return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+            int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+            if (rc != SQLITE_OK) problem = ProblemOf(sqlite3_extended_errcode(db));
+            return rc == SQLITE_OK;
         };
         if (!run("BEGIN IMMEDIATE")) {
             why = sqlite3_errmsg(db);
@@ -145,13 +162,16 @@ struct SettingsStore::Impl {
             sqlite3_clear_bindings(upsert);
             if (rc != SQLITE_DONE) {
                 why = sqlite3_errmsg(db);
+                problem = ProblemOf(sqlite3_extended_errcode(db));
                 run("ROLLBACK");
                 return false;
             }
         }
         if (!run("COMMIT")) {
             why = sqlite3_errmsg(db);
+            SaveProblem commitProblem = problem;
             run("ROLLBACK");
+            problem = commitProblem;
             return false;
         }
         return true;
@@ -191,6 +211,7 @@ SettingsStore& SettingsStore::Main() {
 bool SettingsStore::Open(const std::string& path) {
     Close();
     path_ = path;
+    SaveHealth::Reset(SaveHealth::Source::Settings);
     std::string why;
     auto outcome = impl_->TryOpen(path, why);
     if (outcome == Impl::Outcome::Damaged) {
@@ -226,7 +247,7 @@ void SettingsStore::Close() {
     impl_->CloseDb();
     impl_->values.clear();
     impl_->pending.clear();
-    impl_->commitFailing = false;
+    SaveHealth::Reset(SaveHealth::Source::Settings);
     path_.clear();
     writes_ = 0;
     commits_ = 0;
@@ -275,14 +296,13 @@ bool SettingsStore::Commit() {
     if (s.pending.empty()) return true;
     if (s.db) {
         std::string why;
-        if (!s.WritePending(why)) {
-            if (!s.commitFailing) Log::Errorf("settings store {}: cannot save ({}); will retry", path_, why);
-            s.commitFailing = true;
+        SaveProblem problem = SaveProblem::Other;
+        if (!s.WritePending(why, problem)) {
+            SaveHealth::Failed(SaveHealth::Source::Settings, "settings store " + path_, why, problem);
             return false;
         }
         ++commits_;
-        if (s.commitFailing) Log::Debugf("settings store {}: saving works again", path_);
-        s.commitFailing = false;
+        SaveHealth::Succeeded(SaveHealth::Source::Settings);
     }
     for (const std::string& key : s.pending)
         s.values.find(key)->second.pending = false;

@@ -1,3 +1,4 @@
+#include "platform/storage/AssetFolder.h"
 #include "platform/ui/Theme.h"
 
 #include "platform/core/Image.h"
@@ -160,7 +161,7 @@ const Theme& Theme::Current() {
 }
 
 std::string Theme::DefaultPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/ui/theme.json";
+    return platform::AssetFolder::File("ui/theme.json");
 }
 
 bool Theme::Load(const std::string& path, std::string& error) {

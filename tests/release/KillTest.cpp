@@ -1,0 +1,105 @@
+// The game killed with SIGKILL at random moments of a save-heavy run (--save-stress): after
+// every kill the record files parse, the settings store opens, the next start reports no
+// damage, and every value the journal calls saved is still there (or already the value of a
+// step that was on its way). 20 kills by default, 200 with CUBESLAYER_LONG_TESTS=1.
+#include "GameProcess.h"
+#include "storage/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using nlohmann::json;
+
+namespace {
+
+/// What the journal allows on the disk: the last saved values, or for any key a value of a
+/// step announced after them.
+struct Allowed {
+    json saved = json::object();
+    std::vector<json> coming;
+    bool known = false;
+};
+
+Allowed FromJournal(const std::vector<json>& journal) {
+    Allowed a;
+    for (const json& line : journal) {
+        const std::string kind = line.value("kind", "");
+        if (kind == "start" || kind == "done") {
+            a.saved = line["values"];
+            a.coming.clear();
+            a.known = true;
+        } else if (kind == "intent") {
+            a.coming.push_back(line["values"]);
+        }
+    }
+    return a;
+}
+
+std::vector<std::string> Lost(const Allowed& allowed, const json& disk) {
+    std::vector<std::string> lost;
+    for (const auto& [key, value] : allowed.saved.items()) {
+        if (!disk.contains(key)) {
+            lost.push_back(key + " is missing (saved " + value.dump() + ")");
+            continue;
+        }
+        if (disk[key] == value) continue;
+        bool coming = false;
+        for (const json& step : allowed.coming) coming = coming || (step.contains(key) && step[key] == disk[key]);
+        if (!coming) lost.push_back(key + " is " + disk[key].dump() + ", saved " + value.dump());
+    }
+    return lost;
+}
+
+} // namespace
+
+TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
+    TempFolder scratch;
+    const std::string data = scratch.File("data");
+    const std::string journal = scratch.File("journal.jsonl");
+    std::filesystem::create_directories(data);
+    scratch.Plant("data/remote_config.json", "{}"); // so a start has no error line of its own
+    const int kills = release::LongTests() ? 200 : 20;
+    std::mt19937 rng(20261223);
+    int killedWhileSaving = 0;
+
+    for (int round = 0; round < kills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        const size_t journalBefore = release::FileSize(journal);
+        release::GameProcess game({"--headless", "--data-dir", data, "--save-stress", journal, "--seed",
+                                   std::to_string(round + 1)},
+                                  scratch.File("stderr.txt"));
+        ASSERT_TRUE(game.started());
+        // Most kills land among the saves; one in five anywhere from the first frame on,
+        // start-up and first-run writes included.
+        if (rng() % 5 != 0) {
+            ASSERT_TRUE(release::WaitForLine(journal, journalBefore, "start", game, 60)) << game.ErrorOutput();
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 1'500'000));
+            ++killedWhileSaving;
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(rng() % 4'000'000));
+        }
+        const int code = game.Kill();
+        ASSERT_EQ(code, -SIGKILL) << "the game stopped by itself: " << game.ErrorOutput();
+        EXPECT_EQ(release::ErrorLines(game.ErrorOutput(), data), std::vector<std::string>{})
+            << "this start found something wrong with the saved data";
+
+        std::vector<std::string> problems;
+        json disk = release::ReadSavedValues(release::CopyFolder(data, scratch.File("check")), problems);
+        EXPECT_EQ(problems, std::vector<std::string>{});
+        Allowed allowed = FromJournal(release::ReadJournal(journal));
+        if (allowed.known) {
+            EXPECT_EQ(Lost(allowed, disk), std::vector<std::string>{});
+        }
+        if (::testing::Test::HasFailure()) break;
+    }
+
+    // The start after the last kill.
+    release::GameProcess last({"--headless", "--data-dir", data, "--save-stress", journal, "--save-stress-steps", "1"},
+                              scratch.File("stderr.txt"));
+    EXPECT_EQ(last.Wait(), 0) << last.ErrorOutput();
+    EXPECT_EQ(release::ErrorLines(last.ErrorOutput(), data), std::vector<std::string>{});
+    std::vector<json> lines = release::ReadJournal(journal);
+    EXPECT_GE(release::CountKind(lines, "done"), kills) << "the runs did save";
+    EXPECT_GT(killedWhileSaving, 0);
+}
