@@ -120,7 +120,9 @@ TEST(Replay, CommittedLevelOneFightReplaysToItsHash) {
     ASSERT_TRUE(state.is_object()) << run.err;
     EXPECT_EQ(state["hash"], expected) << "the replay ended on " << state.dump() << "\n" << run.err << kRegenerate;
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    // The recording is a real level-1 fight: the boss of level 1 lost health and voxels.
+    // The recording is a real level-1 fight after the daily reward (paid when the rewarded
+    // advert's result came back): the boss of level 1 lost health and voxels.
+    EXPECT_GT(state["gold"].get<int>(), 0);
     EXPECT_EQ(state["level"], 0);
     EXPECT_LT(state["bossHealth"].get<float>(), 1.0f) << state.dump();
     int voxels = 0;
@@ -139,6 +141,20 @@ TEST(Replay, SameSeededFightTwiceEndsOnOneHash) {
     EXPECT_EQ(EventLines(scratch.File("first.rec")), EventLines(scratch.File("second.rec")));
 }
 
+// A few thousand frames: boss attacks, the player's defeat and the revive advert on offer.
+TEST(Replay, LongSeededFightRepeatsAndReplays) {
+    if (!std::getenv("CUBESLAYER_LONG_TESTS")) GTEST_SKIP() << "set CUBESLAYER_LONG_TESTS=1";
+    Scratch scratch;
+    ProgramRun first = Start(scratch, RECORD_TOOL, {scratch.File("first.rec"), "4000"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ProgramRun second = Start(scratch, RECORD_TOOL, {scratch.File("second.rec"), "4000"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.State(), second.State());
+    ProgramRun replay = Game(scratch, {"--replay", scratch.File("first.rec")});
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.State(), first.State());
+}
+
 TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
     Scratch scratch;
     const std::string data = scratch.File("data");
@@ -153,7 +169,7 @@ TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
     ProgramRun recorded = Game(scratch,
                         {"--headless", "--frames", "520", "--seed", "4", "--ads", "off", "--tuning",
                          scratch.File("tuning.json"), "--data-dir", data, "--record", scratch.File("run.rec"),
-                         "--print-hash"},
+                         "--print-hash", "--levels", "1-2"},
                         {"TZ=JST-9"});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     ASSERT_TRUE(recorded.State().is_object()) << recorded.out;
@@ -163,7 +179,9 @@ TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
     const size_t runStart = text.find('\n') + 1;
     auto run = nlohmann::json::parse(text.substr(runStart, text.find('\n', runStart) - runStart), nullptr, false);
     ASSERT_TRUE(run.is_object());
+    // Kept: what changes behaviour. Not: what the recording holds itself, nor the bot's flags.
     EXPECT_EQ(run["flags"], nlohmann::json::array({"--ads", "off"}));
+    EXPECT_EQ(run["autoplay"], false);
     EXPECT_EQ(run["flagFiles"]["tuning"], ReadText(scratch.File("tuning.json")));
     EXPECT_TRUE(run["data"].contains("settings.db"));
     EXPECT_EQ(run["seed"], 4);
