@@ -33,6 +33,8 @@ namespace {
 
 /// Frames after a tap before the next one: panels open and close in about 0.3 s.
 constexpr int kSettleFrames = 24;
+/// Game seconds a soak fight that lets itself be beaten waits for its death before fighting.
+constexpr double kGiveInSeconds = 30;
 /// Outside a fight the screen is read every this many frames.
 constexpr int kMenuEvery = 4;
 /// Game seconds the end panel is left open before leaving, so its gold has been paid.
@@ -288,6 +290,10 @@ void Autoplay::StepFight() {
         pilot_.CountCuts();
         a.counters = pilot_.counters();
         pilot_.End();
+    }
+    if (a.fightEnd < 0 && !pilot_.style().fight && platform::Time::time - a.fightStart > kGiveInSeconds) {
+        // The boss is too weak to finish the player in time: fight after all.
+        pilot_.SetStyle({});
     }
     if (a.fightEnd < 0) pilot_.Step();
 }

@@ -56,6 +56,8 @@ constexpr double kChoiceInterval = 0.25;
 constexpr float kKeepAway = 15.0f;
 constexpr float kCloseIn = 30.0f;
 constexpr float kArenaEdge = 30.0f;
+/// Where a bot that lets itself be beaten stands: inside the boss's fire breath.
+constexpr float kWithinBreath = 7.0f;
 /// A projectile passing closer than this, within the look-ahead, is dodged.
 constexpr float kDodgeMiss = 2.5f;
 constexpr float kDodgeLookAhead = 1.5f;
@@ -163,8 +165,9 @@ void FightPilot::Step() {
         nextChoice_ = now + kChoiceInterval;
     }
     if (!style_.fight) {
-        move_.Lift();
+        // Letting itself be beaten: no shots (the eye on the sky), walking up to the boss.
         Look(player->mainCamera->transform.position() + vec3(0, 10, 0) + player->transform()->forward());
+        Walk();
         return;
     }
     if (target_.voxel) {
@@ -462,8 +465,13 @@ void FightPilot::Walk() {
     const vec2 fromBoss = Horizontal(body - bossAt);
     const float distance = glm::length(fromBoss);
     if (distance > 1e-3f) {
-        if (distance < kKeepAway) want += fromBoss / distance;
-        else if (distance > kCloseIn) want -= 0.5f * fromBoss / distance;
+        if (!style_.fight) {
+            if (distance > kWithinBreath) want -= fromBoss / distance;
+        } else if (distance < kKeepAway) {
+            want += fromBoss / distance;
+        } else if (distance > kCloseIn) {
+            want -= 0.5f * fromBoss / distance;
+        }
     }
     const vec2 fromCentre = Horizontal(body);
     if (glm::length(fromCentre) > kArenaEdge) want -= glm::normalize(fromCentre);

@@ -51,6 +51,9 @@ class FightPilot {
     void Begin(platform::Scene& scene, Style style);
     /// One frame of play, queued for the next frame. Call while the fight screen is up.
     void Step();
+    /// Changes how the rest of the fight is played.
+    void SetStyle(Style style) { style_ = style; }
+    const Style& style() const { return style_; }
     /// Lifts every finger (the fight is over or the screen left).
     void End();
     /// Looks for new cuts; Step does it too, call it once more in the frame the fight ends.
