@@ -327,6 +327,10 @@ std::string Recording::ClockLine(int64_t frame, int64_t micros) {
     return nlohmann::ordered_json{{"f", frame}, {"clock", micros}}.dump();
 }
 
+std::string Recording::CheckLine(int64_t frame, const std::string& hash) {
+    return nlohmann::ordered_json{{"f", frame}, {"check", hash}}.dump();
+}
+
 std::string Recording::EndLine(int64_t frames, const std::string& hash) {
     return nlohmann::ordered_json{{"end", frames}, {"hash", hash}}.dump();
 }
@@ -418,6 +422,11 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
         const int64_t frame = j["f"].get<int64_t>();
         if (frame < lastFrame) return fail(fmt::format("frame {} after frame {}: lines out of order", frame, lastFrame));
         lastFrame = frame;
+        if (j.contains("check")) {
+            if (!j["check"].is_string()) return fail("\"check\": expected a state hash");
+            r.checks[frame] = j["check"].get<std::string>();
+            continue;
+        }
         if (j.contains("clock")) {
             if (!j["clock"].is_number_integer()) return fail("\"clock\": expected microseconds since 1970");
             r.clockChanges[frame] = j["clock"].get<int64_t>();
@@ -449,7 +458,9 @@ class RunSession::FrameBackend : public platform::Backend {
     FrameBackend(RunSession& session, platform::Backend& inner) : s_(session), inner_(inner) {}
     bool headless() const override { return inner_.headless(); }
     bool PollEvents() override {
-        if (s_.frameClock_) s_.MoveWallClock(platform::Time::frameCount - s_.firstFrame_ + 1);
+        const int64_t frame = platform::Time::frameCount - s_.firstFrame_ + 1;
+        s_.CheckState(frame);
+        if (s_.frameClock_) s_.MoveWallClock(frame);
         return inner_.PollEvents();
     }
     double FrameSeconds() override {
@@ -624,6 +635,17 @@ void RunSession::MoveWallClock(int64_t frame) {
     platform::WallClock::Set(clock_);
 }
 
+void RunSession::CheckState(int64_t frame) {
+    const int64_t after = frame - 1;
+    if (after <= 0 || after % Recording::kCheckEvery != 0 || (!record_.is_open() && !replay_)) return;
+    const std::string hash = fmt::format("{:016x}", HashOf(CaptureGameState()));
+    if (record_.is_open()) record_ << Recording::CheckLine(after, hash) << '\n';
+    if (replay_ && !firstDifference_) {
+        auto it = replay_->checks.find(after);
+        if (it != replay_->checks.end() && it->second != hash) firstDifference_ = after;
+    }
+}
+
 platform::Backend& RunSession::Wrap(platform::Backend& inner) {
     backend_ = std::make_unique<FrameBackend>(*this, inner);
     return *backend_;
@@ -646,8 +668,10 @@ int RunSession::Finish(int exitCode) {
         std::puts(StateLine(state).c_str());
         std::fflush(stdout);
     }
-    if (replay_ && replay_->hash != hash) {
-        platform::Log::Errorf("replay: the run ended on state {}, the recording on {}", hash, replay_->hash);
+    if (replay_ && (replay_->hash != hash || firstDifference_)) {
+        const std::string where =
+            firstDifference_ ? fmt::format(" (first apart after frame {})", firstDifference_) : std::string();
+        platform::Log::Errorf("replay: the run ended on state {}, the recording on {}{}", hash, replay_->hash, where);
         exitCode = 1;
     }
     return exitCode;

@@ -53,6 +53,9 @@ struct Recording {
     std::map<int64_t, double> frameLengths;
     /// Moments (microseconds since 1970 UTC) code set the wall clock to, by frame.
     std::map<int64_t, int64_t> clockChanges;
+    /// The state hash after every kCheckEvery-th frame, so a replay that drifts says where.
+    std::map<int64_t, std::string> checks;
+    static constexpr int64_t kCheckEvery = 60;
     int64_t frames = 0;
     std::string hash;
 
@@ -66,6 +69,7 @@ struct Recording {
     static std::string EventLine(int64_t frame, const platform::InputEvent& event);
     static std::string FrameLengthLine(int64_t frame, double seconds);
     static std::string ClockLine(int64_t frame, int64_t micros);
+    static std::string CheckLine(int64_t frame, const std::string& hash);
     static std::string EndLine(int64_t frames, const std::string& hash);
 };
 
@@ -102,6 +106,9 @@ class RunSession {
     /// Before frame `frame`: the wall clock moves on by the last frame's length, from a moment
     /// code set during that frame if it did (recorded), or to a recorded moment (replayed).
     void MoveWallClock(int64_t frame);
+    /// Before frame `frame`: the state after the frame before, at every check frame, written
+    /// (recording) or compared (replay).
+    void CheckState(int64_t frame);
 
     platform::CommandLine flags_;
     std::optional<Recording> replay_;
@@ -114,6 +121,7 @@ class RunSession {
     double frameSeconds_ = 1.0 / 60.0;
     double lastFrameSeconds_ = 0;
     int64_t firstFrame_ = 0; // Time::frameCount before the run's first frame
+    int64_t firstDifference_ = 0; // the first check frame at which a replay differed
     size_t nextEvent_ = 0;
     std::string tempDataFolder_;
     std::unique_ptr<FrameBackend> backend_;

@@ -62,6 +62,7 @@ std::string RecordingText(const Recording& r) {
     for (const auto& e : r.events) text += Recording::EventLine(e.frame, e.event) + "\n";
     text += Recording::FrameLengthLine(6, 0.05) + "\n";
     text += Recording::ClockLine(6, 1780394400000001) + "\n";
+    text += Recording::CheckLine(7, "0123456789abcdef") + "\n";
     text += Recording::EndLine(r.frames, r.hash) + "\n";
     return text;
 }
@@ -115,6 +116,8 @@ TEST(RecordingFile, EveryFieldReadsBackAsWritten) {
     EXPECT_EQ(read.frameLengths.at(6), 0.05);
     ASSERT_EQ(read.clockChanges.size(), 1u);
     EXPECT_EQ(read.clockChanges.at(6), 1780394400000001);
+    ASSERT_EQ(read.checks.size(), 1u);
+    EXPECT_EQ(read.checks.at(7), "0123456789abcdef");
     EXPECT_EQ(read.frames, 9);
     EXPECT_EQ(read.hash, written.hash);
 }
@@ -152,6 +155,7 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithOneLineAndNothingRead) {
         {"a save outside the data folder", replace("\"a\":\"eA==\"", "\"../a\":\"eA==\""), "plain file name"},
         {"an unknown file flag", replace("\"tuning\":", "\"shell\":"), "not a file flag"},
         {"a clock that is no moment", replace("\"clock\":1780394400000001", "\"clock\":\"noon\""), "\"clock\""},
+        {"a check that is no hash", replace("\"check\":\"0123456789abcdef\"", "\"check\":7"), "\"check\""},
         {"a run line without its seed", replace("\"seed\":123456789012345,", ""), "\"seed\""},
     };
     for (const Case& c : cases) {

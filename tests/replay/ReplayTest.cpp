@@ -130,6 +130,28 @@ TEST(Replay, CommittedLevelOneFightReplaysToItsHash) {
     EXPECT_GT(voxels, 0);
 }
 
+TEST(Replay, AReplayThatDriftsSaysWhereAndFails) {
+    Scratch scratch;
+    // The level-1 recording with its press on the fire button moved to an empty spot.
+    std::string text = ReadText(REPLAY_DATA_DIR "/level1.rec");
+    const std::string firePress = "\"a\":[120.0,280.0]";
+    const size_t fire = text.find(firePress);
+    ASSERT_NE(fire, std::string::npos) << "no fire press in the recording; " << kRegenerate;
+    const size_t line = text.rfind('\n', fire) + 1;
+    const int pressed = nlohmann::json::parse(text.substr(line, text.find('\n', line) - line))["f"].get<int>();
+    text.replace(fire, firePress.size(), "\"a\":[640.0,700.0]");
+    std::ofstream(scratch.File("missed.rec"), std::ios::binary) << text;
+
+    ProgramRun run = Game(scratch, {"--replay", scratch.File("missed.rec")});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.State().is_object()) << run.err;
+    const size_t at = run.err.find("first apart after frame ");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const int apart = std::stoi(run.err.substr(at + 24));
+    EXPECT_GT(apart, pressed) << "nothing differs before the press";
+    EXPECT_LE(apart, pressed + 2 * Recording::kCheckEvery) << "a check soon after the shots not fired tells";
+}
+
 TEST(Replay, SameSeededFightTwiceEndsOnOneHash) {
     Scratch scratch;
     ProgramRun first = Start(scratch, RECORD_TOOL, {scratch.File("first.rec")});
