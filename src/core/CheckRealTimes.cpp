@@ -78,6 +78,9 @@ void CheckRealTimes::OnDestroy() {
 void CheckRealTimes::Start() {
     ScheduleReminder();
     CheckNewDay();
+    // The day just checked is taken: a start after a crash, which skips the quit step, on the
+    // same day must not open that day again (a second login and daily reward).
+    RecordNow();
 }
 
 void CheckRealTimes::RecordNow() { SettingsStore::Main().SetString(kMomentKey, FormatMoment(WallClock::LocalNow())); }

@@ -74,11 +74,36 @@ TEST_F(CalendarTest, FirstRunOnTheFirstOfJanuaryOpensTheDayAndTheWheel) {
     AddSpin();
     AddClock();
     Frame();
-    EXPECT_EQ(Store().GetString("log_out_timeline"), "01/01/2024 01:00:00 AM");
+    EXPECT_EQ(Store().GetString("log_out_timeline"), "01/01/2027 09:00:00 AM") << "the start itself is recorded";
     EXPECT_EQ(Store().GetInt("login_count"), 0);
     EXPECT_TRUE(daily->anim->IsInState("open"));
     EXPECT_TRUE(spin->anim->IsInState("open"));
     EXPECT_TRUE(spin->freeSpinButton->activeSelf());
+}
+
+TEST_F(CalendarTest, AStartAfterACrashOnTheSameDayDoesNotOpenTheDayAgain) {
+    SetNow(2027, 2, 2, 9);
+    AddDaily();
+    AddClock();
+    Frame();
+    ASSERT_EQ(Store().GetInt("login_count"), 1);
+    Store().SetInt("claim_daily_reward", 1);
+
+    // Killed without its quit step; started again an hour later.
+    scene.reset();
+    engine.reset();
+    scene = std::make_unique<Scene>();
+    engine = std::make_unique<Engine>(*scene);
+    Canvas::Install(*engine);
+    ui = UiFactory::CreateCanvas(*scene, "Canvas")->transform();
+    data = scene->CreateObject("Data")->AddComponent<Data>();
+    SetNow(2027, 2, 2, 10);
+    AddDaily();
+    AddClock();
+    Frame();
+    EXPECT_EQ(Store().GetInt("login_count"), 1);
+    EXPECT_EQ(Store().GetInt("claim_daily_reward"), 1) << "today's reward stays claimed";
+    EXPECT_FALSE(daily->anim->IsInState("open"));
 }
 
 TEST_F(CalendarTest, AnUnreadableMomentCountsAsTheDefaultWithOneLine) {
