@@ -7,6 +7,7 @@
 #include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
 #include "economy/HomeScreen.h"
+#include "economy/MainUI.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Theme.h"
@@ -19,8 +20,8 @@
 #include "core/SaveStatusNotice.h"
 #include "core/StartGameLoading.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "player/PlayerControl.h"
 #include "services/IronSourceBridge.h"
 #include "services/VelkoBridge.h"
 
@@ -36,17 +37,13 @@ void BuildSplash(platform::Scene& scene) {
 
 void BuildLoading(platform::Scene& scene) { scene.CreateObject("StartGameLoading")->AddComponent<StartGameLoading>(); }
 
-// The sun and the camera of the home view: from a player's start corner across the arena.
-void BuildView(platform::Scene& scene) {
+// The sun. The camera is the player's eye, parked at the level's home view between fights;
+// its post effect is the one the settings menu switches.
+void BuildView(platform::Scene& scene, PlayerControl& player, MainUI& menu) {
     platform::GameObject* sun = scene.CreateObject("Sun");
     sun->transform.SetLocalEulerAngles({50, 30, 0});
     sun->AddComponent<platform::Light>()->intensity = 1.1f;
-
-    platform::GameObject* cam = scene.CreateObject("Main Camera");
-    cam->transform.localPosition = {0, 6, -28};
-    cam->transform.LookAt({0, 3, 0});
-    cam->AddComponent<platform::Camera>();
-    cam->AddComponent<platform::PostProcessing>();
+    menu.postProcessing = player.mainCamera->GetComponentInChildren<platform::PostProcessing>();
 }
 
 void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
@@ -61,7 +58,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     pool->SetActive(true);
     scene.CreateObject("Boss Bullets")->AddComponent<BossBulletsManagement>(setup.bossBullets)->RegisterTemplates();
     scene.CreateObject("Boss Healthbar")->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
-    BuildPlayer(scene, setup.player);
+    PlayerControl* player = BuildPlayer(scene, setup.player);
     screens.missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
     screens.victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
     screens.defeated = scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
@@ -75,7 +72,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
     scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
     SaveStatusNotice::Create(scene);
-    BuildView(scene);
+    BuildView(scene, *player, *screens.menu);
 }
 
 } // namespace
@@ -89,8 +86,9 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!platform::Theme::Load(platform::Theme::DefaultPath(), error)) return fail();
     if (!Data::LoadTuning(flags.Get("tuning", platform::AssetFolder::File("tuning/data.json")), setup.tuning, error))
         return fail();
-    if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), setup.player,
-                           error))
+    const int levelCount = static_cast<int>(setup.tuning.cooldownMin.size());
+    if (!PlayerSetup::Load(flags.Get("weapons", WeaponTable::DefaultPath()), PoolTuning::DefaultPath(), levelCount,
+                           setup.player, error))
         return fail();
     if (!setup.audio.LoadSceneData(AudioControl::DefaultDataPath())) return false;
     if (!setup.arena.LoadSceneData(AutoCreateMap::DefaultDataPath())) return false;
@@ -98,7 +96,6 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!PushOutTuning::Load(platform::AssetFolder::File("tuning/push_out.json"), setup.pushOut, error)) return fail();
     if (!setup.bossBullets.LoadTuning(BossBulletsManagement::DefaultTuningPath(), error)) return fail();
     if (!setup.bossHealthbar.LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) return fail();
-    const int levelCount = static_cast<int>(setup.tuning.cooldownMin.size());
     if (!setup.levels.LoadSceneData(SelectLevel::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.missions.LoadSceneData(MissionLevels::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();

@@ -1,8 +1,11 @@
 #include "player/PlayerRig.h"
 
+#include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/CharacterBody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -18,37 +21,38 @@
 #include "player/SwayNBobScript.h"
 #include "player/WeaponControl.h"
 
+#include <memory>
 #include <string>
 
 using platform::vec3;
 using platform::vec4;
 
-bool PlayerSetup::Load(const std::string& weaponsPath, const std::string& poolsPath, PlayerSetup& out,
-                       std::string& error) {
+bool PlayerSetup::Load(const std::string& weaponsPath, const std::string& poolsPath, int levelCount,
+                       PlayerSetup& out, std::string& error) {
     PlayerSetup setup;
     if (!WeaponTable::Load(weaponsPath, setup.weapons, error)) return false;
     if (!PoolTuning::Load(poolsPath, setup.weapons, setup.pools, error)) return false;
+    if (!PlayerView::Load(PlayerView::DefaultPath(), levelCount, setup.view, error)) return false;
+    if (!HeldWeaponModels::Load(HeldWeaponModels::DefaultPath(), setup.weapons, setup.view.loadedGrenadeColor,
+                                setup.heldModels, error))
+        return false;
     out = std::move(setup);
     return true;
 }
 
 namespace {
 
-/// A plain held model: a body block in the kind's colour, longer for heavier weapons. Returns
-/// its renderer.
-platform::MeshRenderer* AddModel(platform::Scene& scene, platform::GameObject& weapon, const WeaponSpec& w) {
-    static const vec4 kColours[] = {{0.25f, 0.25f, 0.28f, 1}, {0.35f, 0.3f, 0.2f, 1}, {0.45f, 0.25f, 0.15f, 1},
-                                    {0.25f, 0.35f, 0.2f, 1},  {0.3f, 0.3f, 0.4f, 1}};
-    const int kind = static_cast<int>(w.kind);
-    platform::GameObject* model = scene.CreateObject("Model", &weapon.transform);
-    model->AddComponent<platform::MeshFilter>()->mesh = platform::Mesh::Cube(1.0f);
-    auto* renderer = model->AddComponent<platform::MeshRenderer>();
-    renderer->SetMaterial(platform::Material::Create("weapon " + std::to_string(w.id), kColours[kind]));
-    const float length = 0.3f + 0.05f * static_cast<float>(w.bullets > 60 ? 6 : w.bullets / 10) +
-                         (w.launcher() ? 0.25f : 0.0f);
-    const float thick = w.launcher() ? 0.12f : 0.07f;
-    model->transform.localScale = vec3(thick, thick, length);
-    model->transform.localPosition = vec3(0, 0, length / 2);
+platform::GameObject* CreateAt(platform::Scene& scene, const char* name, platform::GameObject& parent, vec3 at) {
+    platform::GameObject* g = scene.CreateObject(name, &parent.transform);
+    g->transform.localPosition = at;
+    return g;
+}
+
+platform::MeshRenderer* AddMesh(platform::GameObject& object, std::shared_ptr<platform::Mesh> mesh,
+                                const std::shared_ptr<platform::Material>& material) {
+    object.AddComponent<platform::MeshFilter>()->mesh = std::move(mesh);
+    auto* renderer = object.AddComponent<platform::MeshRenderer>();
+    renderer->SetMaterial(material);
     return renderer;
 }
 
@@ -73,18 +77,25 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     auto* player = body->AddComponent<PlayerControl>();
     player->controller = controller;
     player->Configure(table);
+    player->inHomePosition = setup.view.inHomePosition;
     platform::GameObject* eye = scene.CreateObject("Main Camera", &body->transform);
-    eye->transform.localPosition = vec3(0, 0.7f, 0);
+    eye->transform.localPosition = vec3(0, setup.view.eyeHeight, 0);
     player->mainCamera = eye;
     platform::GameObject* aim = scene.CreateObject("Aim", &eye->transform);
     aim->transform.localPosition = vec3(0, 0, 1);
     platform::GameObject* pelletAim = scene.CreateObject("Pellet Aim", &eye->transform);
     pelletAim->transform.localPosition = vec3(0, 0, 2);
     platform::GameObject* recoilPivot = scene.CreateObject("Recoil Pivot", &eye->transform);
+    // The one camera of the game scene: the home view and the fight, with recoil and sway in it.
+    auto* camera = recoilPivot->AddComponent<platform::Camera>();
+    camera->fieldOfView = setup.view.fieldOfView;
+    camera->nearClipPlane = setup.view.nearClipPlane;
+    camera->farClipPlane = setup.view.farClipPlane;
+    recoilPivot->AddComponent<platform::PostProcessing>();
+    recoilPivot->AddComponent<platform::AudioListener>();
     platform::GameObject* sway = scene.CreateObject("Weapon Sway", &recoilPivot->transform);
     sway->AddComponent<SwayNBobScript>();
     platform::GameObject* holder = scene.CreateObject("Weapon Holder", &sway->transform);
-    holder->transform.localPosition = vec3(0.25f, -0.25f, 0.45f);
     auto* recoil = holder->AddComponent<GunRecoil>();
     recoil->Configure(table);
     recoil->camera = recoilPivot;
@@ -95,17 +106,27 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     wc->cam = eye;
     wc->direction = aim;
     // Launchers share one look so the release hint can flash them all between two materials.
-    wc->material = {platform::Material::Create("launcher", vec4(0.3f, 0.32f, 0.25f, 1)),
-                    platform::Material::Create("launcher flash", vec4(1.0f, 0.55f, 0.1f, 1))};
+    auto flash = platform::Material::Create("launcher flash", vec4(1.0f, 0.55f, 0.1f, 1), false);
+    flash->vertexColors = false;
+    wc->material = {platform::Material::Create("launcher"), flash};
+    const auto gunLook = platform::Material::Create("held weapon");
+    const vec3 hold = setup.view.weaponHold;
     for (const WeaponSpec& w : table.weapons) {
+        const HeldWeaponModel& m = setup.heldModels.models[static_cast<size_t>(w.id)];
         platform::GameObject* weapon = scene.CreateInactive("Weapon " + std::to_string(w.id), &holder->transform);
-        platform::MeshRenderer* look = AddModel(scene, *weapon, w);
-        if (WeaponTable::IsReleaseFire(w.id)) {
-            look->SetMaterial(wc->material[0]);
-            wc->meshRenderer.push_back(look);
+        // Every sight on one line below the crosshair; the grip at the hold's depth.
+        weapon->transform.localPosition = vec3(hold.x - m.sight.x, hold.y - m.sight.y, hold.z);
+        const bool flashes = WeaponTable::IsReleaseFire(w.id);
+        const auto& look = flashes ? wc->material[0] : gunLook;
+        platform::MeshRenderer* bodyLook = AddMesh(*scene.CreateObject("Model", &weapon->transform), m.body, look);
+        if (flashes) wc->meshRenderer.push_back(bodyLook);
+        platform::GameObject* muzzle = CreateAt(scene, "Muzzle", *weapon, m.muzzle);
+        CreateAt(scene, "Sight", *weapon, m.sight);
+        if (m.barrels) {
+            platform::GameObject* barrels = CreateAt(scene, "Barrels", *weapon, m.spinCentre);
+            AddMesh(*barrels, m.barrels, look);
+            wc->rotateWhenShoot.push_back(barrels);
         }
-        platform::GameObject* muzzle = scene.CreateObject("Muzzle", &weapon->transform);
-        muzzle->transform.localPosition = vec3(0, 0.03f, 0.3f + (w.launcher() ? 0.35f : 0.15f));
         if (w.kind == WeaponKind::Shotgun) {
             auto* gun = weapon->AddComponent<ShotgunWeapon>();
             gun->id = w.id;
@@ -119,8 +140,10 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
             launcher->grenade = w.kind == WeaponKind::GrenadeLauncher;
             launcher->bulletID = w.bulletID;
             launcher->speed = w.speed;
-            launcher->direction = muzzle;
-            launcher->bullet = scene.CreateObject("Loaded", &weapon->transform);
+            launcher->direction = CreateAt(scene, "Launch Point", *weapon, m.launch);
+            launcher->bullet = CreateAt(scene, "Loaded", *weapon, m.loadedRound);
+            platform::MeshRenderer* round = AddMesh(*launcher->bullet, m.loaded, look);
+            if (flashes) wc->meshRenderer.push_back(round);
         } else {
             auto* gun = weapon->AddComponent<MachineGunWeapon>();
             gun->id = w.id;

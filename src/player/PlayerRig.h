@@ -2,6 +2,8 @@
 // camera, recoil and sway holders, one held model per weapon id with its weapon component,
 // the weapon control and the projectile and effect pools.
 #pragma once
+#include "player/HeldWeapons.h"
+#include "player/PlayerView.h"
 #include "player/PoolTuning.h"
 #include "player/WeaponTable.h"
 
@@ -16,15 +18,22 @@ class PlayerControl;
 struct PlayerSetup {
     WeaponTable weapons;
     PoolTuning pools;
+    PlayerView view;
+    HeldWeaponModels heldModels;
 
-    /// Both files; on a problem one line in `error` naming file, key and problem.
-    static bool Load(const std::string& weaponsPath, const std::string& poolsPath, PlayerSetup& out,
+    /// The weapon table and pool data given, then the shipped view (one home position per
+    /// level of `levelCount`) and held models; on a problem one line in `error` naming file,
+    /// key and problem.
+    static bool Load(const std::string& weaponsPath, const std::string& poolsPath, int levelCount, PlayerSetup& out,
                      std::string& error);
 };
 
 /// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch; the aim point
 /// "Aim" and the pellet aim point beside it) > "Recoil Pivot" (turned by the recoil kick; the
-/// fight camera belongs here) > "Weapon Sway" > "Weapon Holder" (recoil of the held model) >
-/// "Weapon <id>", inactive until taken in hand. Registers the effect and projectile templates.
-/// The body starts parked (InHomeUI) until a level calls Setup. The fight screen comes with it.
+/// scene's camera with its post effect and the audio listener) > "Weapon Sway" > "Weapon
+/// Holder" (recoil of the held model) > "Weapon <id>", inactive until taken in hand: its voxel
+/// model with "Muzzle", "Sight", and for launchers "Launch Point" and the "Loaded" round, for
+/// spinning guns "Barrels". Registers the effect and projectile templates. The body starts
+/// parked at the level's home view (InHomeUI) until a level calls Setup, so the one camera
+/// shows the home screen and the fight. The fight screen comes with it.
 PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup);

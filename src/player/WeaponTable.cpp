@@ -187,6 +187,12 @@ bool ReadWeapon(const json& row, int id, WeaponSpec& w, std::string& error) {
 
 } // namespace
 
+const char* WeaponTable::KindName(WeaponKind kind) {
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "";
+}
+
 std::string WeaponTable::DefaultPath() { return platform::AssetFolder::File("player/weapons.json"); }
 
 bool WeaponTable::Load(const std::string& path, WeaponTable& out, std::string& error) {

@@ -63,6 +63,9 @@ class WeaponTable {
     /// empty table rather than throwing.
     static const WeaponTable& Shipped();
 
+    /// The kind's name in the data files ("machine_gun", ...).
+    static const char* KindName(WeaponKind kind);
+
     static bool IsReleaseFire(int id) { return id >= 21 && id <= 26; }
     static bool IsSingleCrosshair(int id) { return (id >= 9 && id <= 11) || (id >= 21 && id <= 23); }
 

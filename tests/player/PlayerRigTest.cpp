@@ -28,6 +28,9 @@ namespace {
 
 using namespace platform;
 
+/// Levels of the shipped tuning data.
+constexpr int kLevels = 30;
+
 TEST(PlayerRig, TheShippedPlayerFiresEveryKindAndWalks) {
     Time::Reset();
     Input::Reset();
@@ -45,7 +48,7 @@ TEST(PlayerRig, TheShippedPlayerFiresEveryKindAndWalks) {
 
     PlayerSetup setup;
     std::string error;
-    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), setup, error)) << error;
+    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevels, setup, error)) << error;
     PlayerControl* player = BuildPlayer(*scene, setup);
     ASSERT_EQ(PlayerControl::ins, player);
     WeaponControl* wc = WeaponControl::ins;
@@ -117,7 +120,7 @@ TEST(PlayerRig, TheFightScreenSwitchesWeaponsAndFires) {
     auto* missions = scene->CreateObject("MissionLevels")->AddComponent<MissionLevels>();
     PlayerSetup setup;
     std::string error;
-    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), setup, error)) << error;
+    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevels, setup, error)) << error;
     PlayerControl* player = BuildPlayer(*scene, setup);
     WeaponControl* wc = WeaponControl::ins;
     auto frame = [&] { engine->RunFrame(0.02); };
@@ -140,7 +143,7 @@ TEST(PlayerRig, TheFightScreenSwitchesWeaponsAndFires) {
     Input::InjectPointer(PointerEvent::Kind::Up, 1, screen(vec2(170, 430)));
     frame();
     EXPECT_EQ(wc->idUsed, 24);
-    EXPECT_EQ(wc->meshRenderer.size(), 6u) << "every release-fire launcher flashes";
+    EXPECT_EQ(wc->meshRenderer.size(), 12u) << "every release-fire launcher flashes with its loaded round";
     wc->SelectWeapon(0);
     frame();
 

@@ -1,6 +1,6 @@
 // Makes the committed recording of a level-1 fight: the real program, headless, from a fresh
 // data folder, recording while a short script presses the real buttons (home, level start,
-// fire). Usage: record_level_one OUT.rec [FRAMES]
+// fire), the daily reward claimed on the way. Usage: record_level_one OUT.rec [FRAMES]
 // Regenerate the committed one: cmake --build --preset debug --target replay_recording
 #include "game/Game.h"
 #include "game/GameRuntime.h"
@@ -10,8 +10,10 @@
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,9 @@ namespace {
 using platform::Input;
 
 /// One line of the script: press and release a button, hold a pointer on a control for some
-/// frames, or let frames pass. A press waits for its target to be on screen, then for
-/// `settle` more frames so that opening panels have finished.
+/// frames, or let frames pass. A target is an object name, or a name and a path below it
+/// ("DailyReward/Panel/Claim") where the name alone is not unique. A press waits for its
+/// target to be live, then for kSettle more frames so that opening panels have finished.
 struct Step {
     enum Kind { Click, Hold, Wait } kind;
     const char* target;
@@ -34,13 +37,12 @@ constexpr int kSettle = 40;
 constexpr int kGiveUpAfter = 1500; // frames without the target: the script no longer fits the game
 
 const Step kScript[] = {
-    {Step::Click, "Play", 0},        // the home screen's play button: level 1's start panel
-    {Step::Click, "Start", 0},       // the start panel: the fight begins
-    {Step::Wait, nullptr, 60},
-    {Step::Hold, "Fire", 240},       // the player starts facing the boss: fire at it
+    {Step::Click, "DailyReward/Panel/Claim", 0}, // a first start opens the daily reward over home
+    {Step::Wait, nullptr, 120},                   // its coins fly, then it closes
+    {Step::Click, "Play", 0},                     // the home screen's play button: level 1's start panel
+    {Step::Click, "Start Play", 0},               // the start panel: the fight begins
     {Step::Wait, nullptr, 30},
-    {Step::Hold, "Fire", 240},
-    {Step::Wait, nullptr, 30},
+    {Step::Hold, "Fire", 150}, // the player starts facing the boss: fire at it
 };
 
 class Script {
@@ -56,7 +58,7 @@ class Script {
             if (framesInStep_ >= step.frames) Next();
             return true;
         }
-        platform::GameObject* target = scene_.Find(step.target);
+        platform::GameObject* target = Resolve(step.target);
         const auto* rect = target ? target->GetComponent<platform::RectTransform>() : nullptr;
         if (!holding_) {
             if (!rect) {
@@ -82,6 +84,12 @@ class Script {
     bool failed() const { return failed_; }
 
   private:
+    platform::GameObject* Resolve(std::string_view target) const {
+        const size_t slash = target.find('/');
+        platform::GameObject* found = scene_.Find(target.substr(0, slash));
+        if (found && slash != std::string_view::npos) found = found->FindChild(target.substr(slash + 1));
+        return found && found->activeInHierarchy() ? found : nullptr;
+    }
     void Next() {
         ++index_;
         framesInStep_ = waited_ = 0;
@@ -107,13 +115,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: record_level_one OUT.rec [FRAMES]\n");
         return 2;
     }
-    const std::string frames = argc == 3 ? argv[2] : "1800";
+    const std::string frames = argc == 3 ? argv[2] : "960";
     std::string pattern = (std::filesystem::temp_directory_path() / "cs-record-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
     const std::string data = pattern + "/data";
+    const std::string recording = pattern + "/run.rec"; // moved to OUT only when it is a fight
     std::vector<std::string> args = {"record_level_one", "--headless",  "--seed",       "11",
                                      "--wall-clock",     "2026-06-01T10:00:00",         "--data-dir",
-                                     data,               "--record",    argv[1],        "--frames",
+                                     data,               "--record",    recording,        "--frames",
                                      frames,             "--ads",       "on",           "--print-hash"};
     std::vector<char*> argvGame;
     for (std::string& a : args) argvGame.push_back(a.data());
@@ -126,17 +135,20 @@ int main(int argc, char** argv) {
         };
         g.engine().onQuit += [&] { lastState = game::CaptureGameState(); };
     });
-    std::error_code ec;
-    std::filesystem::remove_all(pattern, ec);
-    if (code != 0) return code;
-    if (!script || script->failed()) return 1;
-    if (!(lastState.bossHealth < 1)) {
+    int result = code;
+    if (result == 0 && (!script || script->failed())) result = 1;
+    if (result == 0 && !(lastState.bossHealth < 1)) {
         std::fprintf(stderr, "record_level_one: the boss was never hit; the script needs new aim\n");
-        return 1;
+        result = 1;
     }
-    if (!script->done()) {
-        std::fprintf(stderr, "record_level_one: the run ended before the script did; give it more frames\n");
-        return 1;
+    std::error_code ec;
+    if (result == 0) {
+        std::filesystem::copy_file(recording, argv[1], std::filesystem::copy_options::overwrite_existing, ec);
+        if (ec) {
+            std::fprintf(stderr, "record_level_one: %s cannot be written (%s)\n", argv[1], ec.message().c_str());
+            result = 1;
+        }
     }
-    return 0;
+    std::filesystem::remove_all(pattern, ec);
+    return result;
 }

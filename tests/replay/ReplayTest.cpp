@@ -23,6 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using game::Recording;
 
+const char* kRegenerate = "if the game changed on purpose, regenerate it with "
+                          "`cmake --build --preset debug --target replay_recording` and commit "
+                          "tests/replay/data/level1.rec";
+
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream text;
@@ -88,6 +92,51 @@ ProgramRun Start(const Scratch& scratch, const char* program, std::vector<std::s
 
 ProgramRun Game(const Scratch& scratch, std::vector<std::string> args, std::vector<std::string> env = {}) {
     return Start(scratch, CUBESLAYER_EXE, std::move(args), std::move(env));
+}
+
+/// The end line's hash of a recording file.
+std::string RecordedHash(const std::string& path) {
+    const std::string text = ReadText(path);
+    const size_t end = text.rfind("{\"end\"");
+    if (end == std::string::npos) return "";
+    auto j = nlohmann::json::parse(text.substr(end), nullptr, false);
+    return j.is_object() && j.contains("hash") ? j["hash"].get<std::string>() : "";
+}
+
+/// Every line of a recording but its run line (which holds the start moment and the saves).
+std::string EventLines(const std::string& path) {
+    std::string text = ReadText(path);
+    const size_t runStart = text.find('\n') + 1;
+    return text.erase(runStart, text.find('\n', runStart) - runStart);
+}
+
+TEST(Replay, CommittedLevelOneFightReplaysToItsHash) {
+    Scratch scratch;
+    const std::string recording = REPLAY_DATA_DIR "/level1.rec";
+    const std::string expected = RecordedHash(recording);
+    ASSERT_FALSE(expected.empty()) << recording << " is missing or damaged; " << kRegenerate;
+    ProgramRun run = Game(scratch, {"--replay", recording});
+    const nlohmann::json state = run.State();
+    ASSERT_TRUE(state.is_object()) << run.err;
+    EXPECT_EQ(state["hash"], expected) << "the replay ended on " << state.dump() << "\n" << run.err << kRegenerate;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    // The recording is a real level-1 fight: the boss of level 1 lost health and voxels.
+    EXPECT_EQ(state["level"], 0);
+    EXPECT_LT(state["bossHealth"].get<float>(), 1.0f) << state.dump();
+    int voxels = 0;
+    for (const auto& part : state["bossParts"]) voxels += part[1].get<int>();
+    EXPECT_GT(voxels, 0);
+}
+
+TEST(Replay, SameSeededFightTwiceEndsOnOneHash) {
+    Scratch scratch;
+    ProgramRun first = Start(scratch, RECORD_TOOL, {scratch.File("first.rec")});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ProgramRun second = Start(scratch, RECORD_TOOL, {scratch.File("second.rec")});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    ASSERT_TRUE(first.State().is_object() && second.State().is_object()) << first.out << second.out;
+    EXPECT_EQ(first.State(), second.State()) << "two runs of one seed and one script differ";
+    EXPECT_EQ(EventLines(scratch.File("first.rec")), EventLines(scratch.File("second.rec")));
 }
 
 TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
