@@ -28,6 +28,7 @@
 #include "services/ServiceHub.h"
 #include "services/VelkoBridge.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::SettingsStore;
@@ -91,6 +92,14 @@ void MainUI::Start() {
     if (!std::isfinite(sensitivity)) {
         platform::Log::Errorf("\"sensitivity\" held {}, not a number; set to {}", sensitivity, kFirstSensitivity);
         sensitivity = kFirstSensitivity;
+        store.SetFloat("sensitivity", sensitivity);
+    }
+    if (slider && (sensitivity < slider->minValue || sensitivity > slider->maxValue)) {
+        // The slider would show the nearest end while the store kept the stray value.
+        float fixed = std::clamp(sensitivity, slider->minValue, slider->maxValue);
+        platform::Log::Errorf("\"sensitivity\" held {}, outside {}..{}; set to {}", sensitivity, slider->minValue,
+                              slider->maxValue, fixed);
+        sensitivity = fixed;
         store.SetFloat("sensitivity", sensitivity);
     }
     if (slider) {

@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "economy/DesktopSettings.h"
 #include "game/GameRuntime.h"
 #include "game/Preview.h"
 #include "game/Replay.h"
@@ -23,7 +24,7 @@ void PrintUsage() {
         "  --frames N              stop after N frames\n"
         "  --seed S                seed of the random generator, so that runs repeat\n"
         "  --data-dir DIR          where saves, settings and the log live\n"
-        "  --fullscreen            start in fullscreen (F11 switches)\n"
+        "  --fullscreen            start in fullscreen (F11 switches; the settings remember it)\n"
         "  --screenshot PATH       write frame N (or the first) as a PNG and stop\n"
         "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
         "  --assets DIR            read the game's data from DIR instead of the shipped assets/\n"
@@ -96,7 +97,8 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
         return session.Finish(stress ? stress->exitCode() : 0);
     }
     platform::Window::Options options;
-    options.fullscreen = cl.Has("fullscreen");
+    static_cast<platform::WindowSettings&>(options) = DesktopSettings::StoredWindow();
+    if (cl.Has("fullscreen")) options.fullscreen = true;
     std::string error;
     std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
     if (!window) {

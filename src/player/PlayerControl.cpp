@@ -2,6 +2,7 @@
 
 #include "core/AudioControl.h"
 #include "core/Data.h"
+#include "economy/DesktopSettings.h"
 #include "economy/MainUI.h"
 #include "economy/MoneyFX.h"
 #include "levels/DefeatedUI.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/UiImage.h"
 #include "player/GunRecoil.h"
@@ -49,6 +51,7 @@ void PlayerControl::Update() {
     body.SetEulerAngles(vec3(0, body.eulerAngles().y, 0));
     ReadMoveInput();
     Move(dt);
+    ReadDesktopLook();
     Look(DirectionOf(joytLook), DirectionOf(joytLook2));
     AutoJump();
     JumpAndGravity(dt);
@@ -104,7 +107,7 @@ void PlayerControl::Look(vec2 look, vec2 look2) {
     }
     newX = look.x;
     if (newX != oldX) {
-        transform()->Rotate(vec3(0, rotateSpeedX * sensitivity * (newX - oldX), 0));
+        transform()->Rotate(vec3(0, rotateSpeedX * sensitivity * lookScale.x * (newX - oldX), 0));
         oldX = newX;
     }
     newY = look.y;
@@ -114,15 +117,23 @@ void PlayerControl::Look(vec2 look, vec2 look2) {
     const float m = maxRotate;
     auto pitchTurn = [&] {
         // Turning about the camera's left axis: a handle moved up looks up.
-        cam.Rotate(vec3(-rotateSpeedY * sensitivity * (newY - oldY), 0, 0));
+        cam.Rotate(vec3(-rotateSpeedY * sensitivity * lookScale.y * (newY - oldY), 0, 0));
         oldY = newY;
     };
     if (e >= 360 - m || e <= m) {
         pitchTurn();
         return;
     }
-    if (newY > oldY && e < m + 50) pitchTurn(); // back up from below the lower limit
-    if (newY < oldY && e > 360 - m - 50) pitchTurn(); // back down from above the upper limit
+    const float up = (newY - oldY) * lookScale.y; // above 0 turns the view up, also when inverted
+    if (up > 0 && e < m + 50) pitchTurn(); // back up from below the lower limit
+    if (up < 0 && e > 360 - m - 50) pitchTurn(); // back down from above the upper limit
+}
+
+void PlayerControl::ReadDesktopLook() {
+    const DesktopSettings::Look look = DesktopSettings::LookFor(joytLook);
+    lookScale = look.scale;
+    if (look.fieldOfView > 0 && mainCamera)
+        if (auto* camera = mainCamera->GetComponentInChildren<platform::Camera>()) camera->fieldOfView = look.fieldOfView;
 }
 
 void PlayerControl::AutoJump() {

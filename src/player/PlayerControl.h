@@ -57,6 +57,8 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     float rotateSpeedX = 100;
     float rotateSpeedY = 90;
     float sensitivity = 1;
+    /// Per-axis turn factors from the desktop settings (device sensitivity, invert look).
+    platform::vec2 lookScale{1.0f};
     /// Look handle at the last applied turn, and in this frame.
     float oldX = 0, newX = 0, oldY = 0, newY = 0;
     /// Pitch limit up and down, degrees.
@@ -128,6 +130,8 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void Move(float dt);
     /// Touch-pad look from the directions of the look control and the second look area.
     void Look(platform::vec2 look, platform::vec2 look2);
+    /// Takes this frame's desktop look settings: `lookScale` and the camera's field of view.
+    void ReadDesktopLook();
     void AutoJump();
     void JumpAndGravity(float dt);
     /// Eases from the measured speed towards the target, kept to three decimals; within 0.1

@@ -1,24 +1,11 @@
 // The laid-out home screen: its panels open and close through their own buttons, headless,
 // and the home and daily reward panels drawn in a window on a private Xvfb display.
+#include "EconomyWindow.h"
 #include "EconomyWorld.h"
-#include "support/XvfbDisplay.h"
 
 #include "economy/HomeScreen.h"
-#include "platform/render/Renderer.h"
-#include "platform/render/Screenshot.h"
-#include "platform/render/Window.h"
-#include "platform/ui/InterfaceLink.h"
-
-#include <filesystem>
 
 namespace economy_test {
-
-/// The button of that name below `root` (depth first).
-Button* Find(GameObject* root, const std::string& name) {
-    for (Button* b : root->GetComponentsInChildren<Button>(true))
-        if (b->gameObject()->name == name) return b;
-    return nullptr;
-}
 
 class HomeScreenTest : public EconomyWorld {
   protected:
@@ -68,34 +55,12 @@ TEST_F(HomeScreenTest, PanelsOpenAndCloseThroughTheirButtons) {
 }
 
 TEST_F(HomeScreenTest, HomeAndDailyRewardInAWindow) {
-    testing_support::XvfbDisplay display;
-    if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    Renderer renderer;
-    renderer.Attach(*engine);
-    InterfaceLink::Connect(*engine, renderer);
-    std::string error;
-    Window::Options options;
-    options.vsync = false;
-    auto window = Window::Open(options, &error);
-    if (!window) GTEST_SKIP() << error;
-    window->Connect(renderer);
-    InterfaceLink::ConnectWindow();
+    EconomyWindow window(*engine);
+    if (!window.ok()) GTEST_SKIP() << window.why;
     Build();
     home.daily->SetupReward();
-    const std::string path = std::string(CUBESLAYER_TEST_BIN_DIR) + "/home_daily.png";
-    std::filesystem::remove(path);
-    renderer.CaptureAfterFrames(30, path);
-    for (int i = 0; i < 30; ++i) {
-        window->PollEvents();
-        engine->RunFrame(1.0 / 60.0);
-        window->Present();
-    }
-    ASSERT_EQ(renderer.screenshotsWritten(), 1);
-    Image shot;
-    ASSERT_TRUE(ReadPng(path, shot));
-    EXPECT_GT(shot.width, 0);
-    window.reset();
+    ASSERT_TRUE(window.Shoot(*engine, "home_daily.png"));
+    EXPECT_GT(window.shot.width, 0);
 }
 
 } // namespace economy_test

@@ -222,6 +222,8 @@ void AudioSystem::Attach(Engine& engine) {
     engine.onPause += [](bool paused) { SetPaused(paused); };
 }
 
+bool AudioSystem::paused() { return S().paused; }
+
 void AudioSystem::SetPaused(bool paused) {
     auto& st = S();
     if (paused == st.paused) return;

@@ -29,6 +29,7 @@ class AudioSystem {
     static void Update();
     /// Holds the device's output while the app is in the background.
     static void SetPaused(bool paused);
+    static bool paused();
 
     /// Voices taken by sources that are still playing.
     static int VoicesInUse();

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/KeyBindings.h"
 
 #include <SDL2/SDL.h>
 
@@ -333,10 +334,10 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     }
     switch (e.type) {
     case SDL_KEYDOWN:
-        if (!e.key.repeat) InjectKey(e.key.keysym.sym, true);
+        if (!e.key.repeat) KeyBindings::HandleKeyboardKey(e.key.keysym.sym, true);
         break;
     case SDL_KEYUP:
-        InjectKey(e.key.keysym.sym, false);
+        KeyBindings::HandleKeyboardKey(e.key.keysym.sym, false);
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
@@ -416,6 +417,14 @@ KeyCode Input::KeyCodeOf(std::string_view name) {
         if (n >= 1 && n <= 12) return Keys::F1 + (n - 1);
     }
     return Keys::None;
+}
+
+std::string Input::KeyNameOf(KeyCode key) {
+    if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9')) return std::string(1, static_cast<char>(key));
+    for (const NamedKey& k : kNamedKeys)
+        if (k.code == key) return std::string(k.name);
+    if (key >= Keys::F1 && key <= Keys::F12) return "f" + std::to_string(key - Keys::F1 + 1);
+    return {};
 }
 
 bool Input::GetKey(KeyCode key) {

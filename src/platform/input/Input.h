@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -114,6 +115,8 @@ class Input {
     /// "w", "f", "1", "up", "down", "left", "right", "space", "escape", "return", "tab",
     /// "backspace", "left shift", "f1".."f12"; Keys::None for an unknown name.
     static KeyCode KeyCodeOf(std::string_view name);
+    /// The name KeyCodeOf takes for `key` ("w", "space", "f12"); empty for a key without one.
+    static std::string KeyNameOf(KeyCode key);
     static bool GetKey(KeyCode key);
     static bool GetKeyDown(KeyCode key);
     static bool GetKeyUp(KeyCode key);

@@ -1,12 +1,14 @@
 #include "platform/render/Window.h"
 
 #include "platform/core/Log.h"
+#include "platform/input/KeyBindings.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/Renderer.h"
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -59,18 +61,20 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
     if (epoxy_gl_version() < 33)
         return fail("no OpenGL 3.3 core context (the driver offers " + std::to_string(epoxy_gl_version() / 10) +
                     "." + std::to_string(epoxy_gl_version() % 10) + ")");
-    w->vsync_ = o.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!o.vsync) SDL_GL_SetSwapInterval(0);
+    w->SetVsync(o.vsync);
 
     w->device_ = std::make_unique<GlDevice>();
     std::string why;
     if (!w->device_->Init(!epoxy_is_desktop_gl(), &why)) return fail("OpenGL 3.3 cannot run the renderer: " + why);
     w->UpdateSize();
     w->lastCounter_ = SDL_GetPerformanceCounter();
+    current_ = w.get();
+    WindowControl::Request(o); // remembered as what the window now shows
     return w;
 }
 
 Window::~Window() {
+    if (current_ == this) current_ = nullptr;
     if (renderer_) renderer_->SetDevice(nullptr);
     device_.reset(); // its GL objects go while the context still exists
     if (context_) SDL_GL_DeleteContext(context_);
@@ -99,13 +103,53 @@ float Window::pixelScale() const {
 }
 
 void Window::SetFullscreen(bool on) {
+    if (on == fullscreen_) return;
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
     UpdateSize();
+}
+
+void Window::SetVsync(bool on) {
+    vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) SDL_GL_SetSwapInterval(0);
+}
+
+int Window::width() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return w;
+}
+
+int Window::height() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    return h;
+}
+
+void Window::Apply(const WindowSettings& s) {
+    if (!s.fullscreen) {
+        SetFullscreen(false);
+        // Never larger than the screen the window is on, so its title bar stays reachable.
+        int width = s.width, height = s.height;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(window_), &usable) == 0) {
+            width = std::min(width, usable.w);
+            height = std::min(height, usable.h);
+        }
+        if (width != this->width() || height != this->height()) {
+            SDL_SetWindowSize(window_, std::max(1, width), std::max(1, height));
+            UpdateSize();
+        }
+    } else {
+        SetFullscreen(true);
+    }
+    if (s.vsync != vsync_) SetVsync(s.vsync);
 }
 
 bool Window::PollEvents() {
     bool open = true;
     SDL_Event e;
+    // Paused while away: sleep until something happens instead of drawing the same frame.
+    if (WindowControl::pausedByFocus() && SDL_WaitEventTimeout(nullptr, 100) == 0) return open;
     while (SDL_PollEvent(&e)) {
         onEvent.Invoke(e);
         switch (e.type) {
@@ -114,16 +158,20 @@ bool Window::PollEvents() {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
-            if (Engine* engine = Engine::Get()) {
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) engine->SetPaused(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) engine->SetPaused(false);
-            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) WindowControl::FocusChanged(false);
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) WindowControl::FocusChanged(true);
             break;
-        case SDL_KEYDOWN:
+        case SDL_KEYDOWN: {
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F11) SetFullscreen(!fullscreen_);
-            if (e.key.keysym.sym == SDLK_F12 && renderer_) renderer_->TakeScreenshot();
+            // The keys as the game sees them, so rebinding fullscreen or screenshot works.
+            const KeyCode key = KeyBindings::PressedAs(e.key.keysym.sym);
+            if (key == KeyBindings::ActionGameKey("fullscreen")) {
+                SetFullscreen(!fullscreen_);
+                WindowControl::FullscreenChanged(fullscreen_);
+            }
+            if (key == KeyBindings::ActionGameKey("screenshot") && renderer_) renderer_->TakeScreenshot();
             break;
+        }
         default:
             break;
         }
@@ -133,6 +181,10 @@ bool Window::PollEvents() {
 
 double Window::FrameSeconds() {
     const uint64_t now = SDL_GetPerformanceCounter();
+    if (WindowControl::pausedByFocus()) {
+        lastCounter_ = now; // the time away is not played when the focus returns
+        return 0;
+    }
     const double dt = lastCounter_ ? Seconds(now - lastCounter_) : 1.0 / 60.0;
     lastCounter_ = now;
     return dt;

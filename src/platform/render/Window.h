@@ -1,9 +1,11 @@
 // The desktop backend of the frame loop: an SDL2 window with an OpenGL 3.3 core context
-// (libepoxy), vsync, resizing, F11 fullscreen, F12 screenshots, high-DPI drawable size, focus
-// changes as pause/resume, and frame pacing to Engine::targetFrameRate when vsync is off.
+// (libepoxy), vsync, resizing, fullscreen and screenshot keys (F11, F12 unless rebound),
+// high-DPI drawable size, pausing while unfocused (WindowControl), and frame pacing to
+// Engine::targetFrameRate when vsync is off. Game code changes it through WindowControl.
 #pragma once
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "platform/render/WindowControl.h"
 
 #include <SDL.h>
 
@@ -18,12 +20,8 @@ class Renderer;
 
 class Window : public Backend {
   public:
-    struct Options {
+    struct Options : WindowSettings {
         std::string title = "Cube Slayer";
-        int width = 1280; // window points
-        int height = 720;
-        bool fullscreen = false;
-        bool vsync = true;
     };
 
     /// Every SDL event, before the window handles its own (quit, resize, focus, F11, F12).
@@ -43,8 +41,17 @@ class Window : public Backend {
     double FrameSeconds() override;
     void Present() override;
 
+    /// The open window (one at a time), or nullptr.
+    static Window* current() { return current_; }
+    /// Fullscreen, size (while windowed), vsync; a size outside what the screen can hold
+    /// is limited to it.
+    void Apply(const WindowSettings& settings);
+
     void SetFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    /// Window points (not drawable pixels).
+    int width() const;
+    int height() const;
     /// Swap interval 1 took effect.
     bool vsync() const { return vsync_; }
     /// Drawable pixels per window point (2 on a typical high-DPI screen).
@@ -54,6 +61,9 @@ class Window : public Backend {
   private:
     Window() = default;
     void UpdateSize();
+    void SetVsync(bool on);
+
+    static inline Window* current_ = nullptr;
 
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;

@@ -29,6 +29,11 @@ vec2 Joystick::Direction() const {
     return ApplyDeadZone(pointerHeld_ ? input_ : padInput_);
 }
 
+Joystick::Driver Joystick::driver() const {
+    if (pointerHeld_) return pointerId_ == Input::MousePointer ? Driver::Mouse : Driver::Finger;
+    return padHeld_ ? Driver::Gamepad : Driver::None;
+}
+
 float Joystick::Radius() const {
     if (background) {
         float w = background->rect().size.x > 0 ? background->rect().size.x : background->sizeDelta.x;

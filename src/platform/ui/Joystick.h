@@ -32,6 +32,10 @@ class Joystick : public Behaviour<Joystick, PointerHandler> {
     /// Background radii per second the virtual finger moves at full stick.
     float gamepadLookSpeed = 1.5f;
 
+    enum class Driver : uint8_t { None, Mouse, Finger, Gamepad };
+    /// What steers it now (the mouse, a finger or the gamepad), for per-device settings.
+    Driver driver() const;
+
     vec2 Direction() const;
     float Horizontal() const { return Direction().x; }
     float Vertical() const { return Direction().y; }

@@ -1,0 +1,48 @@
+#include "platform/render/WindowControl.h"
+
+#include "platform/core/Engine.h"
+#include "platform/render/Window.h"
+
+namespace platform {
+namespace {
+struct State {
+    WindowSettings requested;
+    bool pausedByFocus = false;
+};
+State& S() {
+    static State s;
+    return s;
+}
+
+void Resume() {
+    if (!S().pausedByFocus) return;
+    S().pausedByFocus = false;
+    if (Engine* engine = Engine::Get()) engine->SetPaused(false);
+}
+} // namespace
+
+void WindowControl::Request(const WindowSettings& settings) {
+    S().requested = settings;
+    if (!settings.pauseOnFocusLoss) Resume();
+    if (Window* window = Window::current()) window->Apply(settings);
+}
+
+const WindowSettings& WindowControl::requested() { return S().requested; }
+bool WindowControl::windowOpen() { return Window::current() != nullptr; }
+void WindowControl::FullscreenChanged(bool fullscreen) { S().requested.fullscreen = fullscreen; }
+
+void WindowControl::FocusChanged(bool focused) {
+    if (focused) {
+        Resume();
+        return;
+    }
+    if (!S().requested.pauseOnFocusLoss || S().pausedByFocus) return;
+    S().pausedByFocus = true;
+    if (Engine* engine = Engine::Get()) engine->SetPaused(true);
+}
+
+bool WindowControl::pausedByFocus() { return S().pausedByFocus; }
+
+void WindowControl::Reset() { S() = State{}; }
+
+} // namespace platform
