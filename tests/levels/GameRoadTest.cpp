@@ -1,0 +1,215 @@
+// The level road in the real game, headless, through its real buttons: home, the level list,
+// the start panel, a fight, defeat with its ways out, a win with the second draw, the end
+// panel, the next level, and the progress kept over a restart of the program.
+#include "GameRoad.h"
+
+#include "boss/BossHealthbar.h"
+#include "core/Data.h"
+#include "levels/DefeatedUI.h"
+#include "levels/MissionLevels.h"
+#include "levels/SelectLevel.h"
+#include "levels/VictoryUI.h"
+#include "player/PlayerControl.h"
+#include "platform/storage/SettingsStore.h"
+#include "services/ServiceHub.h"
+#include "voxel/ShowWeakPoint.h"
+
+namespace {
+
+bool Active(platform::GameObject* g) { return g && g->activeInHierarchy(); }
+
+platform::GameObject* Boss() { return SelectLevel::ins ? SelectLevel::ins->GetBossNow() : nullptr; }
+
+/// Presses "Start Play" and lets the level-load sequence run.
+void StartFight(GameRoad& road) {
+    road.Press("Start Play");
+    road.Seconds(0.5);
+}
+
+/// Kills the player in the running fight.
+void PlayerFalls() {
+    ASSERT_NE(PlayerControl::ins, nullptr);
+    PlayerControl::ins->TakeDamge(PlayerControl::ins->healthMax * 2);
+}
+
+/// Watches the advert the last press asked for, until the services close it.
+bool AdvertWatched(GameRoad& road) {
+    bool shown = false;
+    for (int i = 0; i < 120; ++i) {
+        road.Frames(1);
+        const bool now = ServiceHub::Current() && ServiceHub::Current()->FullScreenShown();
+        shown = shown || now;
+        if (shown && !now) break;
+    }
+    road.Seconds(0.3);
+    return shown;
+}
+
+TEST(GameRoad, FromHomeThroughTheLevelListToAFightAndBackHome) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    EXPECT_EQ(road.TextOf("Home Level"), "Lv. 1");
+    EXPECT_NE(road.State("Home"), "close");
+
+    road.Press("Levels");
+    EXPECT_EQ(road.State("Level List"), "open");
+    // Level 2 is locked on a first run: its cell does nothing.
+    EXPECT_TRUE(Active(road.Find("Level Cell 1")->FindChild("Lock")));
+    road.Press("Level Cell 1");
+    EXPECT_EQ(road.State("Mission Panel"), "close");
+    // The second page holds cells 15..29.
+    EXPECT_EQ(road.Find("Level Cell 20"), nullptr);
+    road.Press("Level Page Next");
+    EXPECT_NE(road.Find("Level Cell 20"), nullptr);
+    EXPECT_EQ(road.Find("Level Cell 0"), nullptr);
+    road.Press("Level Page Previous");
+
+    road.Press("Level Cell 0");
+    EXPECT_EQ(road.State("Level List"), "close");
+    EXPECT_EQ(road.State("Mission Panel"), "open");
+    EXPECT_EQ(road.TextOf("Mission Level"), "level 1");
+    EXPECT_EQ(road.TextOf("Start Seconds"), "Win in 60 seconds");
+    EXPECT_TRUE(Active(road.Find("Start Content")));
+
+    StartFight(road);
+    ASSERT_NE(Data::ins, nullptr);
+    EXPECT_TRUE(Data::ins->ingame);
+    EXPECT_EQ(SelectLevel::ins->levelNow, 0);
+    EXPECT_TRUE(Active(Boss()));
+    EXPECT_EQ(road.State("Mission Panel"), "close");
+    EXPECT_GE(ShowWeakPoint::ins->ShownCount(), 1) << "the vital parts are marked at the start of a fight";
+
+    PlayerFalls();
+    road.Seconds(0.5);
+    EXPECT_EQ(road.State("Defeat"), "open");
+    EXPECT_EQ(road.TextOf("Defeat Count"), "10");
+    road.Press("Defeat Home");
+    road.Seconds(0.5);
+    EXPECT_FALSE(Data::ins->ingame);
+    EXPECT_FALSE(Data::ins->defeat);
+    EXPECT_EQ(road.State("Defeat"), "close");
+    EXPECT_NE(road.State("Home"), "close");
+    EXPECT_EQ(ShowWeakPoint::ins->ShownCount(), 0);
+
+    // The home play button opens the offered level; its back button returns home.
+    road.Press("Play");
+    EXPECT_EQ(road.State("Mission Panel"), "open");
+    EXPECT_EQ(road.State("Home"), "close");
+    road.Press("Start Back");
+    EXPECT_EQ(road.State("Mission Panel"), "close");
+    EXPECT_NE(road.State("Home"), "close");
+    EXPECT_TRUE(Active(Boss())) << "the offered boss stands behind the home screen again";
+}
+
+TEST(GameRoad, DefeatEndsOnTheEndPanelAndReplayFightsTheSameBossAgain) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    road.Press("Play");
+    StartFight(road);
+    platform::GameObject* boss = Boss();
+    ASSERT_TRUE(Active(boss));
+
+    PlayerFalls();
+    road.Seconds(0.5);
+    road.Press("Defeat No Thanks");
+    road.Seconds(0.5);
+    EXPECT_EQ(road.State("Mission Panel"), "open_end_lose");
+    EXPECT_TRUE(Active(road.Find("Defeat Logo")));
+    EXPECT_EQ(road.Find("Victory Logo"), nullptr);
+    EXPECT_EQ(road.Find("End Next"), nullptr) << "a defeat offers no next level";
+    EXPECT_EQ(road.TextOf("End Level Gold"), "0");
+
+    road.Press("End Replay");
+    road.Seconds(0.5);
+    EXPECT_EQ(road.State("Mission Panel"), "close");
+    EXPECT_TRUE(Data::ins->ingame);
+    EXPECT_EQ(Boss(), boss);
+    EXPECT_TRUE(Active(boss));
+    EXPECT_GT(PlayerControl::ins->health, 0.99f);
+
+    // The restart button of the defeat screen goes straight into the fight again.
+    PlayerFalls();
+    road.Seconds(0.5);
+    road.Press("Defeat Restart");
+    road.Seconds(0.5);
+    EXPECT_EQ(road.State("Defeat"), "close");
+    EXPECT_NE(road.State("Mission Panel"), "open_end_lose");
+    EXPECT_TRUE(Data::ins->ingame);
+    EXPECT_EQ(Boss(), boss);
+}
+
+TEST(GameRoad, ReviveThroughTheRewardedAdvertGoesOnWithTheFight) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    road.Press("Play");
+    StartFight(road);
+    PlayerFalls();
+    road.Seconds(2);
+    EXPECT_EQ(road.TextOf("Defeat Count"), "8");
+    road.Press("Defeat Revive");
+    EXPECT_TRUE(AdvertWatched(road));
+    EXPECT_EQ(road.State("Defeat"), "close");
+    EXPECT_FALSE(Data::ins->defeat);
+    EXPECT_FLOAT_EQ(PlayerControl::ins->health, 1.0f);
+    EXPECT_TRUE(Data::ins->ingame);
+    // The count stopped: no end panel opens later.
+    road.Seconds(10);
+    EXPECT_EQ(road.State("Mission Panel"), "close");
+}
+
+TEST(GameRoad, AWinLeadsThroughTheVictoryBoardToTheNextLevelAndSurvivesARestart) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    road.Press("Play");
+    StartFight(road);
+    platform::GameObject* firstBoss = Boss();
+    auto* health = firstBoss->GetComponent<BossHealthbar>();
+    ASSERT_NE(health, nullptr);
+    health->ChangeHealth(health->sumVoxels);
+    EXPECT_TRUE(Data::ins->victory);
+    EXPECT_EQ(platform::SettingsStore::Main().GetInt("level"), 1) << "the win unlocks level 2 at once";
+
+    // The board opens after the death has played, the draw runs, then the second-draw button.
+    road.Seconds(Data::ins->timeCutout + 5 + 1.6 + 2.3);
+    EXPECT_EQ(road.State("Victory"), "open");
+    ASSERT_TRUE(Active(road.Find("Victory Spin Again")));
+    int lit = 0;
+    for (int i = 0; i < 8; ++i) lit += Active(road.Find("Victory Slot " + std::to_string(i))->FindChild("Highlight"));
+    EXPECT_EQ(lit, 1);
+    road.Press("Victory Spin Again");
+    EXPECT_TRUE(AdvertWatched(road));
+    EXPECT_EQ(road.Find("Victory Spin Again"), nullptr) << "one second draw per victory";
+    road.Seconds(2.5);
+    EXPECT_EQ(platform::SettingsStore::Main().GetInt("first_spin_again"), 2);
+
+    road.Press("Victory Continue");
+    road.Seconds(0.2);
+    EXPECT_EQ(road.State("Victory"), "close");
+    EXPECT_EQ(road.State("Mission Panel"), "open_end");
+    EXPECT_TRUE(Active(road.Find("Victory Logo")));
+    EXPECT_TRUE(MissionLevels::ins->infor[0].stars[0]);
+    EXPECT_EQ(road.TextOf("End Level Gold"), "+100");
+
+    road.Press("End Next");
+    road.Seconds(0.5);
+    EXPECT_EQ(SelectLevel::ins->levelNow, 1);
+    EXPECT_TRUE(Data::ins->ingame);
+    EXPECT_TRUE(Active(Boss()));
+    EXPECT_NE(Boss(), firstBoss);
+    EXPECT_FALSE(Active(firstBoss));
+
+    // A new start of the program keeps the unlocked level and the stars.
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    EXPECT_EQ(road.TextOf("Home Level"), "Lv. 2");
+    EXPECT_TRUE(MissionLevels::ins->infor[0].stars[0]);
+    road.Press("Levels");
+    EXPECT_FALSE(Active(road.Find("Level Cell 1")->FindChild("Lock")));
+    EXPECT_TRUE(Active(road.Find("Level Cell 0")->FindChild("Stars")->children()[0]->children()[0].get()))
+        << "level 1 shows its won star";
+    road.Press("Level Cell 1");
+    EXPECT_EQ(road.State("Level List"), "close");
+    EXPECT_EQ(road.State("Mission Panel"), "open");
+    EXPECT_EQ(road.TextOf("Mission Level"), "level 2");
+}
+
+} // namespace
