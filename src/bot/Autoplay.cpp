@@ -11,7 +11,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -253,7 +252,7 @@ void Autoplay::BeginAttempt(int level) {
     attempt_.started = platform::Time::time;
     attempt_.goldAtStart = MoneyFX::Balance();
     attempt_.style = {};
-    if (options_.soakMinutes > 0 && platform::Random::Value() < 0.25f) {
+    if (options_.soakMinutes > 0 && random_.Value() < 0.25f) {
         attempt_.style.survive = false;
         attempt_.style.dodge = false;
         attempt_.style.fight = false; // this time the bot lets itself die
@@ -304,7 +303,7 @@ void Autoplay::StepFight() {
 void Autoplay::StepDefeat() {
     Attempt& a = attempt_;
     const bool campaign = options_.soakMinutes <= 0;
-    const bool wantRevive = !a.reviveTried && (campaign || platform::Random::Value() < 0.5f);
+    const bool wantRevive = !a.reviveTried && (campaign || random_.Value() < 0.5f);
     if (wantRevive && TapButton("Defeat Revive")) {
         a.reviveTried = true;
         return;
@@ -369,7 +368,7 @@ void Autoplay::StepEndPanel() {
         }
     }
     const bool soak = options_.soakMinutes > 0;
-    const float roll = soak ? platform::Random::Value() : 1.0f;
+    const float roll = soak ? random_.Value() : 1.0f;
     if (lostInARow_ > 0) {
         // A lost level is played again, in the soak sometimes after a trip home.
         if (!(soak && roll < 0.4f) && TapButton("End Replay")) {

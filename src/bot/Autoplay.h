@@ -8,6 +8,7 @@
 // levels over and over for that much game time, with deaths, revives, replays and trips home,
 // and the resident memory after every pass. In a window (attract mode) the campaign loops.
 #pragma once
+#include "bot/BotRandom.h"
 #include "bot/FightPilot.h"
 #include "bot/LevelReport.h"
 
@@ -59,6 +60,7 @@ class Autoplay {
     std::string GameplaySummary() const;
 
   private:
+    BotRandom random_; // never the game's stream: a replay does not run the bot
     enum class Chore { DailyReward, Missions, Spin, Shop, Done };
 
     /// One attempt at one level, from its start to its end panel.

@@ -9,7 +9,6 @@
 #include "economy/MoneyFX.h"
 #include "levels/SelectLevel.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Random.h"
 #include "platform/ui/UiImage.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -451,7 +450,7 @@ void FightPilot::Walk() {
                     // Sideways to its path, away from where it passes.
                     vec2 away = Horizontal(eye - closest);
                     const vec2 across = glm::length(Horizontal(v)) > 1e-3f ? vec2(-v.z, v.x) : vec2(1, 0);
-                    if (glm::length(away) < 0.2f) away = across * (platform::Random::Value() < 0.5f ? 1.0f : -1.0f);
+                    if (glm::length(away) < 0.2f) away = across * (random_.Value() < 0.5f ? 1.0f : -1.0f);
                     dodgeDirection_ = glm::normalize(away);
                     dodgeUntil_ = now + kDodgeSeconds;
                     ++counters_.dodges;

@@ -5,6 +5,7 @@
 // nearest to being shot through), then at its biggest part, and at mini-bosses that come
 // close; it steps aside from boss projectiles heading its way.
 #pragma once
+#include "bot/BotRandom.h"
 #include "bot/Touch.h"
 #include "platform/core/Math.h"
 
@@ -66,6 +67,7 @@ class FightPilot {
     platform::GameObject* boss() const { return boss_; }
 
   private:
+    BotRandom random_; // never the game's stream: a replay does not run the bot
     struct Target {
         platform::Transform* voxel = nullptr; // a voxel of the boss or a mini-boss (not owned)
         platform::Transform* mover = nullptr; // a mini-boss's root when it is the target

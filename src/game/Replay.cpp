@@ -340,6 +340,88 @@ std::string Recording::EndLine(int64_t frames, const std::string& hash) {
     return nlohmann::ordered_json{{"end", frames}, {"hash", hash}}.dump();
 }
 
+namespace {
+
+/// The run line into `r`; the problem, or empty.
+std::string ReadRunLine(json& j, Recording& r) {
+    auto has = [&](const char* key, json::value_t a, json::value_t b = json::value_t::discarded) {
+        return j.contains(key) && (j[key].type() == a || j[key].type() == b);
+    };
+    using V = json::value_t;
+    for (const char* key : {"seed", "wallClock", "utcOffset"})
+        if (!has(key, V::number_integer, V::number_unsigned))
+            return fmt::format("run: \"{}\": expected a whole number", key);
+    if (!has("frameSeconds", V::number_float, V::number_unsigned) || !(j["frameSeconds"].get<double>() > 0))
+        return "run: \"frameSeconds\": expected a number above 0";
+    for (const char* key : {"headless", "autoplay"})
+        if (!has(key, V::boolean)) return fmt::format("run: \"{}\": expected true or false", key);
+    if (!has("flags", V::array) || !std::all_of(j["flags"].begin(), j["flags"].end(),
+                                                 [](const json& f) { return f.is_string(); }))
+        return "run: \"flags\": expected a list of texts";
+    for (const char* key : {"flagFiles", "data"})
+        if (!has(key, V::object) || !std::all_of(j[key].begin(), j[key].end(),
+                                                  [](const json& f) { return f.is_string(); }))
+            return fmt::format("run: \"{}\": expected an object of texts", key);
+    r.seed = j["seed"].get<uint64_t>();
+    r.frameSeconds = j["frameSeconds"].get<double>();
+    r.wallClockMicros = j["wallClock"].get<int64_t>();
+    r.utcOffsetSeconds = j["utcOffset"].get<int64_t>();
+    if (r.utcOffsetSeconds < -14 * 3600 || r.utcOffsetSeconds > 14 * 3600)
+        return "run: \"utcOffset\": beyond 14 hours";
+    r.headless = j["headless"].get<bool>();
+    r.autoplay = j["autoplay"].get<bool>();
+    r.flags = j["flags"].get<std::vector<std::string>>();
+    for (auto& [name, contents] : j["flagFiles"].items()) {
+        if (!IsFileFlag(name)) return fmt::format("run: \"flagFiles\": \"{}\" is not a file flag", name);
+        r.flagFiles[name] = contents.get<std::string>();
+    }
+    for (auto& [name, encoded] : j["data"].items()) {
+        if (!platform::DataFolder::IsPlainName(name))
+            return fmt::format("run: \"data\": \"{}\" is not a plain file name", name);
+        std::optional<std::string> bytes = DecodeBase64(encoded.get<std::string>());
+        if (!bytes) return fmt::format("run: \"data\": \"{}\": not base64", name);
+        r.dataFiles[name] = std::move(*bytes);
+    }
+    return "";
+}
+
+/// A line of frame `frame` (an event, a frame length, a clock change, a check, a screen
+/// size) into `r`; the problem, or empty.
+std::string ReadFrameLine(const json& j, int64_t frame, Recording& r) {
+    if (j.contains("screen")) {
+        const json& size = j["screen"];
+        if (!size.is_array() || size.size() != 2 || !size[0].is_number_unsigned() ||
+            !size[1].is_number_unsigned() || size[0].get<int64_t>() < 1 || size[1].get<int64_t>() < 1 ||
+            size[0].get<int64_t>() > 16384 || size[1].get<int64_t>() > 16384)
+            return "\"screen\": expected [width, height] in pixels, 1 to 16384";
+        r.screenSizes[frame] = {size[0].get<int>(), size[1].get<int>()};
+        return "";
+    }
+    if (j.contains("check")) {
+        if (!j["check"].is_string()) return "\"check\": expected a state hash";
+        r.checks[frame] = j["check"].get<std::string>();
+        return "";
+    }
+    if (j.contains("clock")) {
+        if (!j["clock"].is_number_integer()) return "\"clock\": expected microseconds since 1970";
+        r.clockChanges[frame] = j["clock"].get<int64_t>();
+        return "";
+    }
+    if (j.contains("dt")) {
+        if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0) || !std::isfinite(j["dt"].get<double>()))
+            return "\"dt\": expected seconds, 0 or more";
+        r.frameLengths[frame] = j["dt"].get<double>();
+        return "";
+    }
+    std::string why;
+    std::optional<InputEvent> e = ReadEvent(j, why);
+    if (!e) return why;
+    r.events.push_back({frame, *e});
+    return "";
+}
+
+} // namespace
+
 bool Recording::Load(const std::string& path, Recording& out, std::string& error) {
     std::string why;
     std::optional<std::string> text = platform::Files::Read(path, &why);
@@ -373,44 +455,7 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
         json j = json::parse(line, nullptr, false);
         if (j.is_discarded() || !j.is_object()) return fail("not a JSON object (the file is damaged or cut short)");
         if (lineNo == 2) {
-            auto has = [&](const char* key, json::value_t a, json::value_t b = json::value_t::discarded) {
-                return j.contains(key) && (j[key].type() == a || j[key].type() == b);
-            };
-            using V = json::value_t;
-            for (const char* key : {"seed", "wallClock", "utcOffset"})
-                if (!has(key, V::number_integer, V::number_unsigned))
-                    return fail(fmt::format("run: \"{}\": expected a whole number", key));
-            if (!has("frameSeconds", V::number_float, V::number_unsigned) || !(j["frameSeconds"].get<double>() > 0))
-                return fail("run: \"frameSeconds\": expected a number above 0");
-            for (const char* key : {"headless", "autoplay"})
-                if (!has(key, V::boolean)) return fail(fmt::format("run: \"{}\": expected true or false", key));
-            if (!has("flags", V::array) || !std::all_of(j["flags"].begin(), j["flags"].end(),
-                                                         [](const json& f) { return f.is_string(); }))
-                return fail("run: \"flags\": expected a list of texts");
-            for (const char* key : {"flagFiles", "data"})
-                if (!has(key, V::object) || !std::all_of(j[key].begin(), j[key].end(),
-                                                          [](const json& f) { return f.is_string(); }))
-                    return fail(fmt::format("run: \"{}\": expected an object of texts", key));
-            r.seed = j["seed"].get<uint64_t>();
-            r.frameSeconds = j["frameSeconds"].get<double>();
-            r.wallClockMicros = j["wallClock"].get<int64_t>();
-            r.utcOffsetSeconds = j["utcOffset"].get<int64_t>();
-            if (r.utcOffsetSeconds < -14 * 3600 || r.utcOffsetSeconds > 14 * 3600)
-                return fail("run: \"utcOffset\": beyond 14 hours");
-            r.headless = j["headless"].get<bool>();
-            r.autoplay = j["autoplay"].get<bool>();
-            r.flags = j["flags"].get<std::vector<std::string>>();
-            for (auto& [name, contents] : j["flagFiles"].items()) {
-                if (!IsFileFlag(name)) return fail(fmt::format("run: \"flagFiles\": \"{}\" is not a file flag", name));
-                r.flagFiles[name] = contents.get<std::string>();
-            }
-            for (auto& [name, encoded] : j["data"].items()) {
-                if (!platform::DataFolder::IsPlainName(name))
-                    return fail(fmt::format("run: \"data\": \"{}\" is not a plain file name", name));
-                std::optional<std::string> bytes = DecodeBase64(encoded.get<std::string>());
-                if (!bytes) return fail(fmt::format("run: \"data\": \"{}\": not base64", name));
-                r.dataFiles[name] = std::move(*bytes);
-            }
+            if (std::string problem = ReadRunLine(j, r); !problem.empty()) return fail(problem);
             continue;
         }
         if (j.contains("end")) {
@@ -427,34 +472,7 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
         const int64_t frame = j["f"].get<int64_t>();
         if (frame < lastFrame) return fail(fmt::format("frame {} after frame {}: lines out of order", frame, lastFrame));
         lastFrame = frame;
-        if (j.contains("screen")) {
-            const json& size = j["screen"];
-            if (!size.is_array() || size.size() != 2 || !size[0].is_number_unsigned() ||
-                !size[1].is_number_unsigned() || size[0].get<int64_t>() < 1 || size[1].get<int64_t>() < 1 ||
-                size[0].get<int64_t>() > 16384 || size[1].get<int64_t>() > 16384)
-                return fail("\"screen\": expected [width, height] in pixels, 1 to 16384");
-            r.screenSizes[frame] = {size[0].get<int>(), size[1].get<int>()};
-            continue;
-        }
-        if (j.contains("check")) {
-            if (!j["check"].is_string()) return fail("\"check\": expected a state hash");
-            r.checks[frame] = j["check"].get<std::string>();
-            continue;
-        }
-        if (j.contains("clock")) {
-            if (!j["clock"].is_number_integer()) return fail("\"clock\": expected microseconds since 1970");
-            r.clockChanges[frame] = j["clock"].get<int64_t>();
-            continue;
-        }
-        if (j.contains("dt")) {
-            if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0) || !std::isfinite(j["dt"].get<double>()))
-                return fail("\"dt\": expected seconds, 0 or more");
-            r.frameLengths[frame] = j["dt"].get<double>();
-            continue;
-        }
-        std::optional<InputEvent> e = ReadEvent(j, why);
-        if (!e) return fail(why);
-        r.events.push_back({frame, *e});
+        if (std::string problem = ReadFrameLine(j, frame, r); !problem.empty()) return fail(problem);
     }
     if (lineNo < 2) return fail(lineNo == 0 ? "empty, not a recording" : "cut short: no run line");
     if (!ended) {

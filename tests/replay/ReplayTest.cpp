@@ -177,6 +177,22 @@ TEST(Replay, LongSeededFightRepeatsAndReplays) {
     EXPECT_EQ(replay.State(), first.State());
 }
 
+// The bot wins level 1, dodging on the way; its replay runs without it and must not drift.
+TEST(Replay, ABotRunReplaysWithoutTheBot) {
+    if (!std::getenv("CUBESLAYER_LONG_TESTS")) GTEST_SKIP() << "set CUBESLAYER_LONG_TESTS=1";
+    Scratch scratch;
+    ProgramRun bot = Game(scratch, {"--headless", "--autoplay", "--levels", "1-1", "--seed", "3", "--wall-clock",
+                                    "2026-06-01T10:00:00", "--data-dir", scratch.File("data"), "--frames", "2500",
+                                    "--record", scratch.File("bot.rec"), "--print-hash"});
+    ASSERT_EQ(bot.exitCode, 0) << bot.err;
+    ASSERT_TRUE(bot.State().is_object()) << bot.out;
+    EXPECT_TRUE(bot.State()["victory"].get<bool>()) << bot.State().dump();
+    EXPECT_NE(ReadText(scratch.File("bot.rec")).find("\"autoplay\":true"), std::string::npos);
+    ProgramRun replay = Game(scratch, {"--replay", scratch.File("bot.rec")});
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.State(), bot.State());
+}
+
 TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
     Scratch scratch;
     const std::string data = scratch.File("data");
