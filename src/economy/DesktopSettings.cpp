@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Joystick.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 using platform::KeyBindings;
 using platform::KeyCode;
@@ -39,31 +41,40 @@ std::string KeyOfAction(int action) { return "key_" + std::string(KeyBindings::a
 
 // --- Checked reads: a bad stored value is put back with one line and never used ---
 
+// A value of another type reads as the store's absent value, so these read with a stand-in that
+// no valid value has and report it as what it is.
+constexpr int kNotAnInt = std::numeric_limits<int>::min();
+
+std::string Shown(int v) { return v == kNotAnInt ? "a value that is not a whole number" : std::to_string(v); }
+
 bool ReadSwitch(SettingsStore& store, const char* key, bool absent) {
-    const int v = store.GetInt(key, absent ? 1 : 0);
+    if (!store.HasKey(key)) return absent;
+    const int v = store.GetInt(key, kNotAnInt);
     if (v == 0 || v == 1) return v == 1;
-    platform::Log::Errorf("\"{}\" held {}, not 0 or 1; set to {}", key, v, absent ? 1 : 0);
+    platform::Log::Errorf("\"{}\" held {}, not 0 or 1; set to {}", key, Shown(v), absent ? 1 : 0);
     store.SetInt(key, absent ? 1 : 0);
     return absent;
 }
 
 int ReadSize(SettingsStore& store, const char* key, int absent, int min, int max) {
-    const int v = store.GetInt(key, absent);
+    if (!store.HasKey(key)) return absent;
+    const int v = store.GetInt(key, kNotAnInt);
     if (v >= min && v <= max) return v;
-    platform::Log::Errorf("\"{}\" held {}, outside {}..{}; set to {}", key, v, min, max, absent);
+    platform::Log::Errorf("\"{}\" held {}, outside {}..{}; set to {}", key, Shown(v), min, max, absent);
     store.SetInt(key, absent);
     return absent;
 }
 
 float ReadFactor(SettingsStore& store, const char* key, float absent, float min, float max) {
-    const float v = store.GetFloat(key, absent);
-    float fixed = v;
-    if (!std::isfinite(v))
-        fixed = absent;
-    else if (v < min || v > max)
-        fixed = std::clamp(v, min, max);
-    else
-        return v;
+    if (!store.HasKey(key)) return absent;
+    const float v = store.GetFloat(key, std::numeric_limits<float>::quiet_NaN());
+    if (!std::isfinite(v)) {
+        platform::Log::Errorf("\"{}\" held {}, not a finite number; set to {}", key, v, absent);
+        store.SetFloat(key, absent);
+        return absent;
+    }
+    if (v >= min && v <= max) return v;
+    const float fixed = std::clamp(v, min, max);
     platform::Log::Errorf("\"{}\" held {}, outside {}..{}; set to {}", key, v, min, max, fixed);
     store.SetFloat(key, fixed);
     return fixed;
@@ -79,7 +90,7 @@ void ReadBindings(SettingsStore& store) {
         const std::string key = KeyOfAction(i);
         const std::string name = store.GetString(key);
         wanted[i] = actions[i].gameKey;
-        if (name.empty()) continue;
+        if (!store.HasKey(key)) continue;
         const KeyCode code = platform::Input::KeyCodeOf(name);
         const std::string own = platform::Input::KeyNameOf(actions[i].gameKey);
         if (!KeyBindings::Bindable(code)) {
@@ -217,10 +228,16 @@ void DesktopSettings::Awake() {
 }
 
 void DesktopSettings::Start() {
+    PlayerControl* player = PlayerControl::ins;
+    // Until the player picks one, the field of view is the one the scene built its camera with.
+    if (player && player->mainCamera && !SettingsStore::Main().HasKey(kFieldOfView))
+        if (auto* camera = player->mainCamera->GetComponentInChildren<platform::Camera>())
+            values.fieldOfView = std::clamp(camera->fieldOfView, limits.fieldOfViewMin, limits.fieldOfViewMax);
     // The pads are built before the menu; their built sizes are what the size factor scales.
-    if (PlayerControl* player = PlayerControl::ins)
+    if (player)
         for (platform::Joystick* j : {player->joytMove, player->joytLook})
-            if (j && j->background) pads_.push_back({j, j->background->sizeDelta, j->handle ? j->handle->sizeDelta : platform::vec2(0.0f)});
+            if (j && j->background)
+                pads_.push_back({j, j->background->sizeDelta, j->handle ? j->handle->sizeDelta : platform::vec2(0.0f)});
     ApplyPads();
 }
 

@@ -8,7 +8,7 @@
 //   "desktop_fullscreen" int 0; "desktop_window_width" int, "desktop_window_height" int
 //   (window points, assets/economy/desktop_settings.json gives default and range);
 //   "desktop_vsync" int 1; "desktop_pause_unfocused" int 1; "desktop_field_of_view" float
-//   (vertical degrees); "desktop_invert_look" int 0; "desktop_mouse_sensitivity",
+//   (vertical degrees; absent: what the scene built the player's camera with); "desktop_invert_look" int 0; "desktop_mouse_sensitivity",
 //   "desktop_touch_sensitivity", "desktop_gamepad_sensitivity" float 1 (factors on the menu's
 //   "sensitivity"); "desktop_joystick_opacity" float 1; "desktop_joystick_size" float 1 (factor
 //   on the pads' built size); "key_" + action name (text: the key's name, "f", "space", "f12").

@@ -18,6 +18,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Slider.h"
 #include "player/PlayerControl.h"
+#include "player/WeaponControl.h"
 
 #include <cmath>
 #include <functional>
@@ -144,6 +145,12 @@ TEST_F(DesktopTest, EachBadStoredValueIsPutBackWithOneLine) {
          [](auto& s) { return Float(s, "desktop_field_of_view"); }, "100"},
         {"joystick opacity -1", [](auto& s) { s.SetFloat("desktop_joystick_opacity", -1); },
          "desktop_joystick_opacity", [](auto& s) { return Float(s, "desktop_joystick_opacity"); }, "0.2"},
+        {"a sensitivity stored as text", [](auto& s) { s.SetString("desktop_mouse_sensitivity", "fast"); },
+         "desktop_mouse_sensitivity", [](auto& s) { return Float(s, "desktop_mouse_sensitivity"); }, "1"},
+        {"a switch stored as text", [](auto& s) { s.SetString("desktop_vsync", "yes"); }, "desktop_vsync",
+         [](auto& s) { return Int(s, "desktop_vsync"); }, "1"},
+        {"a key stored as a number", [](auto& s) { s.SetInt("key_shield", 7); }, "key_shield",
+         [](auto& s) { return s.GetString("key_shield"); }, "e"},
         {"unknown key name", [](auto& s) { s.SetString("key_fire", "banana"); }, "key_fire",
          [](auto& s) { return s.GetString("key_fire"); }, "f"},
         {"escape bound", [](auto& s) { s.SetString("key_jump", "escape"); }, "key_jump",
@@ -446,6 +453,56 @@ TEST_F(DesktopTest, PadsTakeTheOpacityAndSizeFromTheirBuiltSize) {
     settings->SetJoystickOpacity(0.05f);
     EXPECT_FLOAT_EQ(ring->sizeDelta.x, 220) << "a factor of the built size, not of the last one";
     EXPECT_FLOAT_EQ(ring->gameObject()->GetComponent<CanvasGroup>()->alpha, 0.2f) << "never invisible";
+}
+
+TEST_F(DesktopTest, FightKeysSelectSlotsHealAndShieldOnlyInAnUnpausedFight) {
+    AddWallet();
+    Store().SetInt("gold", 2000);
+    Store().SetInt("weapon_0", 0);
+    Store().SetInt("weapon_1", 2);
+    Store().SetInt("weapon_2", 24);
+    WeaponControl* weapons = scene->CreateObject("WeaponControl")->AddComponent<WeaponControl>();
+    PlayerControl* player = scene->CreateObject("Player")->AddComponent<PlayerControl>();
+    AddSettings();
+    Frame();
+
+    Type('2');
+    Type('q');
+    EXPECT_EQ(Store().GetInt("gold"), 2000) << "nothing at home";
+
+    data->ingame = true;
+    Type('2');
+    EXPECT_EQ(weapons->idUsed, 2);
+    Type('3');
+    EXPECT_EQ(weapons->idUsed, 24);
+    Time::timeScale = 0;
+    Type('1');
+    EXPECT_EQ(weapons->idUsed, 24) << "not while the settings pause the fight";
+    Time::timeScale = 1;
+
+    settings->Rebind(KeyBindings::IndexOf("heal"), 'h');
+    Type('q');
+    EXPECT_EQ(Store().GetInt("gold"), 2000) << "heal left Q";
+    Type('h');
+    EXPECT_EQ(Store().GetInt("gold"), 2000 - PlayerControl::kHealPrice);
+    Type('e');
+    EXPECT_EQ(Store().GetInt("gold"), 2000 - PlayerControl::kHealPrice - PlayerControl::kShieldPrice);
+    (void)player;
+}
+
+TEST_F(DesktopTest, TheFieldOfViewStartsAsTheSceneBuiltItUntilThePlayerPicksOne) {
+    GameObject* body = scene->CreateObject("Player");
+    PlayerControl* player = body->AddComponent<PlayerControl>();
+    player->mainCamera = scene->CreateObject("Main Camera", &body->transform);
+    Camera* camera = player->mainCamera->AddComponent<Camera>();
+    camera->fieldOfView = 70;
+    AddSettings();
+    Frame();
+    EXPECT_FLOAT_EQ(settings->values.fieldOfView, 70);
+    EXPECT_FALSE(Store().HasKey("desktop_field_of_view"));
+    settings->SetFieldOfView(90);
+    Frame();
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 90);
 }
 
 // --- The page ---
