@@ -6,8 +6,14 @@
 #include "voxel/ShowWeakPoint.h"
 #include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
+#include "economy/DailyReward.h"
+#include "economy/DesktopSettings.h"
 #include "economy/HomeScreen.h"
 #include "economy/MainUI.h"
+#include "economy/MissionsUI.h"
+#include "economy/MoneyFX.h"
+#include "economy/ShopWeapons.h"
+#include "economy/SpinHome.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Theme.h"
@@ -70,7 +76,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     // The level road's screens, wired to the components before their first frame.
     LevelScreens::Build(scene, setup.screens, screens);
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
-    scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
+    scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>(setup.reminder);
     SaveStatusNotice::Create(scene);
     BuildView(scene, *player, *screens.menu);
 }
@@ -101,6 +107,16 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.miniBosses.LoadSceneData(MiniBossControl::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.screens.Load(LevelScreensLayout::DefaultPath(), error)) return fail();
+    if (!setup.reminder.LoadSceneData(CheckRealTimes::DefaultDataPath())) return false;
+    // The home screen's panels read their own files when the game scene is built; checking
+    // them here stops a bad one at start-up, before any scene, like every other file.
+    if (!MainUI().LoadSceneData(MainUI::DefaultDataPath()) || !ShopWeapons().LoadSceneData(ShopWeapons::DefaultDataPath()) ||
+        !MissionsUI().LoadSceneData(MissionsUI::DefaultDataPath()) ||
+        !DailyReward().LoadSceneData(DailyReward::DefaultDataPath()) ||
+        !SpinHome().LoadSceneData(SpinHome::DefaultDataPath()) || !MoneyFX().LoadSceneData(MoneyFX::DefaultDataPath()))
+        return false;
+    DesktopSettings::Limits desktopLimits;
+    if (!DesktopSettings::LoadLimits(DesktopSettings::DefaultDataPath(), desktopLimits)) return false;
     if (!MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) return fail();
     if (!RegisterIcons(setup.levels.levelName)) return false;
     std::vector<std::string> problems;
