@@ -19,6 +19,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "game/Icons.h"
+#include "player/FightHud.h"
 #include "game/MapModels.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
@@ -63,8 +64,13 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     pool->AddComponent<VoxelsPushOut>()->Configure(setup.pushOut);
     pool->SetActive(true);
     scene.CreateObject("Boss Bullets")->AddComponent<BossBulletsManagement>(setup.bossBullets)->RegisterTemplates();
-    scene.CreateObject("Boss Healthbar")->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
+    platform::GameObject* bossBar = scene.CreateObject("Boss Healthbar");
+    bossBar->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
     PlayerControl* player = BuildPlayer(scene, setup.player);
+    // The boss's bar and numbers belong to the fight screen, shown only during a fight.
+    if (platform::GameObject* hud = scene.Find("Fight HUD"))
+        if (auto* fight = hud->GetComponent<FightHud>(); fight && fight->content)
+            bossBar->transform.SetParent(&fight->content->transform, false);
     screens.missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
     screens.victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
     screens.defeated = scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
