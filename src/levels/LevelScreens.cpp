@@ -48,11 +48,9 @@ constexpr std::array kRectNames{
 constexpr std::array kStepNames{"list.cell_step", "cell.star_step", "mission.star_step", "end.stat_step",
                                 "victory.slot_step"};
 
-const vec4 kPanelColour{0.08f, 0.1f, 0.16f, 0.94f};
 const vec4 kShade{0.0f, 0.0f, 0.0f, 0.55f};
 const vec4 kGold{1.0f, 0.8f, 0.2f, 1.0f};
 const vec4 kDimStar{1.0f, 1.0f, 1.0f, 0.18f};
-const vec4 kHighlight{1.0f, 0.85f, 0.25f, 1.0f};
 const vec4 kDefeatRed{0.9f, 0.25f, 0.2f, 1.0f};
 
 // --- Pictures ---
@@ -140,9 +138,12 @@ Text* AddTitle(Transform* parent, const std::string& name, const std::string& te
     return t;
 }
 
+using Look = UiFactory::Look;
+
 Button* AddButton(Transform* parent, const std::string& name, const std::string& label, const Box& box,
-                  std::function<void()> onClick) {
+                  std::function<void()> onClick, Look look = Look::Primary) {
     Button* b = UiFactory::CreateButton(parent, name, label, box.position, box.size);
+    if (look != Look::Primary) UiFactory::Style(b, look);
     b->onClick += std::move(onClick);
     return b;
 }
@@ -153,7 +154,7 @@ Animator* AddPanel(Transform* canvas, const std::string& name, const Box& box,
     Animator* panel = UiFactory::CreatePanel(canvas, name);
     if (controller) panel->SetController(std::move(controller));
     UiFactory::CreateImage(T(panel), "Shade", vec2(0), vec2(4000, 3000), "", kShade);
-    UiFactory::CreateImage(T(panel), "Box", box.position, box.size, "", kPanelColour);
+    UiFactory::CreateBox(T(panel), "Box", box.position, box.size, Look::Panel);
     panel->Play("close", 0, 1);
     return panel;
 }
@@ -274,12 +275,11 @@ Animator* LevelScreens::BuildLevelList(Transform* canvas, const LevelScreensLayo
                             vec2(step.x * static_cast<float>(k % layout.listColumns),
                                  step.y * static_cast<float>(k / layout.listColumns));
             Button* cell = UiFactory::CreateButton(T(page), "Level Cell " + std::to_string(m), "", at, cellBox.size);
+            UiFactory::Style(cell, Look::Card);
             Transform* c = T(cell);
             GameObject* label = c->gameObject()->children()[0].get();
             const Box& pic = layout.Rect("cell.picture");
-            UiImage* picture = UiFactory::CreateImage(c, "Picture", pic.position, pic.size);
-            picture->preserveAspect = true;
-            picture->raycastTarget = false;
+            UiImage* picture = UiFactory::CreateIcon(c, "Picture", pic.position, pic.size, "");
             // The button's own label becomes the number, child 2 after the picture and the lock.
             label->transform.SetParent(T(picture), false);
             const Box& lockBox = layout.Rect("cell.lock");
@@ -317,14 +317,15 @@ Animator* LevelScreens::BuildLevelList(Transform* canvas, const LevelScreensLayo
         for (int j = 0; j < count; ++j) pageObjects[static_cast<size_t>(j)]->SetActive(j == next);
         pageLabel->text = std::to_string(next + 1) + " / " + std::to_string(count);
     };
-    AddButton(T(list), "Level Page Previous", "<", layout.Rect("list.previous"), [showPage] { showPage(-1); });
-    AddButton(T(list), "Level Page Next", ">", layout.Rect("list.next"), [showPage] { showPage(1); });
+    AddButton(T(list), "Level Page Previous", "<", layout.Rect("list.previous"), [showPage] { showPage(-1); },
+              Look::Secondary);
+    AddButton(T(list), "Level Page Next", ">", layout.Rect("list.next"), [showPage] { showPage(1); }, Look::Secondary);
     AddButton(T(list), "Level List Close", "BACK", layout.Rect("list.close"), [menu, list] {
         if (menu)
             menu->OpenLevels(false);
         else
             list->Play("close");
-    });
+    }, Look::Secondary);
     if (menu) menu->selectLevelsUI = list;
     return list;
 }
@@ -332,7 +333,7 @@ Animator* LevelScreens::BuildLevelList(Transform* canvas, const LevelScreensLayo
 void LevelScreens::BuildHomeButtons(Transform* home, const LevelScreensLayout& layout, SelectLevel& select,
                                     MainUI& menu) {
     AddButton(home, "Play", "PLAY", layout.Rect("home.play"), [&select] { select.PlayNow(); });
-    AddButton(home, "Levels", "LEVELS", layout.Rect("home.levels"), [&menu] { menu.OpenLevels(true); });
+    AddButton(home, "Levels", "LEVELS", layout.Rect("home.levels"), [&menu] { menu.OpenLevels(true); }, Look::Secondary);
     Text* label = AddText(home, "Home Level", "Lv. 1", layout.Rect("home.level_label"), true);
     label->outline = true;
     select.highestLevelText = label;
@@ -350,8 +351,7 @@ Animator* LevelScreens::BuildMissionPanel(Transform* canvas, const LevelScreensL
     Animator* panel = AddPanel(canvas, "Mission Panel", layout.Rect("mission.box"), controller);
     Transform* p = T(panel);
     const Box& pic = layout.Rect("mission.picture");
-    missions.mapImage = UiFactory::CreateImage(p, "Mission Picture", pic.position, pic.size);
-    missions.mapImage->preserveAspect = true;
+    missions.mapImage = UiFactory::CreateIcon(p, "Mission Picture", pic.position, pic.size, "");
     missions.levelText = AddText(p, "Mission Level", "level 1", layout.Rect("mission.level"), true);
     static const char* kMissionNames[3] = {"Win the level", "Finish it through a weak point", "Win in time"};
     for (int s = 0; s < 3; ++s) {
@@ -369,7 +369,7 @@ Animator* LevelScreens::BuildMissionPanel(Transform* canvas, const LevelScreensL
         panel->Play("close");
         if (select.homeaAnim) select.homeaAnim->Play("open");
         select.LoadBossInHome();
-    });
+    }, Look::Secondary);
 
     GameObject* end = UiFactory::CreateRect(p, "End Content", vec2(0), vec2(1920, 1080))->gameObject();
     missions.endContent = end;
@@ -380,12 +380,21 @@ Animator* LevelScreens::BuildMissionPanel(Transform* canvas, const LevelScreensL
                            &missions.miniBossesText};
     for (int i = 0; i < 5; ++i) {
         const Box line = Offset(layout.Rect("end.stat"), layout.Step("end.stat_step") * static_cast<float>(i));
-        AddText(T(end), "Stat Name", kStatNames[i], Box{line.position - vec2(line.size.x * 0.5f, 0), line.size})
-            ->alignment = TextAnchor::MiddleLeft;
-        *statTexts[i] = AddText(T(end), std::string("End ") + kStatNames[i], "0",
-                                Box{line.position + vec2(line.size.x * 0.5f, 0), line.size});
+        // The name on the left half of the line, the count on the right half.
+        const vec2 half(line.size.x * 0.5f, line.size.y);
+        AddText(T(end), "Stat Name", kStatNames[i], Box{line.position - vec2(half.x * 0.5f, 0), half})->alignment =
+            TextAnchor::MiddleLeft;
+        *statTexts[i] =
+            AddText(T(end), std::string("End ") + kStatNames[i], "0", Box{line.position + vec2(half.x * 0.5f, 0), half});
         (*statTexts[i])->alignment = TextAnchor::MiddleRight;
     }
+    // A caption right-aligned before each gold line.
+    auto caption = [&end](const std::string& text, const Box& line) {
+        const Box box{line.position - vec2(line.size.x * 0.5f + 130, 0), vec2(260, 40)};
+        AddText(T(end), "Gold Caption", text, box)->alignment = TextAnchor::MiddleRight;
+    };
+    caption("Level reward", layout.Rect("end.level_gold"));
+    caption("Mini-bosses", layout.Rect("end.mini_gold"));
     const Box& levelGold = layout.Rect("end.level_gold");
     missions.goldsEachLevelText = AddText(T(end), "End Level Gold", "+0", levelGold, true);
     missions.goldsEachLevelText->color = kGold;
@@ -394,8 +403,9 @@ Animator* LevelScreens::BuildMissionPanel(Transform* canvas, const LevelScreensL
     missions.goldsText = AddText(T(end), "End Mini-boss Gold", "+0", miniGold);
     missions.goldsText->color = kGold;
     missions.goldsKillMiniBossPosition = missions.goldsText->gameObject();
-    AddButton(T(end), "End Home", "HOME", layout.Rect("end.home"), [&missions] { missions.GoHome(); });
-    AddButton(T(end), "End Replay", "REPLAY", layout.Rect("end.replay"), [&missions] { missions.Replay(); });
+    AddButton(T(end), "End Home", "HOME", layout.Rect("end.home"), [&missions] { missions.GoHome(); }, Look::Secondary);
+    AddButton(T(end), "End Replay", "REPLAY", layout.Rect("end.replay"), [&missions] { missions.Replay(); },
+              Look::Secondary);
     missions.nextButton =
         AddButton(T(end), "End Next", "NEXT", layout.Rect("end.next"), [&missions] { missions.NextLevel(); })
             ->gameObject();
@@ -422,13 +432,12 @@ Animator* LevelScreens::BuildVictory(Transform* canvas, const LevelScreensLayout
         const vec2 at = slotBox.position + vec2(step.x * static_cast<float>(i % layout.boardColumns),
                                                 step.y * static_cast<float>(i / layout.boardColumns));
         GameObject* slot = UiFactory::CreateRect(T(panel), "Victory Slot " + std::to_string(i), at, slotBox.size)->gameObject();
-        UiImage* frame = UiFactory::CreateImage(T(slot), "Highlight", vec2(0), slotBox.size + vec2(24), "", kHighlight);
+        UiImage* frame = UiFactory::CreateBox(T(slot), "Highlight", vec2(0), slotBox.size + vec2(24), Look::Accent);
         frame->gameObject()->SetActive(false);
-        UiFactory::CreateImage(T(slot), "Back", vec2(0), slotBox.size, "", vec4(1, 1, 1, 0.12f));
+        UiFactory::CreateBox(T(slot), "Back", vec2(0), slotBox.size, Look::Card);
         const Box& pic = layout.Rect("victory.picture");
-        UiImage* picture = UiFactory::CreateImage(T(slot), "Picture", pic.position, pic.size,
-                                                  i < kSlots - 2 ? "Weapons Image/100" : "");
-        picture->preserveAspect = true;
+        UiImage* picture =
+            UiFactory::CreateIcon(T(slot), "Picture", pic.position, pic.size, i < kSlots - 2 ? "Weapons Image/100" : "");
         Text* amount = AddText(T(slot), "Amount", "", layout.Rect("victory.amount"), true);
         amount->outline = true;
         // Weapon slots show their amount line only when they pay gold instead.
@@ -440,11 +449,13 @@ Animator* LevelScreens::BuildVictory(Transform* canvas, const LevelScreensLayout
     }
     victory.goldReward.assign(kSlots, 0);
     victory.spinAgainButton = AddButton(T(panel), "Victory Spin Again", "SPIN AGAIN (ADVERT)",
-                                        layout.Rect("victory.spin_again"), [&victory] { victory.WatchAdSpineAgain(); })
+                                        layout.Rect("victory.spin_again"), [&victory] { victory.WatchAdSpineAgain(); },
+                                        Look::Accent)
                                   ->gameObject();
     victory.spinAgainButton->SetActive(false);
     AddButton(T(panel), "Victory Continue", "CONTINUE", layout.Rect("victory.continue"), [&victory] { victory.Continue(); });
-    AddButton(T(panel), "Victory Exit", "HOME", layout.Rect("victory.exit"), [&victory] { victory.Exit(); });
+    AddButton(T(panel), "Victory Exit", "HOME", layout.Rect("victory.exit"), [&victory] { victory.Exit(); },
+              Look::Secondary);
     victory.anim = panel;
     return panel;
 }
@@ -458,16 +469,17 @@ Animator* LevelScreens::BuildDefeat(Transform* canvas, const LevelScreensLayout&
     defeated.countDownText->outline = true;
     defeated.reviveButton = AddButton(T(panel), "Defeat Revive", "REVIVE (ADVERT)", layout.Rect("defeat.revive"), [] {
                                 if (PlayerControl::ins) PlayerControl::ins->Revive();
-                            })->gameObject();
+                            }, Look::Accent)->gameObject();
     defeated.noThankButton = AddButton(T(panel), "Defeat No Thanks", "NO THANKS", layout.Rect("defeat.no_thanks"),
-                                       [&defeated] { defeated.ExitDefeat(); })
+                                       [&defeated] { defeated.ExitDefeat(); }, Look::Secondary)
                                  ->gameObject();
-    AddButton(T(panel), "Defeat Restart", "RESTART", layout.Rect("defeat.restart"), [&defeated] { defeated.ResetLevel(); });
+    AddButton(T(panel), "Defeat Restart", "RESTART", layout.Rect("defeat.restart"), [&defeated] { defeated.ResetLevel(); },
+              Look::Secondary);
     AddButton(T(panel), "Defeat Home", "HOME", layout.Rect("defeat.home"), [&defeated] {
         // Every way out of the screen passes through End.
         defeated.End();
         if (SelectLevel::ins) SelectLevel::ins->GoHome();
-    });
+    }, Look::Secondary);
     defeated.anim = panel;
     return panel;
 }

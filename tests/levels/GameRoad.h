@@ -28,15 +28,19 @@ class GameRoad {
     /// Set by a window test before Boot: frames are then drawn and shown in it.
     std::unique_ptr<platform::Window> window;
 
-    /// Extra flags after the fixed ones (data folder, seed, adverts that always fill).
+    /// Adverts that always fill and load in half a second.
+    static std::vector<std::string> FilledAdverts() {
+        return {"--ads", "on", "--ad-fill-rate", "1", "--ad-load-seconds", "0.5"};
+    }
+
+    /// Starts the program with the data folder, a fixed seed and `extra` flags.
     /// `windowed`: on a real window (the display must be set), else headless.
-    void Boot(std::vector<std::string> extra = {}, bool windowed = false) {
+    void Boot(std::vector<std::string> extra = FilledAdverts(), bool windowed = false) {
         window.reset();
         game.reset();
         platform::Input::Reset();
         platform::Time::Reset();
-        std::vector<std::string> args{"cubeslayer", "--data-dir", dir.path(), "--seed", "7",
-                                      "--ads", "on", "--ad-fill-rate", "1", "--ad-load-seconds", "0.5"};
+        std::vector<std::string> args{"cubeslayer", "--data-dir", dir.path(), "--seed", "7"};
         if (!windowed) args.push_back("--headless");
         // Before the fixed ones: the first of a repeated flag is the one read.
         args.insert(args.begin() + 1, extra.begin(), extra.end());
@@ -65,12 +69,8 @@ class GameRoad {
 
     void Frames(int n, double dt = 1.0 / 30) {
         for (int i = 0; i < n; ++i) {
-            if (window) {
-                window->PollEvents();
-                // The virtual display has no window manager: a stray focus change must not
-                // pause the game under the test.
-                game->engine().SetPaused(false);
-            }
+            // The window's own events are not read: on a display without a window manager a
+            // late focus change or pointer motion would let go of, or move, the injected presses.
             game->engine().RunFrame(dt);
             if (window && !undrawn_) window->Present();
         }
