@@ -158,6 +158,9 @@ bool Window::PollEvents() {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+            // A size the player dragged to (or the screen forced) is the one to remember.
+            if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen_)
+                WindowControl::WindowResized(e.window.data1, e.window.data2);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) WindowControl::FocusChanged(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) WindowControl::FocusChanged(true);
             break;

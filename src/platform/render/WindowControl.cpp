@@ -31,6 +31,12 @@ const WindowSettings& WindowControl::requested() { return S().requested; }
 bool WindowControl::windowOpen() { return Window::current() != nullptr; }
 void WindowControl::FullscreenChanged(bool fullscreen) { S().requested.fullscreen = fullscreen; }
 
+void WindowControl::WindowResized(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    S().requested.width = width;
+    S().requested.height = height;
+}
+
 void WindowControl::FocusChanged(bool focused) {
     if (focused) {
         Resume();
