@@ -1,6 +1,7 @@
 #include "game/Game.h"
 
 #include "economy/DesktopSettings.h"
+#include "game/FightTest.h"
 #include "game/GameRuntime.h"
 #include "game/Preview.h"
 #include "game/Replay.h"
@@ -27,6 +28,9 @@ void PrintUsage() {
         "  --fullscreen            start in fullscreen (F11 switches; the settings remember it)\n"
         "  --screenshot PATH       write frame N (or the first) as a PNG and stop\n"
         "  --preview render|NAME   the renderer's sample stage, or one monster on its preview controller\n"
+        "  --fight-test NAME       fight one monster of the roster in the arena (--level N: on level N)\n"
+        "  --fire SECONDS|all      in a fight test, aim at the boss and hold fire for that long\n"
+        "  --fight-picture PATH    in a fight test, write the boss idle beside it shot apart, then stop\n"
         "  --assets DIR            read the game's data from DIR instead of the shipped assets/\n"
         "  --tuning FILE           other level tuning data\n"
         "  --weapons FILE          another weapon table\n"
@@ -83,7 +87,11 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     }
 
     const std::string preview = cl.Get("preview", "");
-    if (preview.empty()) {
+    if (cl.Has("fight-test")) {
+        FightTestOptions fight;
+        if (!FightTestOptions::Parse(cl, fight, exitCode)) return exitCode;
+        if (int code = FightTest::Build(scene, &game->renderer(), fight)) return code;
+    } else if (preview.empty()) {
         scene.LoadScene(kFirstScene);
     } else if (int code = BuildPreview(scene, preview)) {
         return code;
@@ -114,6 +122,7 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     }
     engine.Run(session.Wrap(*window), frames);
     if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
+    if (cl.Has("fight-picture") && game->renderer().screenshotsWritten() < 2) exitCode = 1;
     return session.Finish(exitCode);
 }
 
