@@ -68,8 +68,8 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
     if (!w->device_->Init(!epoxy_is_desktop_gl(), &why)) return fail("OpenGL 3.3 cannot run the renderer: " + why);
     w->UpdateSize();
     w->lastCounter_ = SDL_GetPerformanceCounter();
+    WindowControl::Request(o); // remembered as what the window shows (it is not open yet, so not applied)
     current_ = w.get();
-    WindowControl::Request(o); // remembered as what the window now shows
     return w;
 }
 

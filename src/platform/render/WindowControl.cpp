@@ -14,10 +14,17 @@ State& S() {
     return s;
 }
 
+/// Paused by a focus loss and still paused: whoever resumed the engine since (a test on a
+/// display without a window manager, where focus changes stray) has the last word.
+bool PausedNow() {
+    const Engine* engine = Engine::Get();
+    return S().pausedByFocus && engine && engine->paused();
+}
+
 void Resume() {
     if (!S().pausedByFocus) return;
     S().pausedByFocus = false;
-    if (Engine* engine = Engine::Get()) engine->SetPaused(false);
+    if (Engine* engine = Engine::Get(); engine && engine->paused()) engine->SetPaused(false);
 }
 } // namespace
 
@@ -42,12 +49,13 @@ void WindowControl::FocusChanged(bool focused) {
         Resume();
         return;
     }
-    if (!S().requested.pauseOnFocusLoss || S().pausedByFocus) return;
+    Engine* engine = Engine::Get();
+    if (!S().requested.pauseOnFocusLoss || !engine || PausedNow()) return;
     S().pausedByFocus = true;
-    if (Engine* engine = Engine::Get()) engine->SetPaused(true);
+    engine->SetPaused(true);
 }
 
-bool WindowControl::pausedByFocus() { return S().pausedByFocus; }
+bool WindowControl::pausedByFocus() { return PausedNow(); }
 
 void WindowControl::Reset() { S() = State{}; }
 
