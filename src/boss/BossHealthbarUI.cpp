@@ -10,6 +10,7 @@
 #include "platform/storage/AssetFolder.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "player/WeaponControl.h"
@@ -57,23 +58,40 @@ void BossHealthbarUI::OnDestroy() {
 }
 
 void BossHealthbarUI::BuildWidgets() {
+    using platform::UiFactory;
+    const platform::Theme& theme = platform::Theme::Current();
     platform::Transform* root = transform();
-    healthbar2 =
-        platform::UiFactory::CreateImage(root, "Healthbar Trail", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f), "",
-                                         platform::vec4(1.0f, 1.0f, 1.0f, 0.8f));
-    healthbar = platform::UiFactory::CreateImage(root, "Healthbar", vec2(0.0f, 480.0f), vec2(800.0f, 28.0f),
-                                                 "", platform::vec4(0.9f, 0.1f, 0.1f, 1.0f));
-    for (platform::UiImage* bar : {healthbar2, healthbar})
+    const vec2 at(0.0f, 480.0f), size(800.0f, 28.0f);
+    UiFactory::CreateBox(root, "Healthbar Frame", at, size + vec2(12.0f), UiFactory::Look::Inset)->raycastTarget = false;
+    healthbar2 = UiFactory::CreateImage(root, "Healthbar Trail", at, size, "", platform::vec4(1.0f, 1.0f, 1.0f, 0.8f));
+    healthbar = UiFactory::CreateImage(root, "Healthbar", at, size, "", theme.danger);
+    for (platform::UiImage* bar : {healthbar2, healthbar}) {
         bar->type = platform::UiImage::Type::Filled;
+        bar->raycastTarget = false;
+    }
     notifi.assign(kDefaultTexts, nullptr);
-    notifi[0] = platform::UiFactory::CreateText(root, "Damage", "", 40, vec2(0.0f), vec2(200.0f, 60.0f));
+    notifi[0] = UiFactory::CreateText(root, "Damage", "", 40, vec2(0.0f), vec2(200.0f, 60.0f));
+    notifi[0]->bold = true;
+    notifi[0]->outline = true;
     notifi[0]->gameObject()->SetActive(false);
     scale.assign(kDefaultTexts, 1.0f);
-    static const char* const names[] = {"Weak Point Down", "Boss Down", "Part Cut"};
+    // Banners: a vital part cut, the bar emptied, a part cut.
+    struct Banner {
+        const char* name;
+        const char* label;
+        UiFactory::Look look;
+    };
+    static const Banner banners[] = {{"Weak Point Down", "WEAK POINT!", UiFactory::Look::Accent},
+                                     {"Boss Down", "BOSS DOWN!", UiFactory::Look::Danger},
+                                     {"Part Cut", "CUT!", UiFactory::Look::Primary}};
     notifImage.clear();
-    for (const char* name : names) {
-        platform::UiImage* image =
-            platform::UiFactory::CreateImage(root, name, vec2(0.0f), vec2(240.0f, 80.0f));
+    for (const Banner& b : banners) {
+        platform::UiImage* image = UiFactory::CreateBox(root, b.name, vec2(0.0f), vec2(320.0f, 84.0f), b.look);
+        image->raycastTarget = false;
+        platform::Text* label =
+            UiFactory::CreateText(image->transform(), "Label", b.label, theme.headingSize, vec2(0.0f), vec2(300.0f, 72.0f));
+        label->bold = true;
+        label->outline = true;
         image->gameObject()->SetActive(false);
         notifImage.push_back(image);
     }

@@ -2,7 +2,6 @@
 
 #include "boss/MiniBoss.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
@@ -15,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -88,18 +88,23 @@ bool MiniBossTemplates::Register(const std::string& folder, std::string& error) 
             return false;
         }
     }
+    // The models are read here, so a damaged one stops start-up instead of a fight's spawn.
+    std::vector<std::shared_ptr<const VoxFile>> models;
     for (const Kind& k : kinds) {
         const std::string model = folder + "/" + k.model;
-        platform::Resources::Register(k.resource, [k, model](platform::Scene& scene, platform::Transform* holder) {
-            VoxFile file;
-            std::string why;
-            if (!VoxFile::Load(model, file, why) || file.models.empty()) {
-                platform::Log::Error(why.empty() ? model + ": no model" : why);
-                return static_cast<platform::GameObject*>(nullptr);
-            }
-            return Build(scene, holder, k, file);
-        });
+        auto file = std::make_shared<VoxFile>();
+        std::string why;
+        if (!VoxFile::Load(model, *file, why) || file->models.empty()) {
+            error = why.empty() ? model + ": no model" : why;
+            return false;
+        }
+        models.push_back(std::move(file));
     }
+    for (size_t i = 0; i < kinds.size(); ++i)
+        platform::Resources::Register(kinds[i].resource,
+                                      [k = kinds[i], file = models[i]](platform::Scene& scene, platform::Transform* holder) {
+                                          return Build(scene, holder, k, *file);
+                                      });
     return true;
 }
 

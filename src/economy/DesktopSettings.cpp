@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Joystick.h"
@@ -135,7 +136,7 @@ DesktopSettings::Device DeviceOf(const platform::Joystick* pad) {
 // --- Limits and stored values ---
 
 std::string DesktopSettings::DefaultDataPath() {
-    return std::string(CUBESLAYER_ASSET_DIR) + "/economy/desktop_settings.json";
+    return platform::AssetFolder::File("economy/desktop_settings.json");
 }
 
 bool DesktopSettings::LoadLimits(const std::string& path, Limits& out) {

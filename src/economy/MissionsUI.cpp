@@ -115,10 +115,13 @@ void MissionsUI::ClaimReward(int id) {
     if (infor[id].claim) return; // a second press in the same frame pays nothing more
     GameObject* button = claimButtons[id] ? claimButtons[id]->gameObject() : nullptr;
     SetActive(button, false);
+    // The gold is on the disk before the claim: a crash between the two may let a mission be
+    // claimed twice, never leave it claimed and unpaid.
+    if (MoneyFX::ins) MoneyFX::ins->GoldFX(MoneyFX::PositionOf(button), {}, goldReward[id], 10, 0);
+    SettingsStore::Main().Commit();
     infor[id].claim = true;
     SaveJson();
     ReloadMissions();
-    if (MoneyFX::ins) MoneyFX::ins->GoldFX(MoneyFX::PositionOf(button), {}, goldReward[id], 10, 0);
 }
 
 void MissionsUI::ClaimBigReward() {

@@ -67,11 +67,31 @@ void ShopWeapons::SaveJson() { RecordFile(gameObject()->name).Save(infor); }
 
 void ShopWeapons::DeleteJson() { RecordFile(gameObject()->name).Delete(); }
 
+void ShopWeapons::MatchSlots() {
+    SettingsStore& store = SettingsStore::Main();
+    for (int s = 0; s < 3; ++s)
+        if (!store.HasKey(SlotKey(s))) return; // the first run writes them
+    std::vector<Weapons> matched = infor;
+    for (Weapons& w : matched) w.equiped = false;
+    for (int s = 0; s < 3; ++s) {
+        int id = store.GetInt(SlotKey(s));
+        if (Valid(id)) matched[id] = {true, true};
+    }
+    if (std::equal(matched.begin(), matched.end(), infor.begin(), [](const Weapons& a, const Weapons& b) {
+            return a.bought == b.bought && a.equiped == b.equiped;
+        }))
+        return;
+    platform::Log::Debug("weapon list: equipped flags follow the slots again");
+    infor = matched;
+    SaveJson();
+}
+
 void ShopWeapons::LoadJson() {
     RecordFile file(gameObject()->name);
     tempInfor = infor;
     if (file.Load(tempInfor)) {
         infor = tempInfor;
+        MatchSlots();
         return;
     }
     SettingsStore& store = SettingsStore::Main();

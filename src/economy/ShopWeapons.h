@@ -99,6 +99,10 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
   private:
     bool Valid(int id) const { return id >= 0 && id < static_cast<int>(infor.size()); }
     void CheckSlots();
+    /// The slot keys are the truth: a save cut short between the list and the keys must leave
+    /// neither a weapon marked equipped outside the slots nor a slotted one the shop would put
+    /// into a second slot.
+    void MatchSlots();
     void Label(int id, bool setup);
     bool setUp_ = false;
 };

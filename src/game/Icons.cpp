@@ -529,8 +529,7 @@ bool RegisterIcons(const std::vector<std::string>& levelBosses) {
             const std::string path = fmt::format("{}/bosses/{}/boss.json", platform::AssetFolder::Path(), name);
             if (!BossDefinition::Load(path, def, problems)) {
                 for (auto& p : problems) platform::Log::Error(p);
-                ok = false;
-                continue;
+                return false; // once: later levels with the same monster would repeat the line
             }
             std::vector<Cell> cells;
             for (const BossPart& part : def.parts)

@@ -37,8 +37,14 @@ struct OwnFlag {
 constexpr OwnFlag kOwnFlags[] = {
     {"record", true},      {"replay", true},      {"frames", true},   {"data-dir", true},
     {"screenshot", true},  {"wall-clock", true},  {"seed", true},     {"headless", false},
-    {"fullscreen", false}, {"print-hash", false}, {"autoplay", false}, {"help", false},
+    {"fullscreen", false}, {"print-hash", false}, {"help", false},
+    // The bot's: its input is in the recording, and a replay must not run it again.
+    {"autoplay", false},   {"soak", true},        {"levels", true},   {"level-time-limit", true},
 };
+
+bool BotFlagGiven(const platform::CommandLine& flags) {
+    return flags.Has("autoplay") || flags.Has("soak");
+}
 /// Flags naming a file whose contents change the run: the contents go into the recording.
 constexpr const char* kFileFlags[] = {"tuning", "weapons", "remote-config"};
 
@@ -317,6 +323,14 @@ std::string Recording::FrameLengthLine(int64_t frame, double seconds) {
     return nlohmann::ordered_json{{"f", frame}, {"dt", seconds}}.dump();
 }
 
+std::string Recording::ClockLine(int64_t frame, int64_t micros) {
+    return nlohmann::ordered_json{{"f", frame}, {"clock", micros}}.dump();
+}
+
+std::string Recording::CheckLine(int64_t frame, const std::string& hash) {
+    return nlohmann::ordered_json{{"f", frame}, {"check", hash}}.dump();
+}
+
 std::string Recording::EndLine(int64_t frames, const std::string& hash) {
     return nlohmann::ordered_json{{"end", frames}, {"hash", hash}}.dump();
 }
@@ -331,6 +345,7 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
     Recording r;
     size_t lineNo = 0, pos = 0;
     bool ended = false;
+    int64_t lastFrame = 0;
     auto fail = [&](const std::string& problem) {
         error = lineNo ? fmt::format("{}: line {}: {}", path, lineNo, problem) : fmt::format("{}: {}", path, problem);
         return false;
@@ -398,18 +413,25 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
                 return fail("end line: expected {\"end\": frames, \"hash\": text}");
             r.frames = j["end"].get<int64_t>();
             r.hash = j["hash"].get<std::string>();
-            const int64_t last = std::max(r.events.empty() ? 0 : r.events.back().frame,
-                                          r.frameLengths.empty() ? 0 : r.frameLengths.rbegin()->first);
-            if (last > r.frames) return fail("end line: fewer frames than the events need");
+            if (lastFrame > r.frames) return fail("end line: fewer frames than the events need");
             ended = true;
             continue;
         }
         if (!j.contains("f") || !j["f"].is_number_unsigned() || j["f"].get<int64_t>() < 1)
             return fail("\"f\": expected a frame number, 1 or more");
         const int64_t frame = j["f"].get<int64_t>();
-        const int64_t previous = std::max(r.events.empty() ? 0 : r.events.back().frame,
-                                          r.frameLengths.empty() ? 0 : r.frameLengths.rbegin()->first);
-        if (frame < previous) return fail(fmt::format("frame {} after frame {}: lines out of order", frame, previous));
+        if (frame < lastFrame) return fail(fmt::format("frame {} after frame {}: lines out of order", frame, lastFrame));
+        lastFrame = frame;
+        if (j.contains("check")) {
+            if (!j["check"].is_string()) return fail("\"check\": expected a state hash");
+            r.checks[frame] = j["check"].get<std::string>();
+            continue;
+        }
+        if (j.contains("clock")) {
+            if (!j["clock"].is_number_integer()) return fail("\"clock\": expected microseconds since 1970");
+            r.clockChanges[frame] = j["clock"].get<int64_t>();
+            continue;
+        }
         if (j.contains("dt")) {
             if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0) || !std::isfinite(j["dt"].get<double>()))
                 return fail("\"dt\": expected seconds, 0 or more");
@@ -436,22 +458,22 @@ class RunSession::FrameBackend : public platform::Backend {
     FrameBackend(RunSession& session, platform::Backend& inner) : s_(session), inner_(inner) {}
     bool headless() const override { return inner_.headless(); }
     bool PollEvents() override {
-        if (s_.frameClock_) {
-            using namespace std::chrono;
-            platform::WallClock::Set(s_.start_ + duration_cast<system_clock::duration>(
-                                                     duration<double>(platform::Time::unscaledTime)));
-        }
+        const int64_t frame = platform::Time::frameCount - s_.firstFrame_ + 1;
+        s_.CheckState(frame);
+        if (s_.frameClock_) s_.MoveWallClock(frame);
         return inner_.PollEvents();
     }
     double FrameSeconds() override {
         const int64_t frame = platform::Time::frameCount - s_.firstFrame_ + 1;
         if (s_.replay_) {
             auto it = s_.replay_->frameLengths.find(frame);
-            return it != s_.replay_->frameLengths.end() ? it->second : s_.replay_->frameSeconds;
+            s_.lastFrameSeconds_ = it != s_.replay_->frameLengths.end() ? it->second : s_.replay_->frameSeconds;
+            return s_.lastFrameSeconds_;
         }
         const double seconds = inner_.FrameSeconds();
         if (s_.record_.is_open() && seconds != s_.frameSeconds_)
             s_.record_ << Recording::FrameLengthLine(frame, seconds) << '\n';
+        s_.lastFrameSeconds_ = seconds;
         return seconds;
     }
     void Present() override { inner_.Present(); }
@@ -492,8 +514,8 @@ bool RunSession::Prepare(const platform::CommandLine& given, int& exitCode) {
     }
 
     if (auto path = given.Get("replay")) {
-        if (given.Has("autoplay")) {
-            platform::Log::Error("--replay feeds back the recorded input, the bot's included; --autoplay cannot run with it");
+        if (BotFlagGiven(given)) {
+            platform::Log::Error("--replay feeds back the recorded input, the bot's included; --autoplay and --soak cannot run with it");
             return false;
         }
         exitCode = 1;
@@ -540,7 +562,7 @@ bool RunSession::Prepare(const platform::CommandLine& given, int& exitCode) {
     }
 
     frameClock_ = replaying() || recording || given.Has("headless") || start.has_value();
-    start_ = start.value_or(system_clock::now());
+    start_ = clock_ = floor<microseconds>(start.value_or(system_clock::now()));
     if (frameClock_) platform::WallClock::Set(start_);
 
     if (recording) {
@@ -553,7 +575,7 @@ bool RunSession::Prepare(const platform::CommandLine& given, int& exitCode) {
         r.wallClockMicros = duration_cast<microseconds>(start_.time_since_epoch()).count();
         r.utcOffsetSeconds = UtcOffsetAt(start_);
         r.headless = given.Has("headless");
-        r.autoplay = given.Has("autoplay");
+        r.autoplay = BotFlagGiven(given);
         for (const char* flag : kFileFlags)
             if (auto file = given.Get(flag))
                 if (auto contents = platform::Files::Read(*file)) r.flagFiles[flag] = std::move(*contents);
@@ -592,6 +614,38 @@ void RunSession::Begin() {
     }
 }
 
+void RunSession::MoveWallClock(int64_t frame) {
+    using namespace std::chrono;
+    // Code that set the clock during the last frame (the bot, say): go on from its moment, and
+    // record it so that a replay sets it at the start of that frame.
+    const system_clock::time_point observed = platform::WallClock::Now();
+    if (observed != clock_) {
+        clock_ = floor<microseconds>(observed); // what a replay can set it to
+        if (record_.is_open())
+            record_ << Recording::ClockLine(std::max<int64_t>(1, frame - 1),
+                                            duration_cast<microseconds>(observed.time_since_epoch()).count())
+                    << '\n';
+    }
+    clock_ += duration_cast<system_clock::duration>(duration<double>(lastFrameSeconds_));
+    if (replay_) {
+        auto it = replay_->clockChanges.find(frame);
+        if (it != replay_->clockChanges.end())
+            clock_ = system_clock::time_point(duration_cast<system_clock::duration>(microseconds(it->second)));
+    }
+    platform::WallClock::Set(clock_);
+}
+
+void RunSession::CheckState(int64_t frame) {
+    const int64_t after = frame - 1;
+    if (after <= 0 || after % Recording::kCheckEvery != 0 || (!record_.is_open() && !replay_)) return;
+    const std::string hash = fmt::format("{:016x}", HashOf(CaptureGameState()));
+    if (record_.is_open()) record_ << Recording::CheckLine(after, hash) << '\n';
+    if (replay_ && !firstDifference_) {
+        auto it = replay_->checks.find(after);
+        if (it != replay_->checks.end() && it->second != hash) firstDifference_ = after;
+    }
+}
+
 platform::Backend& RunSession::Wrap(platform::Backend& inner) {
     backend_ = std::make_unique<FrameBackend>(*this, inner);
     return *backend_;
@@ -614,8 +668,10 @@ int RunSession::Finish(int exitCode) {
         std::puts(StateLine(state).c_str());
         std::fflush(stdout);
     }
-    if (replay_ && replay_->hash != hash) {
-        platform::Log::Errorf("replay: the run ended on state {}, the recording on {}", hash, replay_->hash);
+    if (replay_ && (replay_->hash != hash || firstDifference_)) {
+        const std::string where =
+            firstDifference_ ? fmt::format(" (first apart after frame {})", firstDifference_) : std::string();
+        platform::Log::Errorf("replay: the run ended on state {}, the recording on {}{}", hash, replay_->hash, where);
         exitCode = 1;
     }
     return exitCode;

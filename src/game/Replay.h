@@ -2,7 +2,8 @@
 // another: the seed, the start moment and time zone of the wall clock, the behaviour flags (and
 // the files they name), the data folder as it was at the start, every input event with the
 // frame it took effect in, the length of every frame that was not the usual one, and, last,
-// the number of frames and the state hash the run ended on.
+// the number of frames and the state hash the run ended on. The wall clock moves by frame
+// lengths; a change made to it by code is recorded with its frame.
 //
 // File: a header line "cubeslayer-recording <version>", then JSON lines: the run, the events
 // and frame lengths in frame order, and the end line. A replay runs headless on the recorded
@@ -50,6 +51,11 @@ struct Recording {
     std::map<std::string, std::string> dataFiles;
     std::vector<FrameEvent> events;
     std::map<int64_t, double> frameLengths;
+    /// Moments (microseconds since 1970 UTC) code set the wall clock to, by frame.
+    std::map<int64_t, int64_t> clockChanges;
+    /// The state hash after every kCheckEvery-th frame, so a replay that drifts says where.
+    std::map<int64_t, std::string> checks;
+    static constexpr int64_t kCheckEvery = 60;
     int64_t frames = 0;
     std::string hash;
 
@@ -62,6 +68,8 @@ struct Recording {
     std::string RunLine() const;
     static std::string EventLine(int64_t frame, const platform::InputEvent& event);
     static std::string FrameLengthLine(int64_t frame, double seconds);
+    static std::string ClockLine(int64_t frame, int64_t micros);
+    static std::string CheckLine(int64_t frame, const std::string& hash);
     static std::string EndLine(int64_t frames, const std::string& hash);
 };
 
@@ -95,6 +103,12 @@ class RunSession {
 
   private:
     class FrameBackend;
+    /// Before frame `frame`: the wall clock moves on by the last frame's length, from a moment
+    /// code set during that frame if it did (recorded), or to a recorded moment (replayed).
+    void MoveWallClock(int64_t frame);
+    /// Before frame `frame`: the state after the frame before, at every check frame, written
+    /// (recording) or compared (replay).
+    void CheckState(int64_t frame);
 
     platform::CommandLine flags_;
     std::optional<Recording> replay_;
@@ -103,8 +117,11 @@ class RunSession {
     bool printHash_ = false;
     bool frameClock_ = false;
     std::chrono::system_clock::time_point start_;
+    std::chrono::system_clock::time_point clock_; // the wall clock as the frames moved it
     double frameSeconds_ = 1.0 / 60.0;
+    double lastFrameSeconds_ = 0;
     int64_t firstFrame_ = 0; // Time::frameCount before the run's first frame
+    int64_t firstDifference_ = 0; // the first check frame at which a replay differed
     size_t nextEvent_ = 0;
     std::string tempDataFolder_;
     std::unique_ptr<FrameBackend> backend_;

@@ -6,13 +6,20 @@
 #include "voxel/ShowWeakPoint.h"
 #include "core/CheckRealTimes.h"
 #include "core/GameLoaderStart.h"
+#include "economy/DailyReward.h"
+#include "economy/DesktopSettings.h"
 #include "economy/HomeScreen.h"
 #include "economy/MainUI.h"
+#include "economy/MissionsUI.h"
+#include "economy/MoneyFX.h"
+#include "economy/ShopWeapons.h"
+#include "economy/SpinHome.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "game/Icons.h"
+#include "player/FightHud.h"
 #include "game/MapModels.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
@@ -57,8 +64,13 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     pool->AddComponent<VoxelsPushOut>()->Configure(setup.pushOut);
     pool->SetActive(true);
     scene.CreateObject("Boss Bullets")->AddComponent<BossBulletsManagement>(setup.bossBullets)->RegisterTemplates();
-    scene.CreateObject("Boss Healthbar")->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
+    platform::GameObject* bossBar = scene.CreateObject("Boss Healthbar");
+    bossBar->AddComponent<BossHealthbarUI>(setup.bossHealthbar);
     PlayerControl* player = BuildPlayer(scene, setup.player);
+    // The boss's bar and numbers belong to the fight screen, shown only during a fight.
+    if (platform::GameObject* hud = scene.Find("Fight HUD"))
+        if (auto* fight = hud->GetComponent<FightHud>(); fight && fight->content)
+            bossBar->transform.SetParent(&fight->content->transform, false);
     screens.missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
     screens.victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
     screens.defeated = scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
@@ -70,7 +82,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     // The level road's screens, wired to the components before their first frame.
     LevelScreens::Build(scene, setup.screens, screens);
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
-    scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>();
+    scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>(setup.reminder);
     SaveStatusNotice::Create(scene);
     BuildView(scene, *player, *screens.menu);
 }
@@ -101,6 +113,16 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.miniBosses.LoadSceneData(MiniBossControl::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.screens.Load(LevelScreensLayout::DefaultPath(), error)) return fail();
+    if (!setup.reminder.LoadSceneData(CheckRealTimes::DefaultDataPath())) return false;
+    // The home screen's panels read their own files when the game scene is built; checking
+    // them here stops a bad one at start-up, before any scene, like every other file.
+    if (!MainUI().LoadSceneData(MainUI::DefaultDataPath()) || !ShopWeapons().LoadSceneData(ShopWeapons::DefaultDataPath()) ||
+        !MissionsUI().LoadSceneData(MissionsUI::DefaultDataPath()) ||
+        !DailyReward().LoadSceneData(DailyReward::DefaultDataPath()) ||
+        !SpinHome().LoadSceneData(SpinHome::DefaultDataPath()) || !MoneyFX().LoadSceneData(MoneyFX::DefaultDataPath()))
+        return false;
+    DesktopSettings::Limits desktopLimits;
+    if (!DesktopSettings::LoadLimits(DesktopSettings::DefaultDataPath(), desktopLimits)) return false;
     if (!MiniBossTemplates::Register(MiniBossTemplates::DefaultFolder(), error)) return fail();
     if (!RegisterIcons(setup.levels.levelName)) return false;
     std::vector<std::string> problems;

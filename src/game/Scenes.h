@@ -5,6 +5,7 @@
 #include "boss/BossHealthbarUI.h"
 #include "boss/MiniBossControl.h"
 #include "core/AudioControl.h"
+#include "core/CheckRealTimes.h"
 #include "levels/LevelScreens.h"
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
@@ -36,6 +37,7 @@ struct SceneSetup {
     VictoryUI victory;
     MiniBossControl miniBosses;
     LevelScreensLayout screens;
+    CheckRealTimes reminder;
 };
 
 /// Reads and checks every scene-data file into `setup` and registers the templates made from

@@ -85,13 +85,14 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
 
     // Pads first, so the buttons drawn over them take the presses on top. Each covers its half
     // of the screen out to its edge.
+    player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, -150),
+                                                vec2(900, 700), 220);
+    // After the first joystick, which makes the ring picture; shown only while the pad is not.
     UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));
     hint->raycastTarget = false;
     Pin(hint, vec2(0, 0));
     player.tempJoystick = hint->gameObject();
-    player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, -150),
-                                                vec2(900, 700), 220);
     player.joytMove->gamepadStick = Joystick::GamepadStick::Left;
     Pin(player.joytMove, vec2(0, 0.5f));
     player.joytLook = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(480, -60),

@@ -32,8 +32,8 @@ bool PlayerSetup::Load(const std::string& weaponsPath, const std::string& poolsP
     PlayerSetup setup;
     if (!WeaponTable::Load(weaponsPath, setup.weapons, error)) return false;
     if (!PoolTuning::Load(poolsPath, setup.weapons, setup.pools, error)) return false;
-    if (!PlayerView::Load(PlayerView::DefaultPath(), levelCount, setup.view, error)) return false;
-    if (!HeldWeaponModels::Load(HeldWeaponModels::DefaultPath(), setup.weapons, setup.view.loadedGrenadeColor,
+    if (!PlayerTuning::Load(PlayerTuning::DefaultPath(), levelCount, setup.tuning, error)) return false;
+    if (!HeldWeaponModels::Load(HeldWeaponModels::DefaultPath(), setup.weapons, setup.tuning.loadedGrenadeColor,
                                 setup.heldModels, error))
         return false;
     out = std::move(setup);
@@ -77,9 +77,13 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     auto* player = body->AddComponent<PlayerControl>();
     player->controller = controller;
     player->Configure(table);
-    player->inHomePosition = setup.view.inHomePosition;
+    player->inHomePosition = setup.tuning.inHomePosition;
+    player->healthMax = setup.tuning.healthMax;
+    player->healthSpeed = setup.tuning.healthSpeed;
+    player->healCooldownTime = setup.tuning.healCooldownTime;
+    player->shieldCooldownTime = setup.tuning.shieldCooldownTime;
     platform::GameObject* eye = scene.CreateObject("Main Camera", &body->transform);
-    eye->transform.localPosition = vec3(0, setup.view.eyeHeight, 0);
+    eye->transform.localPosition = vec3(0, setup.tuning.eyeHeight, 0);
     player->mainCamera = eye;
     platform::GameObject* aim = scene.CreateObject("Aim", &eye->transform);
     aim->transform.localPosition = vec3(0, 0, 1);
@@ -88,9 +92,9 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     platform::GameObject* recoilPivot = scene.CreateObject("Recoil Pivot", &eye->transform);
     // The one camera of the game scene: the home view and the fight, with recoil and sway in it.
     auto* camera = recoilPivot->AddComponent<platform::Camera>();
-    camera->fieldOfView = setup.view.fieldOfView;
-    camera->nearClipPlane = setup.view.nearClipPlane;
-    camera->farClipPlane = setup.view.farClipPlane;
+    camera->fieldOfView = setup.tuning.fieldOfView;
+    camera->nearClipPlane = setup.tuning.nearClipPlane;
+    camera->farClipPlane = setup.tuning.farClipPlane;
     recoilPivot->AddComponent<platform::PostProcessing>();
     recoilPivot->AddComponent<platform::AudioListener>();
     platform::GameObject* sway = scene.CreateObject("Weapon Sway", &recoilPivot->transform);
@@ -110,7 +114,7 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     flash->vertexColors = false;
     wc->material = {platform::Material::Create("launcher"), flash};
     const auto gunLook = platform::Material::Create("held weapon");
-    const vec3 hold = setup.view.weaponHold;
+    const vec3 hold = setup.tuning.weaponHold;
     for (const WeaponSpec& w : table.weapons) {
         const HeldWeaponModel& m = setup.heldModels.models[static_cast<size_t>(w.id)];
         platform::GameObject* weapon = scene.CreateInactive("Weapon " + std::to_string(w.id), &holder->transform);

@@ -3,7 +3,7 @@
 // the weapon control and the projectile and effect pools.
 #pragma once
 #include "player/HeldWeapons.h"
-#include "player/PlayerView.h"
+#include "player/PlayerTuning.h"
 #include "player/PoolTuning.h"
 #include "player/WeaponTable.h"
 
@@ -18,10 +18,10 @@ class PlayerControl;
 struct PlayerSetup {
     WeaponTable weapons;
     PoolTuning pools;
-    PlayerView view;
+    PlayerTuning tuning;
     HeldWeaponModels heldModels;
 
-    /// The weapon table and pool data given, then the shipped view (one home position per
+    /// The weapon table and pool data given, then the shipped player values (one home position per
     /// level of `levelCount`) and held models; on a problem one line in `error` naming file,
     /// key and problem.
     static bool Load(const std::string& weaponsPath, const std::string& poolsPath, int levelCount, PlayerSetup& out,

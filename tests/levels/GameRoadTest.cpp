@@ -78,6 +78,7 @@ TEST(GameRoad, FromHomeThroughTheLevelListToAFightAndBackHome) {
     EXPECT_TRUE(Active(Boss()));
     EXPECT_EQ(road.State("Mission Panel"), "close");
     EXPECT_GE(ShowWeakPoint::ins->ShownCount(), 1) << "the vital parts are marked at the start of a fight";
+    EXPECT_TRUE(Active(road.Find("Healthbar"))) << "the boss's bar is on the fight screen";
 
     PlayerFalls();
     road.Seconds(0.5);
@@ -90,6 +91,7 @@ TEST(GameRoad, FromHomeThroughTheLevelListToAFightAndBackHome) {
     EXPECT_EQ(road.State("Defeat"), "close");
     EXPECT_NE(road.State("Home"), "close");
     EXPECT_EQ(ShowWeakPoint::ins->ShownCount(), 0);
+    EXPECT_FALSE(Active(road.Find("Healthbar"))) << "no boss bar over the home screen";
 
     // The home play button opens the offered level; its back button returns home.
     road.Press("Play");

@@ -1,9 +1,9 @@
-// The held weapon models and the player's view data: what the shipped files give, and one
+// The held weapon models and the player's scene values: what the shipped files give, and one
 // clear line for each kind of damage to them.
 #include "platform/render/Mesh.h"
 #include "platform/storage/Files.h"
 #include "player/HeldWeapons.h"
-#include "player/PlayerView.h"
+#include "player/PlayerTuning.h"
 #include "player/WeaponTable.h"
 
 #include <gtest/gtest.h>
@@ -157,13 +157,13 @@ TEST_F(HeldWeaponsFile, ABadModelListGivesOneLineNamingWeaponAndField) {
     EXPECT_NE(error.find("weapon_06.vox"), std::string::npos) << error;
 }
 
-TEST_F(HeldWeaponsFile, TheViewNeedsOneHomePerLevelInsideTheArena) {
-    PlayerView shipped;
+TEST_F(HeldWeaponsFile, ThePlayersValuesNeedOneHomePerLevelInsideTheArena) {
+    PlayerTuning shipped;
     std::string error;
-    ASSERT_TRUE(PlayerView::Load(PlayerView::DefaultPath(), kLevels, shipped, error)) << error;
+    ASSERT_TRUE(PlayerTuning::Load(PlayerTuning::DefaultPath(), kLevels, shipped, error)) << error;
     EXPECT_EQ(shipped.inHomePosition.size(), static_cast<size_t>(kLevels));
 
-    const json good = json::parse(*platform::Files::Read(PlayerView::DefaultPath()));
+    const json good = json::parse(*platform::Files::Read(PlayerTuning::DefaultPath()));
     const BadCase cases[] = {
         {"a level without a home", [](json& d) { d["inHomePosition"].erase(29); },
          "\"inHomePosition\": must list 30 points (one per level), has 29"},
@@ -176,17 +176,19 @@ TEST_F(HeldWeaponsFile, TheViewNeedsOneHomePerLevelInsideTheArena) {
         {"no lens", [](json& d) { d.erase("fieldOfView"); }, "\"fieldOfView\": missing"},
         {"a fish eye", [](json& d) { d["fieldOfView"] = 170; }, "\"fieldOfView\": 170 is outside"},
         {"misspelt key", [](json& d) { d["eyeHeigth"] = 1; }, "\"eyeHeigth\": unknown key"},
+        {"a player who cannot be hit", [](json& d) { d["healthMax"] = 0; }, "\"healthMax\": 0 is outside"},
+        {"a fractional health", [](json& d) { d["healthMax"] = 2.5; }, "\"healthMax\": must be a whole number"},
     };
     for (const auto& c : cases) {
         json doc = good;
         c.damage(doc);
-        const std::string path = Write("view.json", doc.dump());
-        PlayerView view;
-        view.eyeHeight = 1.25f; // must survive a failed load
-        EXPECT_FALSE(PlayerView::Load(path, kLevels, view, error)) << c.what;
+        const std::string path = Write("player.json", doc.dump());
+        PlayerTuning values;
+        values.eyeHeight = 1.25f; // must survive a failed load
+        EXPECT_FALSE(PlayerTuning::Load(path, kLevels, values, error)) << c.what;
         EXPECT_EQ(error.rfind(path + ": " + c.expected, 0), 0u) << c.what << ": " << error;
-        EXPECT_EQ(view.eyeHeight, 1.25f) << c.what;
-        EXPECT_TRUE(view.inHomePosition.empty()) << c.what;
+        EXPECT_EQ(values.eyeHeight, 1.25f) << c.what;
+        EXPECT_TRUE(values.inHomePosition.empty()) << c.what;
     }
 }
 

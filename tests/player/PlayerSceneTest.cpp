@@ -8,6 +8,8 @@
 #include "platform/audio/AudioListener.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Image.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -57,11 +59,15 @@ class PlayerSceneTest : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevels, setup, error))
             << error;
+        // From an empty picture registry, as at start-up, so a picture used before it is made shows.
+        ImageRegistry::Clear();
+        log = std::make_unique<LogCapture>();
         player = BuildPlayer(*scene, setup);
         wc = WeaponControl::ins;
         Frame();
     }
     void TearDown() override {
+        log.reset();
         engine.reset();
         scene.reset();
         Input::Reset();
@@ -80,6 +86,7 @@ class PlayerSceneTest : public ::testing::Test {
         Frames(100); // lands on the floor; the weapon in hand registers its fire operation
     }
 
+    std::unique_ptr<LogCapture> log;
     std::unique_ptr<Scene> scene;
     std::unique_ptr<Engine> engine;
     Data* data = nullptr;
@@ -99,7 +106,8 @@ TEST_F(PlayerSceneTest, TheSceneSeesAndHearsThroughThePlayersEye) {
     EXPECT_EQ(GunRecoil::ins->camera, pivot) << "the recoil kick turns the camera";
     EXPECT_NE(pivot->GetComponent<AudioListener>(), nullptr);
     EXPECT_EQ(PostProcessing::active(), pivot->GetComponent<PostProcessing>());
-    EXPECT_EQ(camera->nearClipPlane, setup.view.nearClipPlane);
+    EXPECT_EQ(camera->nearClipPlane, setup.tuning.nearClipPlane);
+    EXPECT_EQ(log->Count("Missing picture \"Interface/"), 0) << "the fight screen's own pictures exist when used";
 
     // The weapon in hand is drawn in the lower right of the view, its muzzle ahead of the eye.
     StartFight();

@@ -103,3 +103,58 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
     EXPECT_GE(release::CountKind(lines, "done"), kills) << "the runs did save";
     EXPECT_GT(killedWhileSaving, 0);
 }
+
+// An equip saves the weapon list at once and the slot key at the end of the frame; a kill
+// between the two leaves them disagreeing either way round. The next start lets the slots
+// decide, so no weapon sits in two slots and none is marked equipped outside them.
+TEST(SaveStressKill, EquipCutShortBetweenListAndSlotIsMendedAtTheNextStart) {
+    struct Case {
+        const char* name;
+        int slot0;          // weapon_0 as stored
+        bool fiveEquipped;  // the list's flag for weapon 5
+        bool zeroEquipped;  // the list's flag for weapon 0
+    };
+    const Case cases[] = {
+        {"the list saved, the slot not", 0, true, false},
+        {"the slot saved, the list not", 5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder scratch;
+        const std::string data = scratch.File("data");
+        std::vector<std::string> args{"--headless", "--data-dir", data, "--save-stress-steps", "1", "--save-stress"};
+        {
+            auto first = args;
+            first.push_back(scratch.File("first.jsonl"));
+            release::GameProcess game(first, scratch.File("stderr.txt"));
+            ASSERT_EQ(game.Wait(), 0) << game.ErrorOutput();
+        }
+        {
+            platform::SettingsStore store;
+            ASSERT_TRUE(store.Open(data + "/settings.db"));
+            store.SetInt("weapon_0", c.slot0);
+        }
+        json list = json::parse(scratch.Read("data/ShopWeapons.json"));
+        list["Items"][5] = {{"bought", true}, {"equiped", c.fiveEquipped}};
+        list["Items"][0] = {{"bought", true}, {"equiped", c.zeroEquipped}};
+        scratch.Plant("data/ShopWeapons.json", list.dump());
+
+        auto second = args;
+        second.push_back(scratch.File("second.jsonl"));
+        release::GameProcess game(second, scratch.File("stderr.txt"));
+        ASSERT_EQ(game.Wait(), 0) << game.ErrorOutput();
+        std::vector<json> lines = release::ReadJournal(scratch.File("second.jsonl"));
+        ASSERT_FALSE(lines.empty());
+        const json& start = lines.front()["values"];
+        EXPECT_EQ(start["weapon_0"], c.slot0);
+        EXPECT_EQ(start["ShopWeapons/5/equiped"], c.slot0 == 5 ? 1 : 0);
+        EXPECT_EQ(start["ShopWeapons/0/equiped"], c.slot0 == 0 ? 1 : 0);
+        EXPECT_EQ(start["ShopWeapons/5/bought"], 1) << "a bought weapon stays bought";
+        int equipped = 0;
+        for (int id = 0; id < 27; ++id) equipped += start.value("ShopWeapons/" + std::to_string(id) + "/equiped", 0);
+        EXPECT_EQ(equipped, 3) << "exactly the three slotted weapons";
+        std::vector<std::string> problems;
+        json disk = release::ReadSavedValues(data, problems);
+        EXPECT_EQ(disk["ShopWeapons/5/equiped"], start["ShopWeapons/5/equiped"]) << "and the mended list is saved";
+    }
+}

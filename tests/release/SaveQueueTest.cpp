@@ -1,15 +1,18 @@
 // Saves that cannot reach the disk: kept, read back, written later, reported once, and shown
-// to the player by the save notice.
+// to the player by the save notice; and the order in which a claim reaches the disk.
 #include "storage/Records.h"
 #include "storage/TempFolder.h"
 
 #include "core/RecordFile.h"
 #include "core/SaveStatusNotice.h"
+#include "economy/MissionsUI.h"
+#include "economy/MoneyFX.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/SaveHealth.h"
 #include "platform/storage/SaveQueue.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -112,4 +115,27 @@ TEST(SaveStatusNotice, ShowsWhileSavingFailsAndNamesTheProblem) {
         EXPECT_FALSE(notice->showing()) << "gone once saving works again";
         EXPECT_EQ(log.CountErrors(), 1);
     }
+}
+
+// A claim marks the mission in its record file at once, while gold waits for the end of the
+// frame's commit; a crash in between must not leave the mission claimed and unpaid.
+TEST(SaveOrder, AClaimedMissionIsNeverOnTheDiskWithoutItsGold) {
+    TempFolder dir;
+    platform::SettingsStore& store = platform::SettingsStore::Main();
+    ASSERT_TRUE(store.Open(dir.File("settings.db")));
+    platform::Scene scene;
+    scene.CreateObject("MoneyFX")->AddComponent<MoneyFX>();
+    MissionsUI* missions = scene.CreateObject("MissionsUI")->AddComponent<MissionsUI>();
+    missions->infor[1].count = missions->amount[1];
+    missions->SaveJson();
+
+    missions->ClaimReward(1);
+    // What a process killed right now would leave: the files and the committed settings.
+    ASSERT_NE(dir.Read("MissionsUI.json").find(R"({"count":5,"claim":true})"), std::string::npos)
+        << dir.Read("MissionsUI.json");
+    platform::SettingsStore onDisk;
+    ASSERT_TRUE(onDisk.Open(dir.File("settings.db")));
+    EXPECT_EQ(onDisk.GetInt("gold"), missions->goldReward[1]);
+    onDisk.Close();
+    store.Close();
 }

@@ -1,6 +1,6 @@
 // Makes the committed recording of a level-1 fight: the real program, headless, from a fresh
 // data folder, recording while a short script presses the real buttons (home, level start,
-// fire), the daily reward claimed on the way. Usage: record_level_one OUT.rec [FRAMES]
+// fire), the daily reward claimed on the way through a rewarded advert. Usage: record_level_one OUT.rec [FRAMES]
 // Regenerate the committed one: cmake --build --preset debug --target replay_recording
 #include "game/Game.h"
 #include "game/GameRuntime.h"
@@ -37,8 +37,10 @@ constexpr int kSettle = 40;
 constexpr int kGiveUpAfter = 1500; // frames without the target: the script no longer fits the game
 
 const Step kScript[] = {
-    {Step::Click, "DailyReward/Panel/Claim", 0}, // a first start opens the daily reward over home
-    {Step::Wait, nullptr, 120},                   // its coins fly, then it closes
+    // A first start opens the daily reward over home; the doubled claim plays a rewarded advert,
+    // whose result comes back from the advert service's worker thread.
+    {Step::Click, "DailyReward/Panel/Claim x2", 0},
+    {Step::Wait, nullptr, 150}, // the advert closes, the coins fly, the panel closes
     {Step::Click, "Play", 0},                     // the home screen's play button: level 1's start panel
     {Step::Click, "Start Play", 0},               // the start panel: the fight begins
     {Step::Wait, nullptr, 30},
@@ -115,15 +117,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: record_level_one OUT.rec [FRAMES]\n");
         return 2;
     }
-    const std::string frames = argc == 3 ? argv[2] : "960";
+    const std::string frames = argc == 3 ? argv[2] : "1000";
     std::string pattern = (std::filesystem::temp_directory_path() / "cs-record-XXXXXX").string();
     if (!mkdtemp(pattern.data())) return 1;
     const std::string data = pattern + "/data";
     const std::string recording = pattern + "/run.rec"; // moved to OUT only when it is a fight
-    std::vector<std::string> args = {"record_level_one", "--headless",  "--seed",       "11",
+    std::vector<std::string> args = {"record_level_one", "--headless",  "--seed",       "13",
                                      "--wall-clock",     "2026-06-01T10:00:00",         "--data-dir",
                                      data,               "--record",    recording,        "--frames",
-                                     frames,             "--ads",       "on",           "--print-hash"};
+                                     frames,             "--ads",       "on",           "--ad-fill-rate", "1",           "--print-hash"};
     std::vector<char*> argvGame;
     for (std::string& a : args) argvGame.push_back(a.data());
     std::unique_ptr<Script> script;
@@ -138,7 +140,8 @@ int main(int argc, char** argv) {
     int result = code;
     if (result == 0 && (!script || script->failed())) result = 1;
     if (result == 0 && !(lastState.bossHealth < 1)) {
-        std::fprintf(stderr, "record_level_one: the boss was never hit; the script needs new aim\n");
+        std::fprintf(stderr, "record_level_one: the boss was never hit; the script needs new aim. The run ended on\n%s\n",
+                     game::StateLine(lastState).c_str());
         result = 1;
     }
     std::error_code ec;

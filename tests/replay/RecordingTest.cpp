@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -60,6 +61,8 @@ std::string RecordingText(const Recording& r) {
     std::string text = Recording::HeaderLine() + "\n" + r.RunLine() + "\n";
     for (const auto& e : r.events) text += Recording::EventLine(e.frame, e.event) + "\n";
     text += Recording::FrameLengthLine(6, 0.05) + "\n";
+    text += Recording::ClockLine(6, 1780394400000001) + "\n";
+    text += Recording::CheckLine(7, "0123456789abcdef") + "\n";
     text += Recording::EndLine(r.frames, r.hash) + "\n";
     return text;
 }
@@ -111,6 +114,10 @@ TEST(RecordingFile, EveryFieldReadsBackAsWritten) {
     }
     ASSERT_EQ(read.frameLengths.size(), 1u);
     EXPECT_EQ(read.frameLengths.at(6), 0.05);
+    ASSERT_EQ(read.clockChanges.size(), 1u);
+    EXPECT_EQ(read.clockChanges.at(6), 1780394400000001);
+    ASSERT_EQ(read.checks.size(), 1u);
+    EXPECT_EQ(read.checks.at(7), "0123456789abcdef");
     EXPECT_EQ(read.frames, 9);
     EXPECT_EQ(read.hash, written.hash);
 }
@@ -147,6 +154,8 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithOneLineAndNothingRead) {
         {"saves that are not base64", replace("\"a\":\"eA==\"", "\"a\":\"e*==\""), "not base64"},
         {"a save outside the data folder", replace("\"a\":\"eA==\"", "\"../a\":\"eA==\""), "plain file name"},
         {"an unknown file flag", replace("\"tuning\":", "\"shell\":"), "not a file flag"},
+        {"a clock that is no moment", replace("\"clock\":1780394400000001", "\"clock\":\"noon\""), "\"clock\""},
+        {"a check that is no hash", replace("\"check\":\"0123456789abcdef\"", "\"check\":7"), "\"check\""},
         {"a run line without its seed", replace("\"seed\":123456789012345,", ""), "\"seed\""},
     };
     for (const Case& c : cases) {
@@ -175,6 +184,67 @@ TEST(RecordingFile, WallClockFlagTakesRealLocalDatesOnly) {
                             "2027-02-29T10:00:00", "2026-06-01T24:00:00", "2026-06-01T10:00:00Z", "tomorrow"}) {
         EXPECT_FALSE(game::ParseWallClockFlag(bad)) << bad;
     }
+}
+
+// --- The wall clock of a run ---
+
+/// Runs `frames` frames of nothing on `session`'s backend, calling `during(frame)` inside each,
+/// and returns the wall clock seen at the start of every frame.
+std::vector<platform::WallClock::TimePoint> RunFrames(game::RunSession& session, int frames,
+                                                      const std::function<void(int)>& during) {
+    platform::Time::frameCount = 0;
+    session.Begin();
+    platform::HeadlessBackend inner(0.25);
+    platform::Backend& backend = session.Wrap(inner);
+    std::vector<platform::WallClock::TimePoint> seen;
+    for (int frame = 1; frame <= frames; ++frame) {
+        backend.PollEvents();
+        backend.FrameSeconds();
+        ++platform::Time::frameCount;
+        seen.push_back(platform::WallClock::Now());
+        during(frame);
+    }
+    return seen;
+}
+
+TEST(RunClock, MovesByFramesAndACodeChangeIsRecordedAndReplayed) {
+    using namespace std::chrono;
+    const std::string folder = (std::filesystem::temp_directory_path() / ("cs-clock-" + std::to_string(getpid()))).string();
+    std::filesystem::create_directories(folder + "/data");
+    const std::string file = folder + "/clock.rec";
+    const auto jump = platform::WallClock::FromLocal({2027, 1, 1, 9, 0, 0});
+    std::vector<platform::WallClock::TimePoint> recorded;
+    {
+        game::RunSession session;
+        int code = -1;
+        ASSERT_TRUE(session.Prepare(platform::CommandLine({"--headless", "--data-dir", folder + "/data", "--record",
+                                                           file, "--wall-clock", "2026-06-01T10:00:00"}),
+                                    code));
+        // Frame 3 moves the clock forward by itself, as a bot skipping to the next day would.
+        recorded = RunFrames(session, 5, [&](int frame) {
+            if (frame == 3) platform::WallClock::Set(jump);
+        });
+        EXPECT_EQ(session.Finish(0), 0);
+    }
+    const auto start = *game::ParseWallClockFlag("2026-06-01T10:00:00");
+    EXPECT_EQ(recorded[0], start);
+    EXPECT_EQ(recorded[1], start + milliseconds(250)) << "the clock follows frame lengths, not the machine";
+    EXPECT_EQ(recorded[3], jump + milliseconds(250)) << "a change by code is kept and moved on from";
+    Recording r;
+    std::string error;
+    ASSERT_TRUE(Recording::Load(file, r, error)) << error;
+    ASSERT_EQ(r.clockChanges.size(), 1u);
+    EXPECT_EQ(r.clockChanges.begin()->first, 3);
+
+    game::RunSession replay;
+    int code = -1;
+    ASSERT_TRUE(replay.Prepare(platform::CommandLine({"--replay", file}), code)) << code;
+    const auto replayed = RunFrames(replay, 5, [](int) {});
+    // The replay sets the recorded moment at the start of frame 3, and matches from then on.
+    EXPECT_EQ(replayed[2], jump);
+    EXPECT_EQ(std::vector(replayed.begin() + 3, replayed.end()), std::vector(recorded.begin() + 3, recorded.end()));
+    platform::WallClock::UseSystemClock();
+    std::filesystem::remove_all(folder);
 }
 
 // --- Input hooks ---

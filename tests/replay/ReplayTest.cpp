@@ -120,12 +120,36 @@ TEST(Replay, CommittedLevelOneFightReplaysToItsHash) {
     ASSERT_TRUE(state.is_object()) << run.err;
     EXPECT_EQ(state["hash"], expected) << "the replay ended on " << state.dump() << "\n" << run.err << kRegenerate;
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    // The recording is a real level-1 fight: the boss of level 1 lost health and voxels.
+    // The recording is a real level-1 fight after the daily reward (paid when the rewarded
+    // advert's result came back): the boss of level 1 lost health and voxels.
+    EXPECT_GT(state["gold"].get<int>(), 0);
     EXPECT_EQ(state["level"], 0);
     EXPECT_LT(state["bossHealth"].get<float>(), 1.0f) << state.dump();
     int voxels = 0;
     for (const auto& part : state["bossParts"]) voxels += part[1].get<int>();
     EXPECT_GT(voxels, 0);
+}
+
+TEST(Replay, AReplayThatDriftsSaysWhereAndFails) {
+    Scratch scratch;
+    // The level-1 recording with its press on the fire button moved to an empty spot.
+    std::string text = ReadText(REPLAY_DATA_DIR "/level1.rec");
+    const std::string firePress = "\"a\":[120.0,280.0]";
+    const size_t fire = text.find(firePress);
+    ASSERT_NE(fire, std::string::npos) << "no fire press in the recording; " << kRegenerate;
+    const size_t line = text.rfind('\n', fire) + 1;
+    const int pressed = nlohmann::json::parse(text.substr(line, text.find('\n', line) - line))["f"].get<int>();
+    text.replace(fire, firePress.size(), "\"a\":[640.0,700.0]");
+    std::ofstream(scratch.File("missed.rec"), std::ios::binary) << text;
+
+    ProgramRun run = Game(scratch, {"--replay", scratch.File("missed.rec")});
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.State().is_object()) << run.err;
+    const size_t at = run.err.find("first apart after frame ");
+    ASSERT_NE(at, std::string::npos) << run.err;
+    const int apart = std::stoi(run.err.substr(at + 24));
+    EXPECT_GT(apart, pressed) << "nothing differs before the press";
+    EXPECT_LE(apart, pressed + 2 * Recording::kCheckEvery) << "a check soon after the shots not fired tells";
 }
 
 TEST(Replay, SameSeededFightTwiceEndsOnOneHash) {
@@ -137,6 +161,20 @@ TEST(Replay, SameSeededFightTwiceEndsOnOneHash) {
     ASSERT_TRUE(first.State().is_object() && second.State().is_object()) << first.out << second.out;
     EXPECT_EQ(first.State(), second.State()) << "two runs of one seed and one script differ";
     EXPECT_EQ(EventLines(scratch.File("first.rec")), EventLines(scratch.File("second.rec")));
+}
+
+// A few thousand frames: boss attacks, the player's defeat and the revive advert on offer.
+TEST(Replay, LongSeededFightRepeatsAndReplays) {
+    if (!std::getenv("CUBESLAYER_LONG_TESTS")) GTEST_SKIP() << "set CUBESLAYER_LONG_TESTS=1";
+    Scratch scratch;
+    ProgramRun first = Start(scratch, RECORD_TOOL, {scratch.File("first.rec"), "4000"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ProgramRun second = Start(scratch, RECORD_TOOL, {scratch.File("second.rec"), "4000"});
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(first.State(), second.State());
+    ProgramRun replay = Game(scratch, {"--replay", scratch.File("first.rec")});
+    EXPECT_EQ(replay.exitCode, 0) << replay.err;
+    EXPECT_EQ(replay.State(), first.State());
 }
 
 TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
@@ -153,7 +191,7 @@ TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
     ProgramRun recorded = Game(scratch,
                         {"--headless", "--frames", "520", "--seed", "4", "--ads", "off", "--tuning",
                          scratch.File("tuning.json"), "--data-dir", data, "--record", scratch.File("run.rec"),
-                         "--print-hash"},
+                         "--print-hash", "--levels", "1-2"},
                         {"TZ=JST-9"});
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     ASSERT_TRUE(recorded.State().is_object()) << recorded.out;
@@ -163,7 +201,9 @@ TEST(Replay, RecordingKeepsFlagsFlagFilesSavesAndTheTimeZone) {
     const size_t runStart = text.find('\n') + 1;
     auto run = nlohmann::json::parse(text.substr(runStart, text.find('\n', runStart) - runStart), nullptr, false);
     ASSERT_TRUE(run.is_object());
+    // Kept: what changes behaviour. Not: what the recording holds itself, nor the bot's flags.
     EXPECT_EQ(run["flags"], nlohmann::json::array({"--ads", "off"}));
+    EXPECT_EQ(run["autoplay"], false);
     EXPECT_EQ(run["flagFiles"]["tuning"], ReadText(scratch.File("tuning.json")));
     EXPECT_TRUE(run["data"].contains("settings.db"));
     EXPECT_EQ(run["seed"], 4);

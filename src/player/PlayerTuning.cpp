@@ -1,4 +1,4 @@
-#include "player/PlayerView.h"
+#include "player/PlayerTuning.h"
 
 #include "core/TuningFile.h"
 #include "platform/storage/AssetFolder.h"
@@ -21,11 +21,11 @@ bool ReadPoint(TuningFile& file, const nlohmann::json& v, const std::string& key
 
 } // namespace
 
-std::string PlayerView::DefaultPath() { return platform::AssetFolder::File("player/view.json"); }
+std::string PlayerTuning::DefaultPath() { return platform::AssetFolder::File("player/player.json"); }
 
-bool PlayerView::Load(const std::string& path, int levelCount, PlayerView& out, std::string& error) {
+bool PlayerTuning::Load(const std::string& path, int levelCount, PlayerTuning& out, std::string& error) {
     TuningFile file(path);
-    PlayerView v;
+    PlayerTuning v;
     file.Read("fieldOfView", v.fieldOfView, 20, 120);
     file.Read("nearClipPlane", v.nearClipPlane, 0.001f, 1);
     file.Read("farClipPlane", v.farClipPlane, 10, 100000);
@@ -49,6 +49,10 @@ bool PlayerView::Load(const std::string& path, int levelCount, PlayerView& out, 
                     v.inHomePosition.push_back(p);
             }
     }
+    file.Read("healthMax", v.healthMax, 1, 100000);
+    file.Read("healthSpeed", v.healthSpeed, 0.01f, 100);
+    file.Read("healCooldownTime", v.healCooldownTime, 0.02f, 3600);
+    file.Read("shieldCooldownTime", v.shieldCooldownTime, 0.02f, 3600);
     if (!file.Finish()) {
         error = file.error();
         return false;
