@@ -148,8 +148,6 @@ void Window::Apply(const WindowSettings& s) {
 bool Window::PollEvents() {
     bool open = true;
     SDL_Event e;
-    // Paused while away: sleep until something happens instead of drawing the same frame.
-    if (WindowControl::pausedByFocus() && SDL_WaitEventTimeout(nullptr, 100) == 0) return open;
     while (SDL_PollEvent(&e)) {
         onEvent.Invoke(e);
         switch (e.type) {
@@ -185,7 +183,10 @@ bool Window::PollEvents() {
 double Window::FrameSeconds() {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (WindowControl::pausedByFocus()) {
-        lastCounter_ = now; // the time away is not played when the focus returns
+        // Away: wait for something to happen rather than draw the same frame at full speed;
+        // the time away is not played when the focus returns.
+        SDL_WaitEventTimeout(nullptr, 100);
+        lastCounter_ = SDL_GetPerformanceCounter();
         return 0;
     }
     const double dt = lastCounter_ ? Seconds(now - lastCounter_) : 1.0 / 60.0;

@@ -45,12 +45,13 @@ void WindowControl::WindowResized(int width, int height) {
 }
 
 void WindowControl::FocusChanged(bool focused) {
+    Engine* engine = Engine::Get();
     if (focused) {
-        Resume();
+        S().pausedByFocus = false;
+        if (engine) engine->SetPaused(false);
         return;
     }
-    Engine* engine = Engine::Get();
-    if (!S().requested.pauseOnFocusLoss || !engine || PausedNow()) return;
+    if (!S().requested.pauseOnFocusLoss || !engine) return;
     S().pausedByFocus = true;
     engine->SetPaused(true);
 }
