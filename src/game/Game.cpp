@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "bot/Autoplay.h"
 #include "economy/DesktopSettings.h"
 #include "game/FightTest.h"
 #include "game/GameRuntime.h"
@@ -50,7 +51,13 @@ void PrintUsage() {
         "                          runs and recordings then move the clock by frames, not real time)\n"
         "  --save-stress JOURNAL   (with --headless) save over and over through the home screen, noting\n"
         "                          each expected and each saved state in JOURNAL; for crash tests\n"
-        "  --save-stress-steps N   stop after N saved operations (default: run until stopped)");
+        "  --save-stress-steps N   stop after N saved operations (default: run until stopped)\n"
+        "  --autoplay              the built-in bot plays through the interface; headless it prints\n"
+        "                          one JSON line per level and exits, in a window it loops (attract mode)\n"
+        "  --levels A-B            the levels the bot plays, in order (default: all)\n"
+        "  --level-time-limit S    game seconds the bot may spend on one level before it gives up (600)\n"
+        "  --soak MINUTES          the bot plays, dies, revives, replays and goes home for that much\n"
+        "                          game time, printing the resident memory after every pass");
 }
 
 } // namespace
@@ -77,6 +84,16 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
         platform::Log::Error("--save-stress-steps takes a whole number of steps, 0 or more");
         return 2;
     }
+    // A replay feeds back the bot's recorded input instead of running it.
+    bot::AutoplayOptions autoplayOptions;
+    const bool autoplay = !session.replaying() && (cl.Has("autoplay") || cl.Has("soak"));
+    if (autoplay) {
+        std::string error;
+        if (!bot::AutoplayOptions::Parse(cl, autoplayOptions, error)) {
+            platform::Log::Error(error);
+            return 2;
+        }
+    }
     std::unique_ptr<GameRuntime> game = GameRuntime::Create(cl, exitCode);
     if (!game) return exitCode;
     platform::Scene& scene = game->scene();
@@ -97,12 +114,18 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     } else if (int code = BuildPreview(scene, preview)) {
         return code;
     }
+    std::unique_ptr<bot::Autoplay> player;
+    if (autoplay && preview.empty() && !cl.Has("fight-test")) {
+        autoplayOptions.loop = !game->headless() && autoplayOptions.soakMinutes <= 0;
+        player = std::make_unique<bot::Autoplay>(engine, autoplayOptions);
+    }
     session.Begin();
     if (started) started(*game);
 
     if (game->headless()) {
         platform::HeadlessBackend backend;
         engine.Run(session.Wrap(backend), frames);
+        if (player && player->finished()) return session.Finish(player->exitCode());
         return session.Finish(stress ? stress->exitCode() : 0);
     }
     platform::Window::Options options;
@@ -122,6 +145,7 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
         game->renderer().CaptureAfterFrames(static_cast<int>(frames), screenshot);
     }
     engine.Run(session.Wrap(*window), frames);
+    if (player && player->finished() && player->exitCode() != 0) exitCode = player->exitCode();
     if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
     if (cl.Has("fight-picture") && game->renderer().screenshotsWritten() < 2) exitCode = 1;
     return session.Finish(exitCode);

@@ -528,8 +528,9 @@ bool RegisterIcons(const std::vector<std::string>& levelBosses) {
             std::vector<std::string> problems;
             const std::string path = fmt::format("{}/bosses/{}/boss.json", platform::AssetFolder::Path(), name);
             if (!BossDefinition::Load(path, def, problems)) {
-                for (auto& p : problems) platform::Log::Error(p);
-                return false; // once: later levels with the same monster would repeat the line
+                // The first problem only, and once: later levels with the same monster would repeat it.
+                if (!problems.empty()) platform::Log::Error(problems.front());
+                return false;
             }
             std::vector<Cell> cells;
             for (const BossPart& part : def.parts)

@@ -3,6 +3,7 @@
 #include "game/StateHash.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/Camera.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
 
@@ -331,6 +332,10 @@ std::string Recording::CheckLine(int64_t frame, const std::string& hash) {
     return nlohmann::ordered_json{{"f", frame}, {"check", hash}}.dump();
 }
 
+std::string Recording::ScreenLine(int64_t frame, int width, int height) {
+    return nlohmann::ordered_json{{"f", frame}, {"screen", {width, height}}}.dump();
+}
+
 std::string Recording::EndLine(int64_t frames, const std::string& hash) {
     return nlohmann::ordered_json{{"end", frames}, {"hash", hash}}.dump();
 }
@@ -422,6 +427,15 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
         const int64_t frame = j["f"].get<int64_t>();
         if (frame < lastFrame) return fail(fmt::format("frame {} after frame {}: lines out of order", frame, lastFrame));
         lastFrame = frame;
+        if (j.contains("screen")) {
+            const json& size = j["screen"];
+            if (!size.is_array() || size.size() != 2 || !size[0].is_number_unsigned() ||
+                !size[1].is_number_unsigned() || size[0].get<int64_t>() < 1 || size[1].get<int64_t>() < 1 ||
+                size[0].get<int64_t>() > 16384 || size[1].get<int64_t>() > 16384)
+                return fail("\"screen\": expected [width, height] in pixels, 1 to 16384");
+            r.screenSizes[frame] = {size[0].get<int>(), size[1].get<int>()};
+            continue;
+        }
         if (j.contains("check")) {
             if (!j["check"].is_string()) return fail("\"check\": expected a state hash");
             r.checks[frame] = j["check"].get<std::string>();
@@ -461,7 +475,9 @@ class RunSession::FrameBackend : public platform::Backend {
         const int64_t frame = platform::Time::frameCount - s_.firstFrame_ + 1;
         s_.CheckState(frame);
         if (s_.frameClock_) s_.MoveWallClock(frame);
-        return inner_.PollEvents();
+        const bool open = inner_.PollEvents();
+        s_.FollowScreen(frame);
+        return open;
     }
     double FrameSeconds() override {
         const int64_t frame = platform::Time::frameCount - s_.firstFrame_ + 1;
@@ -644,6 +660,21 @@ void RunSession::CheckState(int64_t frame) {
         auto it = replay_->checks.find(after);
         if (it != replay_->checks.end() && it->second != hash) firstDifference_ = after;
     }
+}
+
+void RunSession::FollowScreen(int64_t frame) {
+    if (replay_) {
+        auto it = replay_->screenSizes.find(frame);
+        if (it == replay_->screenSizes.end()) return;
+        platform::Screen::width = it->second.first;
+        platform::Screen::height = it->second.second;
+        platform::Input::SetWindowSize(it->second.first, it->second.second);
+        return;
+    }
+    const std::pair<int, int> now{platform::Screen::width, platform::Screen::height};
+    if (!record_.is_open() || now == screen_) return;
+    screen_ = now;
+    record_ << Recording::ScreenLine(frame, now.first, now.second) << '\n';
 }
 
 platform::Backend& RunSession::Wrap(platform::Backend& inner) {

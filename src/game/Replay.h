@@ -53,6 +53,9 @@ struct Recording {
     std::map<int64_t, double> frameLengths;
     /// Moments (microseconds since 1970 UTC) code set the wall clock to, by frame.
     std::map<int64_t, int64_t> clockChanges;
+    /// Drawable sizes in pixels by the frame from which they held (the interface's layout, and
+    /// so what a press at a pixel meets, depends on it).
+    std::map<int64_t, std::pair<int, int>> screenSizes;
     /// The state hash after every kCheckEvery-th frame, so a replay that drifts says where.
     std::map<int64_t, std::string> checks;
     static constexpr int64_t kCheckEvery = 60;
@@ -70,6 +73,7 @@ struct Recording {
     static std::string FrameLengthLine(int64_t frame, double seconds);
     static std::string ClockLine(int64_t frame, int64_t micros);
     static std::string CheckLine(int64_t frame, const std::string& hash);
+    static std::string ScreenLine(int64_t frame, int width, int height);
     static std::string EndLine(int64_t frames, const std::string& hash);
 };
 
@@ -109,6 +113,9 @@ class RunSession {
     /// Before frame `frame`: the state after the frame before, at every check frame, written
     /// (recording) or compared (replay).
     void CheckState(int64_t frame);
+    /// After the backend's events for frame `frame`: notes a new drawable size (recording) or
+    /// sets the recorded one (replay).
+    void FollowScreen(int64_t frame);
 
     platform::CommandLine flags_;
     std::optional<Recording> replay_;
@@ -122,6 +129,7 @@ class RunSession {
     double lastFrameSeconds_ = 0;
     int64_t firstFrame_ = 0; // Time::frameCount before the run's first frame
     int64_t firstDifference_ = 0; // the first check frame at which a replay differed
+    std::pair<int, int> screen_{0, 0}; // the last drawable size recorded
     size_t nextEvent_ = 0;
     std::string tempDataFolder_;
     std::unique_ptr<FrameBackend> backend_;

@@ -127,7 +127,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!RegisterIcons(setup.levels.levelName)) return false;
     std::vector<std::string> problems;
     BossTemplates::RegisterRoster(BossTemplates::DefaultFolder(), problems);
-    for (const std::string& p : problems) platform::Log::Error(p);
+    if (!problems.empty()) platform::Log::Error(problems.front()); // one line, like every other file
     return problems.empty();
 }
 

@@ -7,6 +7,8 @@
 #include "player/WeaponTable.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -84,8 +86,10 @@ TEST(HeldWeapons, EveryWeaponIsHeldByItsGripWithTheMuzzleAtTheFront) {
 class HeldWeaponsFile : public ::testing::Test {
   protected:
     void SetUp() override {
+        // Per process: other builds of the suite may run the same test at the same time.
         folder = fs::temp_directory_path() /
-                 ("cs-held-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("cs-held-" + std::to_string(::getpid()) + "-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         fs::create_directories(folder);
         for (const auto& e : fs::directory_iterator(fs::path(HeldWeaponModels::DefaultPath()).parent_path()))

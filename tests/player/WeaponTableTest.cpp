@@ -6,6 +6,8 @@
 #include "platform/storage/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
@@ -30,7 +32,7 @@ class WeaponTableFile : public ::testing::Test {
   protected:
     void SetUp() override {
         path = (std::filesystem::temp_directory_path() /
-                ("cs-weapons-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ("cs-weapons-" + std::to_string(::getpid()) + "-" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".json"))
                    .string();
     }

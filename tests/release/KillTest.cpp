@@ -36,7 +36,10 @@ Allowed FromJournal(const std::vector<json>& journal) {
     return a;
 }
 
-std::vector<std::string> Lost(const Allowed& allowed, const json& disk) {
+/// `startingUp`: the kill came before this run's driver began. The moment of the last visit is
+/// recorded only at pause and quit, so a start after a kill is a new day, whose first step
+/// restarts the daily missions (all counts and claims 0) before the driver's first line.
+std::vector<std::string> Lost(const Allowed& allowed, const json& disk, bool startingUp) {
     std::vector<std::string> lost;
     for (const auto& [key, value] : allowed.saved.items()) {
         if (!disk.contains(key)) {
@@ -44,6 +47,7 @@ std::vector<std::string> Lost(const Allowed& allowed, const json& disk) {
             continue;
         }
         if (disk[key] == value) continue;
+        if (startingUp && key.rfind("MissionsUI/", 0) == 0 && disk[key] == 0) continue;
         bool coming = false;
         for (const json& step : allowed.coming) coming = coming || (step.contains(key) && step[key] == disk[key]);
         if (!coming) lost.push_back(key + " is " + disk[key].dump() + ", saved " + value.dump());
@@ -66,6 +70,7 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
     for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
         const size_t journalBefore = release::FileSize(journal);
+        const int startsBefore = release::CountKind(release::ReadJournal(journal), "start");
         release::GameProcess game({"--headless", "--data-dir", data, "--save-stress", journal, "--seed",
                                    std::to_string(round + 1)},
                                   scratch.File("stderr.txt"));
@@ -87,9 +92,11 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
         std::vector<std::string> problems;
         json disk = release::ReadSavedValues(release::CopyFolder(data, scratch.File("check")), problems);
         EXPECT_EQ(problems, std::vector<std::string>{});
-        Allowed allowed = FromJournal(release::ReadJournal(journal));
+        std::vector<json> lines = release::ReadJournal(journal);
+        const bool startingUp = release::CountKind(lines, "start") == startsBefore;
+        Allowed allowed = FromJournal(lines);
         if (allowed.known) {
-            EXPECT_EQ(Lost(allowed, disk), std::vector<std::string>{});
+            EXPECT_EQ(Lost(allowed, disk, startingUp), std::vector<std::string>{});
         }
         if (::testing::Test::HasFailure()) break;
     }

@@ -4,6 +4,7 @@
 #include "game/Replay.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,7 @@ std::string RecordingText(const Recording& r) {
     text += Recording::FrameLengthLine(6, 0.05) + "\n";
     text += Recording::ClockLine(6, 1780394400000001) + "\n";
     text += Recording::CheckLine(7, "0123456789abcdef") + "\n";
+    text += Recording::ScreenLine(7, 1920, 1080) + "\n";
     text += Recording::EndLine(r.frames, r.hash) + "\n";
     return text;
 }
@@ -118,6 +120,8 @@ TEST(RecordingFile, EveryFieldReadsBackAsWritten) {
     EXPECT_EQ(read.clockChanges.at(6), 1780394400000001);
     ASSERT_EQ(read.checks.size(), 1u);
     EXPECT_EQ(read.checks.at(7), "0123456789abcdef");
+    ASSERT_EQ(read.screenSizes.size(), 1u);
+    EXPECT_EQ(read.screenSizes.at(7), std::make_pair(1920, 1080));
     EXPECT_EQ(read.frames, 9);
     EXPECT_EQ(read.hash, written.hash);
 }
@@ -156,6 +160,7 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithOneLineAndNothingRead) {
         {"an unknown file flag", replace("\"tuning\":", "\"shell\":"), "not a file flag"},
         {"a clock that is no moment", replace("\"clock\":1780394400000001", "\"clock\":\"noon\""), "\"clock\""},
         {"a check that is no hash", replace("\"check\":\"0123456789abcdef\"", "\"check\":7"), "\"check\""},
+        {"a screen of no size", replace("\"screen\":[1920,1080]", "\"screen\":[0,1080]"), "\"screen\""},
         {"a run line without its seed", replace("\"seed\":123456789012345,", ""), "\"seed\""},
     };
     for (const Case& c : cases) {
@@ -207,7 +212,7 @@ std::vector<platform::WallClock::TimePoint> RunFrames(game::RunSession& session,
     return seen;
 }
 
-TEST(RunClock, MovesByFramesAndACodeChangeIsRecordedAndReplayed) {
+TEST(RunSession, ClockMovesByFramesAndCodeChangesToClockAndScreenAreReplayed) {
     using namespace std::chrono;
     const std::string folder = (std::filesystem::temp_directory_path() / ("cs-clock-" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(folder + "/data");
@@ -220,9 +225,11 @@ TEST(RunClock, MovesByFramesAndACodeChangeIsRecordedAndReplayed) {
         ASSERT_TRUE(session.Prepare(platform::CommandLine({"--headless", "--data-dir", folder + "/data", "--record",
                                                            file, "--wall-clock", "2026-06-01T10:00:00"}),
                                     code));
-        // Frame 3 moves the clock forward by itself, as a bot skipping to the next day would.
+        // Frame 3 moves the clock forward by itself, as a bot skipping to the next day would;
+        // after frame 1 the window grows.
         recorded = RunFrames(session, 5, [&](int frame) {
             if (frame == 3) platform::WallClock::Set(jump);
+            if (frame == 1) platform::Screen::width = 1920, platform::Screen::height = 1080;
         });
         EXPECT_EQ(session.Finish(0), 0);
     }
@@ -236,10 +243,16 @@ TEST(RunClock, MovesByFramesAndACodeChangeIsRecordedAndReplayed) {
     ASSERT_EQ(r.clockChanges.size(), 1u);
     EXPECT_EQ(r.clockChanges.begin()->first, 3);
 
+    EXPECT_EQ(r.screenSizes, (std::map<int64_t, std::pair<int, int>>{{1, {1280, 720}}, {2, {1920, 1080}}}));
+
+    platform::Screen::width = 640, platform::Screen::height = 480;
     game::RunSession replay;
     int code = -1;
     ASSERT_TRUE(replay.Prepare(platform::CommandLine({"--replay", file}), code)) << code;
-    const auto replayed = RunFrames(replay, 5, [](int) {});
+    std::vector<int> widths;
+    const auto replayed = RunFrames(replay, 5, [&](int) { widths.push_back(platform::Screen::width); });
+    EXPECT_EQ(widths, (std::vector<int>{1280, 1920, 1920, 1920, 1920})) << "the recorded sizes, from their frames";
+    platform::Screen::width = 1280, platform::Screen::height = 720;
     // The replay sets the recorded moment at the start of frame 3, and matches from then on.
     EXPECT_EQ(replayed[2], jump);
     EXPECT_EQ(std::vector(replayed.begin() + 3, replayed.end()), std::vector(recorded.begin() + 3, recorded.end()));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -113,7 +115,7 @@ TEST(PushOutPool, ClearingKeepsTheListsAndAStaleEntryStillExpires) {
 // --- Tuning file ---
 
 std::string WriteFile(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / ("cs_pushout_" + name + ".json");
+    const auto path = std::filesystem::temp_directory_path() / ("cs_pushout_" + std::to_string(::getpid()) + "_" + name + ".json");
     std::ofstream(path) << text;
     return path.string();
 }
