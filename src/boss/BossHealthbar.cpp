@@ -12,6 +12,8 @@
 #include "voxel/SetupVoxels.h"
 #include "voxel/ShowWeakPoint.h"
 
+#include <algorithm>
+
 namespace {
 
 SetupVoxels* BodyOf(platform::GameObject* part) {
@@ -45,6 +47,8 @@ void BossHealthbar::SetupToPlay() {
     // Cleared here rather than never: the boss object is kept for its level, and a replayed
     // fight must end in a burst like the first one.
     dead = false;
+    cutOut_.clear();
+    cutOut_.reserve(parts.size());
     StartRoutine(DelayCombinerAll());
     if (Data::ins && Data::ins->ingame && ShowWeakPoint::ins) {
         ShowWeakPoint::ins->InactiveAllDelay();
@@ -111,7 +115,13 @@ void BossHealthbar::CutoutChildParts(int id) {
     if (id < 0 || static_cast<size_t>(id) >= childs.size()) return;
     for (platform::GameObject* part : childs[static_cast<size_t>(id)].child) {
         if (!part || part->layer == platform::Layers::Fragment) continue;
-        if (SetupVoxels* body = BodyOf(part)) body->Cutout();
+        // A cut part is cut again by every later hit that finds it mostly gone; its children
+        // left with the first cut, and their voxels, still present, must not count again.
+        if (std::find(cutOut_.begin(), cutOut_.end(), part) != cutOut_.end()) continue;
+        if (SetupVoxels* body = BodyOf(part)) {
+            cutOut_.push_back(part);
+            body->Cutout();
+        }
     }
 }
 

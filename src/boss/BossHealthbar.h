@@ -66,4 +66,7 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
   private:
     platform::Routine DelayCombinerAll();
     platform::Routine DelayDie();
+
+    /// Parts cut out since the last setup for play (not owned).
+    std::vector<const platform::GameObject*> cutOut_;
 };

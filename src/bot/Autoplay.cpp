@@ -215,7 +215,10 @@ void Autoplay::Step() {
     if (Live("End Home")) return StepEndPanel();
     if (Live("Start Play")) return StepStartPanel();
     if (Live("Level List Close")) return StepLevelList();
-    if (!home_ && Live("Play") && SelectLevel::ins) {
+    // Home, or one of its panels over it (a finished mission may open its list by itself).
+    bool panelOpen = false;
+    for (const char* back : kPanelBacks) panelOpen = panelOpen || Live(back);
+    if (!home_ && (Live("Play") || panelOpen) && SelectLevel::ins) {
         home_ = true;
         if (soakStart_ < 0) soakStart_ = platform::Time::time;
         lastProgressFrame_ = frame_;

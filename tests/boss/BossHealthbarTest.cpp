@@ -200,6 +200,17 @@ TEST(BossParts, ACutPartSendsItsChildPartsFlyingAndCountsTheirVoxels) {
     for (GameObject* part : {hand, thumb, claw})
         EXPECT_FALSE(part->GetComponent<MeshRenderer>()->enabled());
     EXPECT_TRUE(flying->GetComponent<MeshRenderer>()->enabled());
+    // The arm, cut again by a later hit, sends nothing more: its children already left, and
+    // their voxels, still present, count once.
+    const int afterFirstCut = w.missions->damage;
+    w.health->CutoutChildParts(0);
+    EXPECT_EQ(w.missions->damage, afterFirstCut);
+    // A new fight brings them back, to be cut out again.
+    w.boss->SetActive(false);
+    w.boss->SetActive(true);
+    w.RunSeconds(0.1);
+    w.health->CutoutChildParts(0);
+    EXPECT_EQ(w.missions->damage - afterFirstCut, 8 + 2 + 3);
     // An id beyond the parts is ignored.
     w.health->CutoutChildParts(9);
     w.health->CutoutChildParts(-1);

@@ -74,7 +74,7 @@ void PlayThroughFault(const Fault& fault) {
     } unmount{data};
 
     const int steps = 60;
-    release::GameProcess game({"--headless", "--data-dir", data, "--save-stress", journal, "--save-stress-steps",
+    release::GameProcess game({"--headless", "--frames", "30000", "--data-dir", data, "--save-stress", journal, "--save-stress-steps",
                                std::to_string(steps), "--seed", "5"},
                               scratch.File("stderr.txt"));
     ASSERT_TRUE(WaitFor(journal, game, 60, [](const auto& j) { return release::CountKind(j, "done") >= 5; }))

@@ -71,8 +71,9 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
         SCOPED_TRACE("kill " + std::to_string(round));
         const size_t journalBefore = release::FileSize(journal);
         const int startsBefore = release::CountKind(release::ReadJournal(journal), "start");
-        release::GameProcess game({"--headless", "--data-dir", data, "--save-stress", journal, "--seed",
-                                   std::to_string(round + 1)},
+        // A frame limit, so a run orphaned by a stopped test ends by itself.
+        release::GameProcess game({"--headless", "--frames", "30000", "--data-dir", data, "--save-stress", journal,
+                                   "--seed", std::to_string(round + 1)},
                                   scratch.File("stderr.txt"));
         ASSERT_TRUE(game.started());
         // Most kills land among the saves; one in five anywhere from the first frame on,

@@ -480,8 +480,7 @@ void BossBuilder::Write(std::vector<GeneratedFile>& out) {
     root["seed"] = seed_;
     root["voxelsSize"] = kVoxelsSize;
     root["modelScale"] = 1.0;
-    // The bar empties once a little under half of the body's worth of damage is dealt (cuts count).
-    root["sumVoxels"] = int(std::lround(fullDamage * 0.45));
+    root["sumVoxels"] = int(std::lround(fullDamage * damageShare));
     root["moveAnim"] = "move";
     root["body"] = parts_.empty() ? "" : parts_[0].name;
     root["parts"] = parts;

@@ -29,6 +29,8 @@ class BossBuilder {
 
     /// How much the body bobs and limbs swing, as a factor of the default.
     float motion = 1.0f;
+    /// Share of the full damage (2 per normal voxel, 4 per vital one) stored as sumVoxels.
+    float damageShare = 0.45f;
     /// Whether the monster hovers (wings beat in idle and the legs dangle).
     bool flying = false;
 

@@ -850,9 +850,9 @@ void AngryFlower(BossBuilder& b) {
     }
     const V mid(0, 18, -2), top(0, 30, 1);
     const int low = b.Part("StemLow", "Roots", base + V(0, 2, 0), Role::Neck);
-    b.canvas.Fill(low, Capsule(base + V(0, 2, 0), mid, 5.2f, 4.7f), P(c.main));
+    b.canvas.Fill(low, Capsule(base + V(0, 2, 0), mid, 6.5f, 6.0f), P(c.main));
     const int high = b.Part("StemHigh", "StemLow", mid, Role::Neck);
-    b.canvas.Fill(high, Capsule(mid, top, 4.7f, 4.5f), P(c.main));
+    b.canvas.Fill(high, Capsule(mid, top, 6.0f, 5.5f), P(c.main));
     const V headC = top + V(0, 6, 2);
     const int head = b.Part("Head", "StemHigh", top, Role::Head, 0, 0.0f, true);
     b.canvas.Fill(head, Ellipsoid(headC, V(8, 8, 6)), P(centre));
@@ -890,18 +890,39 @@ struct Recipe {
     const char* name;
     uint64_t seed;
     void (*build)(BossBuilder&);
+    /// Share of the body's full damage that empties the bar: measured with the first-run
+    /// weapons so that the fight on the monster's first level lasts its planned time (about
+    /// 50 s on level 1 rising to 100 s on level 24), within the plausible quarter to three
+    /// quarters; 0.45 where a vital cut ends it first.
+    float damageShare;
 };
 
 const std::vector<Recipe>& Recipes() {
     static const std::vector<Recipe> recipes = {
-        {"Angry_Flower", 1001, AngryFlower}, {"Ape_beast", 1002, ApeBeast}, {"Arachnid", 1003, Arachnid},
-        {"Bat", 1004, Bat},                  {"Centaur", 1005, Centaur},    {"Cyclops", 1006, Cyclops},
-        {"Demon_B", 1007, DemonB},           {"Demon", 1008, Demon},        {"Dog", 1009, Dog},
-        {"Dragon", 1010, Dragon},            {"Ent", 1011, Ent},            {"FC3", 1012, Fc3},
-        {"Frogman_b", 1013, Frogman},        {"goblin", 1014, Goblin},      {"Golem", 1015, Golem},
-        {"iguana", 1016, Iguana},            {"imp", 1017, Imp},            {"MR", 1018, MushroomMan},
-        {"Ogre", 1019, Ogre},                {"Raptor", 1020, Raptor},      {"suc", 1021, Succubus},
-        {"THC7", 1022, Thc7},                {"WereWolf", 1023, WereWolf},  {"Wolf", 1024, Wolf},
+        {"Angry_Flower", 1001, AngryFlower, 0.623f},
+        {"Ape_beast", 1002, ApeBeast, 0.250f},
+        {"Arachnid", 1003, Arachnid, 0.450f},
+        {"Bat", 1004, Bat, 0.450f},
+        {"Centaur", 1005, Centaur, 0.529f},
+        {"Cyclops", 1006, Cyclops, 0.282f},
+        {"Demon_B", 1007, DemonB, 0.536f},
+        {"Demon", 1008, Demon, 0.540f},
+        {"Dog", 1009, Dog, 0.566f},
+        {"Dragon", 1010, Dragon, 0.256f},
+        {"Ent", 1011, Ent, 0.450f},
+        {"FC3", 1012, Fc3, 0.450f},
+        {"Frogman_b", 1013, Frogman, 0.544f},
+        {"goblin", 1014, Goblin, 0.450f},
+        {"Golem", 1015, Golem, 0.450f},
+        {"iguana", 1016, Iguana, 0.450f},
+        {"imp", 1017, Imp, 0.507f},
+        {"MR", 1018, MushroomMan, 0.486f},
+        {"Ogre", 1019, Ogre, 0.586f},
+        {"Raptor", 1020, Raptor, 0.586f},
+        {"suc", 1021, Succubus, 0.482f},
+        {"THC7", 1022, Thc7, 0.433f},
+        {"WereWolf", 1023, WereWolf, 0.577f},
+        {"Wolf", 1024, Wolf, 0.382f},
     };
     return recipes;
 }
@@ -921,6 +942,7 @@ void GenerateBoss(const std::string& name, std::vector<GeneratedFile>& out) {
     for (const Recipe& r : Recipes())
         if (name == r.name) {
             BossBuilder b(r.name, r.seed);
+            b.damageShare = r.damageShare;
             r.build(b);
             b.Write(out);
             return;
