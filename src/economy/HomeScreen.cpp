@@ -134,7 +134,7 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     menu->offIngame.push_back(menu->homeUI->gameObject());
     // Two slow turning ray fans behind the boss in the middle of the view.
     for (int i = 0; i < 2; ++i) {
-        UiImage* glow = UiFactory::CreateImage(home, "Glow", vec2(0, 40), vec2(760, 760), "Interface/Rays",
+        UiImage* glow = UiFactory::CreateImage(home, "Glow", vec2(0, 0), vec2(700, 700), "Interface/Rays",
                                                vec4(1, 0.92f, 0.6f, i == 0 ? 0.22f : 0.14f));
         glow->raycastTarget = false;
         if (i == 1) glow->transform()->SetLocalEulerAngles(vec3(0, 0, 15));
@@ -159,7 +159,7 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     UiImage* frame = UiFactory::CreateBox(item, "Frame", vec2(0, 98), vec2(244, 220), Look::Inset);
     frame->raycastTarget = false;
     UiFactory::CreateIcon(T(frame), "Picture", vec2(0), vec2(220, 200), "");
-    UiFactory::CreateButton(item, "Equip", "equip", vec2(0, -72), vec2(236, 84));
+    UiFactory::CreateButton(item, "Equip", "equip", vec2(0, -72), vec2(204, 84)); // room to grow when equipped
     Button* buy = AddIconButton(item, "Buy", "", "Icons/Coin", vec2(0, -170), vec2(236, 84), nullptr, Look::Accent);
     (void)buy;
     shop->weapons = {item->gameObject()};

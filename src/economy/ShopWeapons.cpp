@@ -141,6 +141,8 @@ void ShopWeapons::Label(int i, bool setup) {
     GameObject* buy = Child(weapons[i], 2);
     if (!infor[i].bought) {
         if (equip) equip->transform.localScale = platform::vec3(1.0f);
+        // Items are copies of the first, which may have been labelled "equiped" already.
+        if (auto* label = Child(equip, 0) ? Child(equip, 0)->GetComponent<platform::Text>() : nullptr) label->text = "equip";
         if (buy && setup) buy->SetActive(true);
         return;
     }

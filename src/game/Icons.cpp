@@ -510,6 +510,9 @@ void RegisterInterfaceIcons() {
     Register("Interface/Wheel Board", PaintVoxels(WheelShape(64, 30, false), 0, 0, 320));
     Register("Interface/Wheel Pointer", PaintVoxels(PointerShape()));
     Register("Interface/Rays", Rays(256, 12));
+    // The level screens' star (white, tinted gold or dim there) and padlock, in the same style.
+    Register("Interface/Star", PaintVoxels(StarShape(kWhite, Rgb(0xFFFFFF))));
+    Register("Interface/Lock", PaintVoxels(LockShape()));
     // The gold prizes: one coin, and a small pile.
     Register("Weapons Image/100", PaintVoxels(CoinShape(11.5f, 24)));
     const std::vector<Voxel> coin = CoinShape(8.5f, 18);

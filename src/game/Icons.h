@@ -2,8 +2,9 @@
 // view of each held weapon), "Level Images/<n>" (the front of each level's boss), the gold
 // pictures "Weapons Image/100" and "Weapons Image/200", and the interface icons "Icons/<name>"
 // (Coin, Star, Star Empty, Lock, Settings, Shop, Mission, Gift, Wheel, Heal, Shield, Crosshair,
-// Play, Advert, Close, Back), small voxel reliefs seen from above and to the right. Painted on
-// the CPU, so headless runs and the window show the same pictures.
+// Play, Advert, Close, Back), small voxel reliefs seen from above and to the right, and the
+// level screens' "Interface/Star" and "Interface/Lock" in the same style. Painted on the CPU, so
+// headless runs and the window show the same pictures.
 #pragma once
 #include <string>
 #include <vector>

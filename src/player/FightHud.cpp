@@ -65,8 +65,8 @@ platform::Button* IconButton(platform::Transform* parent, const std::string& nam
     RectTransform* text = R(b->gameObject()->children()[0]->GetComponent<platform::Text>());
     text->anchorMin = vec2(0.0f);
     text->anchorMax = vec2(1.0f);
-    text->sizeDelta = vec2(-size.y - 10, -20);
-    text->SetAnchoredPosition(vec2(size.y * 0.5f, 0));
+    text->sizeDelta = vec2(-size.y - 60, -20); // room for the icon and a coin
+    text->SetAnchoredPosition(vec2(size.y * 0.5f + 25, 0));
     UiImage* image = UiFactory::CreateIcon(b->transform(), "Icon", vec2(0), vec2(size.y * 0.75f), icon);
     R(image)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(size.y * 0.15f, 0), vec2(size.y * 0.75f));
     return b;
@@ -87,12 +87,6 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     // of the screen out to its edge.
     player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, -150),
                                                 vec2(900, 700), 220);
-    // After the first joystick, which makes the ring picture; shown only while the pad is not.
-    UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
-                                           vec4(1, 1, 1, 0.35f));
-    hint->raycastTarget = false;
-    Pin(hint, vec2(0, 0));
-    player.tempJoystick = hint->gameObject();
     player.joytMove->gamepadStick = Joystick::GamepadStick::Left;
     Pin(player.joytMove, vec2(0, 0.5f));
     player.joytLook = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(480, -60),
@@ -104,6 +98,12 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     Pin(weapons.joystick, vec2(0, 0.5f));
     weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
     Pin(weapons.joystick2, vec2(1, 0.5f));
+    // Where the thumb goes, until it does (the ring picture comes with the pads).
+    UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
+                                           vec4(1, 1, 1, 0.35f));
+    hint->raycastTarget = false;
+    Pin(hint, vec2(0, 0));
+    player.tempJoystick = hint->gameObject();
     for (Joystick* fire : {weapons.joystick, weapons.joystick2})
         UiFactory::CreateIcon(fire->background->transform(), "Fire Icon", vec2(0), vec2(96), "Icons/Crosshair")
             ->color = vec4(1, 1, 1, 0.8f);
@@ -170,7 +170,7 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     player.shieldCooldwon = CooldownRing(shieldButton->transform(), vec2(240, 110));
     Pin(shieldButton, vec2(1, 0.5f));
     for (platform::Button* b : {heal, shieldButton})
-        UiFactory::CreateIcon(b->transform(), "Coin", vec2(-14, 0), vec2(36), "Icons/Coin");
+        UiFactory::CreateIcon(b->transform(), "Coin", vec2(12, 0), vec2(36), "Icons/Coin");
     UiImage* shield = UiFactory::CreateImage(root, "Shield Glow", vec2(0.0f), vec2(0.0f), "", vec4(0.3f, 0.6f, 1, 0.14f));
     shield->SetPicture(0u);
     shield->type = UiImage::Type::Simple;

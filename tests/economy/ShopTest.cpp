@@ -50,6 +50,7 @@ TEST_F(ShopTest, FirstRunHoldsTheStartingWeaponsAndWritesTheFile) {
     EXPECT_FLOAT_EQ(EquipScale(2), 1.3f);
     EXPECT_FALSE(BuyButton(2)->gameObject()->activeSelf());
     EXPECT_TRUE(BuyButton(5)->gameObject()->activeSelf());
+    EXPECT_EQ(EquipLabel(5), "equip") << "a weapon not bought is not shown as equipped";
     EXPECT_EQ(BuyButton(5)->gameObject()->children()[0]->GetComponent<Text>()->text, std::to_string(shop->gold[5]));
     EXPECT_EQ(Item(7)->children()[0]->children()[0]->GetComponent<UiImage>()->picturePath(), "Weapons Image/7");
 }

@@ -38,7 +38,8 @@ class GameRoad {
         std::vector<std::string> args{"cubeslayer", "--data-dir", dir.path(), "--seed", "7",
                                       "--ads", "on", "--ad-fill-rate", "1", "--ad-load-seconds", "0.5"};
         if (!windowed) args.push_back("--headless");
-        args.insert(args.end(), extra.begin(), extra.end());
+        // Before the fixed ones: the first of a repeated flag is the one read.
+        args.insert(args.begin() + 1, extra.begin(), extra.end());
         int code = 0;
         game = game::GameRuntime::Create(platform::CommandLine(args), code);
         ASSERT_TRUE(game) << "exit code " << code;

@@ -131,6 +131,26 @@ TEST_F(ThemedWidgets, SlicedBoxesKeepTheirCornersAndShrinkThemOnlyWhenTooSmall) 
     EXPECT_NEAR(bar[8].size.x, 16.0f, 0.01f);
 }
 
+TEST_F(ThemedWidgets, APictureGivenToAPlainBoxDrawsWholeNotSliced) {
+    Image pic;
+    pic.width = pic.height = 8;
+    pic.rgba.assign(8 * 8 * 4, 255);
+    ImageRegistry::Name("Level Images/9", ImageRegistry::Add(pic));
+    UiImage* box = UiFactory::CreateImage(root, "Picture", vec2(0.0f), vec2(300, 200));
+    ASSERT_EQ(box->type, UiImage::Type::Sliced);
+    box->SetPicture("Level Images/9"); // what a level cell does with its plain box
+    EXPECT_EQ(box->type, UiImage::Type::Simple);
+    EXPECT_EQ(box->border, vec4(0.0f));
+    DrawList2D list;
+    Canvas::BuildDrawList(list, 1920, 1080);
+    EXPECT_EQ(Quads(list).size(), 1u);
+    // Setting the same picture again keeps a border given for it.
+    box->type = UiImage::Type::Sliced;
+    box->border = vec4(2.0f);
+    box->SetPicture("Level Images/9");
+    EXPECT_EQ(box->type, UiImage::Type::Sliced);
+}
+
 TEST_F(ThemedWidgets, PanelsAndButtonsDrawASoftShadowUnderThemselves) {
     const Theme& t = Theme::Current();
     UiImage* panel = UiFactory::CreateBox(root, "Panel", vec2(0.0f), vec2(600, 400), UiFactory::Look::Panel);
@@ -149,9 +169,14 @@ TEST_F(ThemedWidgets, PanelsAndButtonsDrawASoftShadowUnderThemselves) {
 
     // An inset box is sunk into its parent: no shadow.
     panel->gameObject()->SetActive(false);
-    UiFactory::CreateBox(root, "Inset", vec2(0.0f), vec2(600, 400), UiFactory::Look::Inset);
+    UiImage* inset = UiFactory::CreateBox(root, "Inset", vec2(0.0f), vec2(600, 400), UiFactory::Look::Inset);
     Canvas::BuildDrawList(list, 1920, 1080);
     EXPECT_EQ(Quads(list).size(), 9u);
+    // A large opaque plain box is taken for a panel; a see-through shade is not.
+    inset->gameObject()->SetActive(false);
+    EXPECT_NE(UiFactory::CreateImage(root, "Box", vec2(0.0f), vec2(800, 600), "", vec4(0, 0, 0, 0.95f))->shadow.picture, 0u);
+    EXPECT_EQ(UiFactory::CreateImage(root, "Shade", vec2(0.0f), vec2(4000, 3000), "", t.shade)->shadow.picture, 0u);
+    EXPECT_EQ(UiFactory::CreateImage(root, "Chip", vec2(0.0f), vec2(100, 60), "", vec4(1))->shadow.picture, 0u);
 }
 
 TEST_F(ThemedWidgets, ButtonsStayAFingerWideOnA720LineWindow) {

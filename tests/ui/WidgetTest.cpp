@@ -1,6 +1,9 @@
 #include "UiFixture.h"
 
+#include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/Log.h"
+#include "platform/ui/TweenClip.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Slider.h"
@@ -306,6 +309,21 @@ TEST_F(Widgets, TextDecodingReplacesWhatTheAtlasLacks) {
         Font::Decode(in, cps);
         EXPECT_EQ(cps, out) << in;
     }
+}
+
+
+TEST_F(Widgets, APanelThatClosedSmallSlidesInAtItsFullSize) {
+    Animator* panel = UiFactory::CreatePanel(root, "Settings");
+    auto controller = TweenClip::PanelController();
+    controller->layers[0].AddState("open2", TweenClip::SlideIn(vec2(0, -300)));
+    panel->SetController(controller);
+    panel->Play("close", 0, 1); // starts closed: shrunk to 0.8 and faded out
+    Frame();
+    EXPECT_FLOAT_EQ(panel->transform()->localScale.x, 0.8f);
+    panel->Play("open2");
+    for (int i = 0; i < 30; ++i) Frame();
+    EXPECT_FLOAT_EQ(panel->transform()->localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(panel->transform()->localPosition.y, 0.0f);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ class TweenBinding : public ClipBinding {
         restAlpha_ = group_->alpha;
         restInput_ = group_->blocksRaycasts;
         // Only what the tween changes is written, so the game may move or scale the panel.
-        scales_ = s.scaleFrom != vec2(1.0f) || s.scaleTo != vec2(1.0f);
+        scales_ = s.restoresScale || s.scaleFrom != vec2(1.0f) || s.scaleTo != vec2(1.0f);
         moves_ = s.offsetFrom != vec2(0.0f) || s.offsetTo != vec2(0.0f);
     }
     void Reset() override {
@@ -99,6 +99,7 @@ std::shared_ptr<TweenClip> TweenClip::SlideIn(vec2 offset, float duration) {
     s.duration = duration;
     s.offsetFrom = offset;
     s.alphaFrom = 0;
+    s.restoresScale = true;
     return std::make_shared<TweenClip>(s);
 }
 

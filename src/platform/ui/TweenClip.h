@@ -22,6 +22,9 @@ class TweenClip : public AnimationClip {
         bool inputWhilePlaying = true;
         bool inputAtEnd = true;
         bool loop = false;
+        /// Writes the scale even when it stays at rest, so a panel that a closing state left
+        /// shrunk comes back whole.
+        bool restoresScale = false;
     };
     explicit TweenClip(Settings s) : settings(s) {}
     Settings settings;
@@ -39,7 +42,7 @@ class TweenClip : public AnimationClip {
     /// Shrinks to 0.8 and fades out; takes no input from the start, so a closed panel
     /// lets every press through.
     static std::shared_ptr<TweenClip> Close(float duration = 0.2f);
-    /// Slides in from `offset` and fades in.
+    /// Slides in from `offset` and fades in, at the panel's rest scale.
     static std::shared_ptr<TweenClip> SlideIn(vec2 offset, float duration = 0.3f);
     /// A short bump of the scale that settles back (crosshair and button feedback).
     static std::shared_ptr<TweenClip> Pulse(float scale = 1.2f, float duration = 0.15f);

@@ -99,8 +99,15 @@ UiImage* UiFactory::CreateImage(Transform* parent, std::string name, vec2 positi
                                 const std::string& picture, vec4 color) {
     RectTransform* rt = CreateRect(parent, std::move(name), position, size);
     auto* img = rt->gameObject()->AddComponent<UiImage>();
-    if (picture.empty()) Round(img, Theme::RoundedPicture(), Theme::Current().smallCornerRadius);
-    else img->SetPicture(picture);
+    if (picture.empty()) {
+        // A large opaque box is a panel: the big corners and the shadow. Smaller ones and
+        // see-through shades are plain rounded boxes.
+        const bool panel = std::min(size.x, size.y) >= 400 && color.w >= 0.9f;
+        Round(img, Theme::RoundedPicture(), panel ? Theme::Current().cornerRadius : Theme::Current().smallCornerRadius);
+        if (panel) AddShadow(img);
+    } else {
+        img->SetPicture(picture);
+    }
     img->color = color;
     return img;
 }

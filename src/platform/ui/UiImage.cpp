@@ -114,25 +114,28 @@ uint32_t UiImage::PlaceholderPicture() {
     return id;
 }
 
+void UiImage::ForgetBorder() {
+    // The border is the old picture's: a new one draws whole until given its own.
+    border = vec4(0.0f);
+    if (type == Type::Sliced) type = Type::Simple;
+}
+
 bool UiImage::SetPicture(const std::string& path) {
     picturePath_ = path;
-    if (path.empty()) {
-        picture = 0;
-        return true;
-    }
-    uint32_t id = ImageRegistry::Find(path);
-    if (id != 0) {
-        picture = id;
-        return true;
-    }
-    picture = PlaceholderPicture();
-    if (ReportedPaths().insert(path).second) Log::Errorf("Missing picture \"{}\"", path);
-    return false;
+    const uint32_t found = path.empty() ? 0 : ImageRegistry::Find(path);
+    const bool known = path.empty() || found != 0;
+    const uint32_t id = known ? found : PlaceholderPicture();
+    if (id != picture) ForgetBorder();
+    picture = id;
+    if (!known && ReportedPaths().insert(path).second) Log::Errorf("Missing picture \"{}\"", path);
+    return known;
 }
 
 void UiImage::SetPicture(uint32_t id) {
     picturePath_.clear();
-    picture = ImageRegistry::Get(id) ? id : PlaceholderPicture();
+    const uint32_t shown = id == 0 || ImageRegistry::Get(id) ? id : PlaceholderPicture();
+    if (shown != picture) ForgetBorder();
+    picture = shown;
 }
 
 void UiImage::SetFillAmount(float f) {

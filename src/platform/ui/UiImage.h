@@ -42,6 +42,8 @@ class UiImage : public Behaviour<UiImage, Graphic> {
     uint32_t picture = 0;
     /// Picks the picture by resource path ("Weapons Image/3"). An unknown path shows the
     /// placeholder and logs one error line per path. Returns whether the path was known.
+    /// Another picture than before drops the border (and Sliced becomes Simple): a border
+    /// belongs to the picture it was made for.
     bool SetPicture(const std::string& path);
     void SetPicture(uint32_t id);
     const std::string& picturePath() const { return picturePath_; }
@@ -57,6 +59,7 @@ class UiImage : public Behaviour<UiImage, Graphic> {
     void Populate(UiBatch& batch, const RectTransform& rt, float alpha) const override;
 
   private:
+    void ForgetBorder();
     float fillAmount_ = 1;
     std::string picturePath_;
 };
