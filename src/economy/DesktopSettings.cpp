@@ -15,6 +15,7 @@
 #include "platform/ui/RectTransform.h"
 #include "player/PlayerControl.h"
 #include "player/WeaponControl.h"
+#include "services/ServiceHub.h"
 
 #include <algorithm>
 #include <cmath>
@@ -252,15 +253,29 @@ void DesktopSettings::RemapReferences(const platform::CloneMap& map) {
 }
 
 void DesktopSettings::Update() {
-    using platform::Input;
-    if (Input::GetKeyDown(platform::Keys::Escape)) Escape();
-    // The fullscreen key works on the window directly; remember what it chose.
-    const bool fullscreen = platform::WindowControl::requested().fullscreen;
-    if (fullscreen != values.window.fullscreen) {
-        values.window.fullscreen = fullscreen;
-        SettingsStore::Main().SetInt(kFullscreen, fullscreen ? 1 : 0);
-    }
+    FollowWindow();
+    // Keys meant for the game wait while an advert or the consent form covers it.
+    if (ServiceHub* hub = ServiceHub::Current(); hub && hub->FullScreenShown()) return;
+    if (platform::Input::GetKeyDown(platform::Keys::Escape)) Escape();
     RunActionKeys();
+}
+
+void DesktopSettings::FollowWindow() {
+    // The fullscreen key and the player's own resizing work on the window directly.
+    const platform::WindowSettings& shown = platform::WindowControl::requested();
+    if (shown == seen_) return;
+    seen_ = shown;
+    SettingsStore& store = SettingsStore::Main();
+    if (shown.fullscreen != values.window.fullscreen) {
+        values.window.fullscreen = shown.fullscreen;
+        store.SetInt(kFullscreen, shown.fullscreen ? 1 : 0);
+    }
+    if (shown.width != values.window.width || shown.height != values.window.height) {
+        values.window.width = std::clamp(shown.width, limits.minWidth, limits.maxWidth);
+        values.window.height = std::clamp(shown.height, limits.minHeight, limits.maxHeight);
+        store.SetInt(kWidth, values.window.width);
+        store.SetInt(kHeight, values.window.height);
+    }
 }
 
 void DesktopSettings::RunActionKeys() {
@@ -293,7 +308,10 @@ void DesktopSettings::Escape() {
 
 // --- Changes ---
 
-void DesktopSettings::ApplyWindow() { platform::WindowControl::Request(values.window); }
+void DesktopSettings::ApplyWindow() {
+    platform::WindowControl::Request(values.window);
+    seen_ = values.window;
+}
 
 void DesktopSettings::ApplyPads() {
     for (const Pad& p : pads_) {

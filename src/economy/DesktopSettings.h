@@ -113,6 +113,8 @@ class DesktopSettings : public platform::Behaviour<DesktopSettings> {
 
   private:
     void ApplyWindow();
+    /// Keeps what the window changed by itself (fullscreen key, resizing) and stores it.
+    void FollowWindow();
     void ApplyPads();
     void StoreKey(int action);
     /// The fight keys that no other component reads: weapon slots, jump, heal, shield.
@@ -124,4 +126,6 @@ class DesktopSettings : public platform::Behaviour<DesktopSettings> {
         platform::vec2 ring{0.0f}, knob{0.0f};
     };
     std::vector<Pad> pads_;
+    /// The window as last requested or followed.
+    platform::WindowSettings seen_;
 };

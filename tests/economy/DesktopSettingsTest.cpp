@@ -360,11 +360,18 @@ TEST_F(DesktopTest, WindowValuesAreRequestedAtStartAndOnEveryChange) {
     settings->SetVsync(true);
     EXPECT_TRUE(WindowControl::requested().vsync);
 
-    // The fullscreen key changes the window itself; the setting follows and is stored.
+    // The fullscreen key and the player's dragging change the window itself; the settings
+    // follow and are stored, once.
     WindowControl::FullscreenChanged(false);
+    WindowControl::WindowResized(1000, 300);
     Frame();
     EXPECT_FALSE(settings->values.window.fullscreen);
     EXPECT_EQ(Store().GetInt("desktop_fullscreen"), 0);
+    EXPECT_EQ(settings->values.window.width, 1000);
+    EXPECT_EQ(Store().GetInt("desktop_window_height"), 360) << "kept within the range";
+    const uint64_t writes = Store().writeCount();
+    Frames(3);
+    EXPECT_EQ(Store().writeCount(), writes) << "nothing is written again while the window stays";
 }
 
 // --- Look and pads ---
@@ -578,9 +585,21 @@ TEST_F(DesktopPageTest, TheDesktopPageOpensFromTheSettingsAndRebindsThroughItsBu
     EXPECT_TRUE(home.menu->settingUI->IsInState("close"));
 }
 
-TEST_F(DesktopPageTest, EscapeInAFightOpensTheSettingsAndPauses) {
+TEST_F(DesktopPageTest, EscapeInAFightOpensTheSettingsAndPausesButNotUnderAnAdvert) {
+    ServiceSettings services = InstantServices();
+    services.adverts.headlessShowSeconds = 1; // long enough to press keys under it
+    hub = std::make_unique<ServiceHub>(*engine, ServiceHubOptions{services, TestBridgeConfig(), folder, true}, Store());
+    scene->CreateObject("IronSourceBridge")->AddComponent<IronSourceBridge>();
+    scene->CreateObject("VelkoBridge")->AddComponent<VelkoBridge>();
+    Pump();
     Build();
     data->ingame = true;
+    IronSourceBridge::instance->ShowRewarAdsIron({}, {});
+    Pump(2);
+    ASSERT_TRUE(hub->FullScreenShown());
+    Type(Keys::Escape);
+    EXPECT_TRUE(home.menu->settingUI->IsInState("close")) << "the advert covers the game";
+    WatchAdvert();
     Type(Keys::Escape);
     EXPECT_TRUE(home.menu->settingUI->IsInState("open"));
     EXPECT_EQ(Time::timeScale, 0);

@@ -68,8 +68,8 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
     if (!w->device_->Init(!epoxy_is_desktop_gl(), &why)) return fail("OpenGL 3.3 cannot run the renderer: " + why);
     w->UpdateSize();
     w->lastCounter_ = SDL_GetPerformanceCounter();
+    WindowControl::Request(o); // remembered as what the window shows (it is not open yet, so not applied)
     current_ = w.get();
-    WindowControl::Request(o); // remembered as what the window now shows
     return w;
 }
 
@@ -148,8 +148,6 @@ void Window::Apply(const WindowSettings& s) {
 bool Window::PollEvents() {
     bool open = true;
     SDL_Event e;
-    // Paused while away: sleep until something happens instead of drawing the same frame.
-    if (WindowControl::pausedByFocus() && SDL_WaitEventTimeout(nullptr, 100) == 0) return open;
     while (SDL_PollEvent(&e)) {
         onEvent.Invoke(e);
         switch (e.type) {
@@ -158,6 +156,9 @@ bool Window::PollEvents() {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateSize();
+            // A size the player dragged to (or the screen forced) is the one to remember.
+            if (e.window.event == SDL_WINDOWEVENT_RESIZED && !fullscreen_)
+                WindowControl::WindowResized(e.window.data1, e.window.data2);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) WindowControl::FocusChanged(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) WindowControl::FocusChanged(true);
             break;
@@ -182,7 +183,10 @@ bool Window::PollEvents() {
 double Window::FrameSeconds() {
     const uint64_t now = SDL_GetPerformanceCounter();
     if (WindowControl::pausedByFocus()) {
-        lastCounter_ = now; // the time away is not played when the focus returns
+        // Away: wait for something to happen rather than draw the same frame at full speed;
+        // the time away is not played when the focus returns.
+        SDL_WaitEventTimeout(nullptr, 100);
+        lastCounter_ = SDL_GetPerformanceCounter();
         return 0;
     }
     const double dt = lastCounter_ ? Seconds(now - lastCounter_) : 1.0 / 60.0;

@@ -14,10 +14,17 @@ State& S() {
     return s;
 }
 
+/// Paused by a focus loss and still paused: whoever resumed the engine since (a test on a
+/// display without a window manager, where focus changes stray) has the last word.
+bool PausedNow() {
+    const Engine* engine = Engine::Get();
+    return S().pausedByFocus && engine && engine->paused();
+}
+
 void Resume() {
     if (!S().pausedByFocus) return;
     S().pausedByFocus = false;
-    if (Engine* engine = Engine::Get()) engine->SetPaused(false);
+    if (Engine* engine = Engine::Get(); engine && engine->paused()) engine->SetPaused(false);
 }
 } // namespace
 
@@ -31,17 +38,25 @@ const WindowSettings& WindowControl::requested() { return S().requested; }
 bool WindowControl::windowOpen() { return Window::current() != nullptr; }
 void WindowControl::FullscreenChanged(bool fullscreen) { S().requested.fullscreen = fullscreen; }
 
-void WindowControl::FocusChanged(bool focused) {
-    if (focused) {
-        Resume();
-        return;
-    }
-    if (!S().requested.pauseOnFocusLoss || S().pausedByFocus) return;
-    S().pausedByFocus = true;
-    if (Engine* engine = Engine::Get()) engine->SetPaused(true);
+void WindowControl::WindowResized(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    S().requested.width = width;
+    S().requested.height = height;
 }
 
-bool WindowControl::pausedByFocus() { return S().pausedByFocus; }
+void WindowControl::FocusChanged(bool focused) {
+    Engine* engine = Engine::Get();
+    if (focused) {
+        S().pausedByFocus = false;
+        if (engine) engine->SetPaused(false);
+        return;
+    }
+    if (!S().requested.pauseOnFocusLoss || !engine) return;
+    S().pausedByFocus = true;
+    engine->SetPaused(true);
+}
+
+bool WindowControl::pausedByFocus() { return PausedNow(); }
 
 void WindowControl::Reset() { S() = State{}; }
 

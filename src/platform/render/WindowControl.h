@@ -24,6 +24,8 @@ class WindowControl {
     static bool windowOpen();
     /// The window changed its own fullscreen state (the fullscreen key): requested() follows.
     static void FullscreenChanged(bool fullscreen);
+    /// The player resized the window (points, while not fullscreen): requested() follows.
+    static void WindowResized(int width, int height);
 
     /// The window's focus changed. With pauseOnFocusLoss the engine is paused while the window
     /// is away and resumed when it comes back; without it nothing happens.
