@@ -17,7 +17,10 @@
 #include "platform/storage/AssetFolder.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiFactory.h"
+#include "platform/ui/UiImage.h"
 #include "game/Icons.h"
 #include "player/FightHud.h"
 #include "game/MapModels.h"
@@ -35,11 +38,35 @@
 namespace game {
 namespace {
 
+// The splash picture: the title over a line-up of the first bosses, gone with the scene.
+void BuildSplashPicture(platform::Scene& scene) {
+    using platform::UiFactory;
+    using platform::vec2;
+    const platform::Theme& theme = platform::Theme::Current();
+    platform::Canvas* canvas = UiFactory::CreateCanvas(scene, "Splash Canvas", {1920, 1080}, 50);
+    platform::UiImage* back = UiFactory::CreateImage(canvas->transform(), "Backdrop", vec2(0), vec2(0), "", theme.panel);
+    platform::RectTransform* backRect = back->gameObject()->GetComponent<platform::RectTransform>();
+    backRect->Stretch();
+    for (int i = 0; i < 5; ++i) {
+        const float x = -640.0f + 320.0f * static_cast<float>(i);
+        const float size = i == 2 ? 360.0f : 260.0f;
+        UiFactory::CreateIcon(back->transform(), "Boss " + std::to_string(i + 1), vec2(x, -60), vec2(size),
+                              "Level Images/" + std::to_string(i + 1));
+    }
+    platform::Text* title =
+        UiFactory::CreateText(back->transform(), "Title", "CUBE SLAYER", theme.titleSize * 2.0f, vec2(0, 300), vec2(1400, 200));
+    title->bold = true;
+    title->outline = true;
+    title->color = theme.accent;
+    UiFactory::CreateText(back->transform(), "Loading", "Loading...", theme.headingSize, vec2(0, -380), vec2(800, 80));
+}
+
 void BuildSplash(platform::Scene& scene) {
     // The bridges first: the sequencer asks them for the start-up advert after 8 s.
     scene.CreateObject("VelkoBridge")->AddComponent<VelkoBridge>();
     scene.CreateObject("IronSourceBridge")->AddComponent<IronSourceBridge>();
     scene.CreateObject("GameLoaderStart")->AddComponent<GameLoaderStart>();
+    BuildSplashPicture(scene);
 }
 
 void BuildLoading(platform::Scene& scene) { scene.CreateObject("StartGameLoading")->AddComponent<StartGameLoading>(); }
