@@ -215,3 +215,29 @@ TEST(GameRoad, AWinLeadsThroughTheVictoryBoardToTheNextLevelAndSurvivesARestart)
 }
 
 } // namespace
+
+TEST(GameRoad, ReplayAfterAWinFightsTheRestoredBossToASecondWin) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    road.Press("Play");
+    StartFight(road);
+    platform::GameObject* boss = Boss();
+    auto* health = boss->GetComponent<BossHealthbar>();
+    ASSERT_NE(health, nullptr);
+    health->ChangeHealth(health->sumVoxels);
+    ASSERT_TRUE(Data::ins->victory);
+    road.Seconds(Data::ins->timeCutout + 5 + 1.6 + 2.3 + 3);
+    road.Press("Victory Continue");
+    road.Seconds(0.5);
+    ASSERT_EQ(road.State("Mission Panel"), "open_end");
+
+    road.Press("End Replay");
+    road.Seconds(1.0);
+    EXPECT_TRUE(Data::ins->ingame);
+    EXPECT_FALSE(Data::ins->victory);
+    EXPECT_EQ(Boss(), boss) << "the kept boss fights again";
+    EXPECT_TRUE(Active(boss));
+    EXPECT_FALSE(health->dead);
+    health->ChangeHealth(health->sumVoxels);
+    EXPECT_TRUE(Data::ins->victory) << "the replayed fight can be won";
+}
