@@ -44,9 +44,10 @@ TEST_P(FightLength, TheFirstRunWeaponsKillTheLevelsBossInFortyToAHundredAndTwent
     EXPECT_EQ(probe.fired, (std::vector<int>{0, 24, 2}));
 }
 
-// Every level with CUBESLAYER_LONG_TESTS=1; otherwise the first, two between and the last.
+// Every level with CUBESLAYER_LONG_TESTS=1; otherwise the first and the last, as each probe
+// is a whole fight of the game.
 std::vector<int> ProbedLevels() {
-    if (!std::getenv("CUBESLAYER_LONG_TESTS")) return {0, 9, 19, 29};
+    if (!std::getenv("CUBESLAYER_LONG_TESTS")) return {0, 29};
     std::vector<int> all;
     for (int i = 0; i < 30; ++i) all.push_back(i);
     return all;
