@@ -38,7 +38,7 @@ void GunRecoil::Configure(const WeaponTable& table) {
                          &gunSnappiness, &gunReturnSpeed})
         column->resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const WeaponSpec& w = table.weapons[i];
+        const WeaponStats& w = table.weapons[i];
         recoilX[i] = w.recoilX;
         recoilY[i] = w.recoilY;
         recoilZ[i] = w.recoilZ;

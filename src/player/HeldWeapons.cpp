@@ -125,11 +125,11 @@ std::shared_ptr<platform::Mesh> MeshOf(const std::vector<Voxel>& voxels, const s
     return mesh;
 }
 
-bool ReadModel(const json& entry, const std::filesystem::path& folder, const WeaponSpec& spec, vec3 grenadeColor,
+bool ReadModel(const json& entry, const std::filesystem::path& folder, const WeaponStats& weapon, vec3 grenadeColor,
                HeldWeaponModel& out, EntryReader& r) {
-    if (r.Text("kind") != WeaponTable::KindName(spec.kind) && r.ok())
+    if (r.Text("kind") != WeaponTable::KindName(weapon.kind) && r.ok())
         return r.Fail("kind", fmt::format("is \"{}\" but the weapon table makes it {}", entry["kind"].get<std::string>(),
-                                          WeaponTable::KindName(spec.kind)));
+                                          WeaponTable::KindName(weapon.kind)));
     const std::string model = r.Text("model");
     if (r.ok() && (model.find('/') != std::string::npos || model.find('\\') != std::string::npos ||
                    model.find("..") != std::string::npos))
@@ -139,7 +139,7 @@ bool ReadModel(const json& entry, const std::filesystem::path& folder, const Wea
     r.Point("origin", origin, true);
     r.Point("muzzle", muzzle, true);
     r.Point("aim", sight, true);
-    const bool launcher = spec.launcher();
+    const bool launcher = weapon.launcher();
     if (launcher) {
         r.Point("launch", launch, true);
         r.Point("loadedRocket", loadedRound, true);
@@ -187,7 +187,7 @@ bool ReadModel(const json& entry, const std::filesystem::path& folder, const Wea
                     }
         }
     }
-    out.id = spec.id;
+    out.id = weapon.id;
     out.voxels = vox.models[0].voxels.size();
     out.body = MeshOf(voxels, pieces, Piece::Body, origin, edge);
     out.loaded = MeshOf(voxels, pieces, Piece::Loaded, loadedRound, edge);

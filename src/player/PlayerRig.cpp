@@ -115,7 +115,7 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     wc->material = {platform::Material::Create("launcher"), flash};
     const auto gunLook = platform::Material::Create("held weapon");
     const vec3 hold = setup.tuning.weaponHold;
-    for (const WeaponSpec& w : table.weapons) {
+    for (const WeaponStats& w : table.weapons) {
         const HeldWeaponModel& m = setup.heldModels.models[static_cast<size_t>(w.id)];
         platform::GameObject* weapon = scene.CreateInactive("Weapon " + std::to_string(w.id), &holder->transform);
         // Every sight on one line below the crosshair; the grip at the hold's depth.

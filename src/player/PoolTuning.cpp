@@ -62,7 +62,7 @@ bool PoolTuning::Load(const std::string& path, const WeaponTable& weapons, PoolT
         return true;
     };
     if (!number("speedTrail", t.speedTrail) || !number("distanceToOff", t.distanceToOff)) return false;
-    for (const WeaponSpec& w : weapons.weapons)
+    for (const WeaponStats& w : weapons.weapons)
         if (w.launcher() && (w.bulletID[0] < 0 || w.bulletID[0] >= static_cast<int>(t.playerBullets.size())))
             return fail("playerBullets",
                         fmt::format("has no entry {} for weapon {}", w.bulletID[0], w.id));

@@ -48,7 +48,7 @@ void WeaponControl::Configure(const WeaponTable& table) {
     forceMin.resize(n);
     forceMax.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const WeaponSpec& w = table.weapons[i];
+        const WeaponStats& w = table.weapons[i];
         weapons[i] = {w.radiusHit, w.fireRate, w.bullets, w.cooldown};
         forceMin[i] = w.forceMin;
         forceMax[i] = w.forceMax;

@@ -136,7 +136,7 @@ class RowReader {
     std::string error_;
 };
 
-bool ReadWeapon(const json& row, int id, WeaponSpec& w, std::string& error) {
+bool ReadWeapon(const json& row, int id, WeaponStats& w, std::string& error) {
     RowReader r(row, fmt::format("weapon {}: ", id));
     w.id = id;
     r.Find("id");

@@ -9,7 +9,7 @@
 enum class WeaponKind { MachineGun, HeavyRifle, Shotgun, RocketLauncher, GrenadeLauncher };
 
 /// One weapon id's row of the table.
-struct WeaponSpec {
+struct WeaponStats {
     int id = -1;
     std::string name;
     WeaponKind kind = WeaponKind::MachineGun;
@@ -49,7 +49,7 @@ class WeaponTable {
     static constexpr float kProjectileLifetime = 5;
 
     /// Indexed by weapon id.
-    std::vector<WeaponSpec> weapons;
+    std::vector<WeaponStats> weapons;
     /// Largest change of a slot button's scale per frame.
     float speedScaleWeaponUI = 0.05f;
     /// Degrees per frame the barrels spin while firing.

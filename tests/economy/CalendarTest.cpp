@@ -90,13 +90,7 @@ TEST_F(CalendarTest, AStartAfterACrashOnTheSameDayDoesNotOpenTheDayAgain) {
     Store().SetInt("claim_daily_reward", 1);
 
     // Killed without its quit step; started again an hour later.
-    scene.reset();
-    engine.reset();
-    scene = std::make_unique<Scene>();
-    engine = std::make_unique<Engine>(*scene);
-    Canvas::Install(*engine);
-    ui = UiFactory::CreateCanvas(*scene, "Canvas")->transform();
-    data = scene->CreateObject("Data")->AddComponent<Data>();
+    NewScene();
     SetNow(2027, 2, 2, 10);
     AddDaily();
     AddClock();

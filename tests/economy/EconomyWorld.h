@@ -55,10 +55,17 @@ class EconomyWorld : public ::testing::Test {
         Input::Reset();
         Store().Close();
         Random::Seed(7);
+        NewScene();
+        Canvas::SetScreenSize(1920, 1080);
+    }
+
+    /// A new start of the game over the same saved data: a fresh scene with its canvas and Data.
+    void NewScene() {
+        scene.reset();
+        engine.reset();
         scene = std::make_unique<Scene>();
         engine = std::make_unique<Engine>(*scene);
         Canvas::Install(*engine);
-        Canvas::SetScreenSize(1920, 1080);
         ui = UiFactory::CreateCanvas(*scene, "Canvas")->transform();
         data = scene->CreateObject("Data")->AddComponent<Data>();
     }

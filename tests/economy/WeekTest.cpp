@@ -8,14 +8,10 @@ class WeekTest : public EconomyWorld {
   protected:
     /// A fresh game scene over the same store and data folder: one start of the game.
     void StartGame() {
-        scene.reset();
+        scene.reset(); // before the notification service its reminder component points at
         engine.reset();
         notifications.reset();
-        scene = std::make_unique<Scene>();
-        engine = std::make_unique<Engine>(*scene);
-        Canvas::Install(*engine);
-        ui = UiFactory::CreateCanvas(*scene, "Canvas")->transform();
-        data = scene->CreateObject("Data")->AddComponent<Data>();
+        NewScene();
         AddWallet();
         AddShop();
         AddMissions();

@@ -167,7 +167,7 @@ TEST_F(PoolsTest, ProjectilePoolIsSizedFromTheWeaponTable) {
     WeaponTable table;
     table.weapons.resize(27);
     auto launcher = [&](int id, WeaponKind kind, float fireRate, int entry) {
-        WeaponSpec& w = table.weapons[id];
+        WeaponStats& w = table.weapons[id];
         w.kind = kind;
         w.fireRate = fireRate;
         w.bulletID = {entry, 0};

@@ -56,7 +56,7 @@ TEST(WeaponTable, ShippedTableHasEveryWeaponOfItsKind) {
     };
     std::set<std::tuple<float, float, int, float>> feels;
     for (int id = 0; id < 27; ++id) {
-        const WeaponSpec& w = table.weapons[id];
+        const WeaponStats& w = table.weapons[id];
         EXPECT_EQ(w.id, id);
         EXPECT_EQ(w.kind, kindOf(id)) << id;
         EXPECT_EQ(WeaponTable::IsReleaseFire(id), w.launcher()) << id;
