@@ -2,7 +2,9 @@
 // - an animated boss of 20,000 voxels in 12 turning parts, answering 50 sphere overlaps and
 //   10 sphere sweeps per frame: voxel lattice index vs the same voxels as Bullet trigger boxes;
 // - 1,000 and 3,000 flying voxels thrown onto the arena for 5 simulated seconds: the
-//   flying-voxel path vs plain Bullet boxes.
+//   flying-voxel path vs plain Bullet boxes;
+// - one step of an arena of 4,000 static tiles at rest vs the same tiles all moving (what
+//   every static collider cost each step before unmoved ones were skipped).
 // The ratios and goals are printed after the table.
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -185,6 +187,45 @@ BENCHMARK(BM_BossBulletTriggers)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FlyingVoxels)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_BulletBoxes)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// --- Static colliders at rest ---
+
+constexpr int kTileRows = 40;
+constexpr int kTilesPerRow = 100;
+
+void StaticTiles(benchmark::State& state, bool moving) {
+    Scene scene;
+    // Tiles under rows under the map, as the game's arena holds them.
+    GameObject* map = scene.CreateObject("map");
+    for (int r = 0; r < kTileRows; ++r) {
+        GameObject* row = scene.CreateObject("row", &map->transform);
+        row->transform.localPosition = vec3(0, 0, r * 2.0f);
+        for (int i = 0; i < kTilesPerRow; ++i) {
+            GameObject* tile = scene.CreateObject("tile", &row->transform);
+            tile->transform.localPosition = vec3(i * 2.0f, 0, 0);
+            tile->AddComponent<BoxCollider>()->SetSize({2, 1, 2});
+        }
+    }
+    Physics::Simulate(0.02f);
+    const uint64_t placedBefore = Physics::stats().staticsResynced;
+    int frame = 0;
+    double total = 0;
+    for (auto _ : state) {
+        if (moving) map->transform.localPosition.y = 0.01f * float(++frame % 2);
+        auto t0 = std::chrono::steady_clock::now();
+        Physics::Simulate(0.02f);
+        total += Seconds(t0, std::chrono::steady_clock::now());
+    }
+    state.counters["step_ms"] = 1000 * total / state.iterations();
+    state.counters["placed_per_step"] =
+        double(Physics::stats().staticsResynced - placedBefore) / double(state.iterations());
+}
+
+void BM_StaticTilesAtRest(benchmark::State& s) { StaticTiles(s, false); }
+void BM_StaticTilesMoving(benchmark::State& s) { StaticTiles(s, true); }
+
+BENCHMARK(BM_StaticTilesAtRest)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_StaticTilesMoving)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+
 /// Keeps every run's counters so the ratios can be printed after the table.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -224,6 +265,8 @@ int main(int argc, char** argv) {
         std::string slow = std::string("BM_BulletBoxes/") + n + "/iterations:2";
         Ratio(reporter, (std::string(n) + " flying voxels vs plain Bullet boxes").c_str(), fast, slow, "step_ms", 3);
     }
+    Ratio(reporter, "4000 static tiles at rest vs all moving", "BM_StaticTilesAtRest/min_time:0.500",
+          "BM_StaticTilesMoving/min_time:0.500", "step_ms", 10);
     double step3000 = reporter.Get("BM_FlyingVoxels/3000/iterations:3", "step_ms");
     if (step3000 > 0)
         std::printf("%-44s %8.3f ms per step (goal <= 3 ms) %s\n", "3000 flying voxels", step3000,

@@ -2,6 +2,7 @@
 
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "core/Loading.h"
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
 #include "economy/ShopWeapons.h"
@@ -164,6 +165,16 @@ int Autoplay::LevelCount() const { return SelectLevel::ins ? static_cast<int>(Se
 
 bool Autoplay::InFight() const { return Data::ins && Data::ins->ingame && SelectLevel::ins && SelectLevel::ins->GetBossNow(); }
 
+bool Autoplay::FightReady() const {
+    // A replay keeps the fight screen and the boss, and the won or lost flag of the fight
+    // before stays up until the restart's last step, which also lifts the loading overlay.
+    if (!Data::ins || Data::ins->victory || Data::ins->defeat) return false;
+    if (Loading::ins)
+        for (const GameObject* g : Loading::ins->open)
+            if (Shown(g)) return false;
+    return true;
+}
+
 bool Autoplay::Live(const char* path) const { return Pressable(FindButton(CurrentScene(), path)); }
 
 bool Autoplay::TapButton(const char* path) {
@@ -265,6 +276,7 @@ void Autoplay::StepFight() {
     const int shotsNow = m ? m->bullets + m->grenades + m->rockets : 0;
     const int miniNow = m ? m->miniBoss : 0;
     if (a.fightStart < 0) {
+        if (!FightReady()) return;
         a.fightStart = platform::Time::time;
         a.baseShots = shotsNow;
         a.baseMiniBosses = miniNow;
@@ -375,7 +387,7 @@ void Autoplay::StepEndPanel() {
             BeginAttempt(SelectLevel::ins ? SelectLevel::ins->levelNow : wantLevel_);
             return;
         }
-    } else if (soak && roll < 0.25f && wantLevel_ > 0 && TapButton("End Replay")) {
+    } else if (soak && roll < options_.replayWinChance && wantLevel_ > 0 && TapButton("End Replay")) {
         // The soak replays a won level now and then; the campaign goes on.
         wantLevel_ = std::max(options_.firstLevel, wantLevel_ - 1);
         BeginAttempt(SelectLevel::ins ? SelectLevel::ins->levelNow : wantLevel_);

@@ -38,6 +38,8 @@ struct AutoplayOptions {
     int maxAttempts = 3;
     /// Between levels: daily reward, missions, wheel and shop.
     bool chores = true;
+    /// In the soak, the share of won levels played again at once from the end panel.
+    float replayWinChance = 0.25f;
 
     /// Reads --levels A-B (as the player counts, 1-based), --soak MINUTES and
     /// --level-time-limit SECONDS. False with one line in `error` for a malformed value.
@@ -111,6 +113,8 @@ class Autoplay {
     void AdvanceAfterWin();
     int LevelCount() const;
     bool InFight() const;
+    /// The level's load or restart has ended: a fight that starts now is the new one.
+    bool FightReady() const;
 
     platform::Engine& engine_;
     AutoplayOptions options_;

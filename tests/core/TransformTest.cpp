@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 
 namespace {
@@ -89,6 +91,47 @@ TEST(Transform, SetParentRefusesCycles) {
     a->transform.SetParent(&b->transform);
     EXPECT_EQ(a->parent(), nullptr);
     EXPECT_EQ(capture.CountErrors(), 1);
+}
+
+TEST(Transform, PlacementStampGrowsWithEveryChangeAlongTheChainOnly) {
+    Scene scene;
+    GameObject* top = scene.CreateObject("top");
+    GameObject* mid = scene.CreateObject("mid", &top->transform);
+    GameObject* leaf = scene.CreateObject("leaf", &mid->transform);
+    GameObject* sibling = scene.CreateObject("sibling", &mid->transform);
+    GameObject* other = scene.CreateObject("other");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool moves; // the leaf's world placement may have changed
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"its own position", [&] { leaf->transform.localPosition = {1, 2, 3}; }, true},
+        {"its parent's rotation", [&] { mid->transform.SetLocalEulerAngles({0, 30, 0}); }, true},
+        {"its grandparent's scale", [&] { top->transform.localScale = vec3(2); }, true},
+        {"a sibling", [&] { sibling->transform.localPosition = {5, 0, 0}; }, false},
+        {"another root", [&] { other->transform.localPosition = {0, 5, 0}; }, false},
+        {"the same value written again", [&] { leaf->transform.localPosition = {1, 2, 3}; }, false},
+        {"a new parent keeping the world place", [&] { leaf->transform.SetParent(&other->transform); }, true},
+        {"the new parent moving", [&] { other->transform.localPosition = {0, 9, 0}; }, true},
+        {"back under the old parent, local values kept", [&] { leaf->transform.SetParent(&mid->transform, false); },
+         true},
+        {"the other root moving", [&] { other->transform.localPosition = {7, 0, 0}; }, false},
+        {"a change undone before the next look", [&] {
+             leaf->transform.localPosition.x += 1;
+             leaf->transform.localPosition.x -= 1;
+         }, false},
+    };
+    uint64_t last = leaf->transform.placementStamp();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        const uint64_t now = leaf->transform.placementStamp();
+        if (c.moves) EXPECT_GT(now, last);
+        else EXPECT_EQ(now, last);
+        EXPECT_EQ(leaf->transform.placementStamp(), now) << "a second look finds no change";
+        last = now;
+    }
 }
 
 TEST(Math, RoundHalfToEven) {

@@ -12,6 +12,9 @@
 #include "player/PlayerControl.h"
 #include "platform/storage/SettingsStore.h"
 #include "services/ServiceHub.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
+#include "voxel/SetupVoxels.h"
 #include "voxel/ShowWeakPoint.h"
 
 namespace {
@@ -216,6 +219,58 @@ TEST(GameRoad, AWinLeadsThroughTheVictoryBoardToTheNextLevelAndSurvivesARestart)
 
 } // namespace
 
+namespace {
+
+/// Cuts the level boss's first vital part as a shot through it would: every voxel gone,
+/// then the part's cut check.
+void CutVitalPart(BossHealthbar& health) {
+    for (platform::GameObject* part : health.parts) {
+        auto* body = part ? part->GetComponent<SetupVoxels>() : nullptr;
+        if (!body || !body->killAll) continue;
+        for (platform::Transform* v : body->voxels) v->gameObject()->SetActive(false);
+        body->CheckCutOut();
+        return;
+    }
+    ADD_FAILURE() << "the boss has no vital part";
+}
+
+/// Every part back on the boss, drawn, whole and hittable, and the markers over the vital parts.
+void ExpectWholeAgain(BossHealthbar& health) {
+    EXPECT_FALSE(health.dead);
+    int vital = 0;
+    for (platform::GameObject* part : health.parts) {
+        auto* body = part ? part->GetComponent<SetupVoxels>() : nullptr;
+        ASSERT_NE(body, nullptr);
+        SCOPED_TRACE(part->name);
+        EXPECT_TRUE(part->activeInHierarchy());
+        auto* drawn = part->GetComponent<platform::MeshRenderer>();
+        EXPECT_TRUE(drawn && drawn->enabled()) << "a part cut out or burst is drawn again";
+        size_t present = 0;
+        for (platform::Transform* v : body->voxels) present += v->gameObject()->activeSelf() ? 1 : 0;
+        EXPECT_EQ(present, body->voxels.size());
+        EXPECT_FALSE(platform::Physics::OverlapSphere(body->voxels[0]->position(), body->sizeVoxels,
+                                                      platform::Layers::Mask(platform::Layers::Voxel))
+                         .empty())
+            << "shots find the part's voxels";
+        vital += body->killAll ? 1 : 0;
+    }
+    EXPECT_EQ(ShowWeakPoint::ins->ShownCount(), vital);
+}
+
+/// From a win to the end panel's replay and the restart's end.
+void ReplayAfterTheWin(GameRoad& road) {
+    road.Seconds(Data::ins->timeCutout + 5 + 1.6 + 2.3 + 3);
+    road.Press("Victory Continue");
+    road.Seconds(0.5);
+    ASSERT_EQ(road.State("Mission Panel"), "open_end");
+    road.Press("End Replay");
+    road.Seconds(1.0);
+    ASSERT_TRUE(Data::ins->ingame);
+    ASSERT_FALSE(Data::ins->victory);
+}
+
+} // namespace
+
 TEST(GameRoad, ReplayAfterAWinFightsTheRestoredBossToASecondWin) {
     GameRoad road;
     ASSERT_NO_FATAL_FAILURE(road.Boot());
@@ -226,18 +281,36 @@ TEST(GameRoad, ReplayAfterAWinFightsTheRestoredBossToASecondWin) {
     ASSERT_NE(health, nullptr);
     health->ChangeHealth(health->sumVoxels);
     ASSERT_TRUE(Data::ins->victory);
-    road.Seconds(Data::ins->timeCutout + 5 + 1.6 + 2.3 + 3);
-    road.Press("Victory Continue");
-    road.Seconds(0.5);
-    ASSERT_EQ(road.State("Mission Panel"), "open_end");
-
-    road.Press("End Replay");
-    road.Seconds(1.0);
-    EXPECT_TRUE(Data::ins->ingame);
-    EXPECT_FALSE(Data::ins->victory);
+    ASSERT_NO_FATAL_FAILURE(ReplayAfterTheWin(road));
     EXPECT_EQ(Boss(), boss) << "the kept boss fights again";
     EXPECT_TRUE(Active(boss));
     EXPECT_FALSE(health->dead);
     health->ChangeHealth(health->sumVoxels);
     EXPECT_TRUE(Data::ins->victory) << "the replayed fight can be won";
+}
+
+TEST(GameRoad, ReplayAfterAVitalCutRestoresTheBossToBeWonAgainByTheBarAndByACut) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    road.Press("Play");
+    StartFight(road);
+    platform::GameObject* boss = Boss();
+    auto* health = boss->GetComponent<BossHealthbar>();
+    ASSERT_NE(health, nullptr);
+    road.Seconds(0.5);
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeAgain(*health));
+
+    CutVitalPart(*health);
+    ASSERT_TRUE(Data::ins->victory) << "a vital cut wins";
+    ASSERT_NO_FATAL_FAILURE(ReplayAfterTheWin(road));
+    EXPECT_EQ(Boss(), boss);
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeAgain(*health));
+    health->ChangeHealth(health->sumVoxels);
+    EXPECT_TRUE(Data::ins->victory) << "after a cut, the replay is won by the bar";
+
+    ASSERT_NO_FATAL_FAILURE(ReplayAfterTheWin(road));
+    ASSERT_NO_FATAL_FAILURE(ExpectWholeAgain(*health));
+    CutVitalPart(*health);
+    EXPECT_TRUE(Data::ins->victory) << "and by a vital cut again";
+    EXPECT_TRUE(MissionLevels::ins->weakPointDown);
 }

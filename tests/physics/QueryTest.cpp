@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <cmath>
+#include <functional>
 
 namespace physics_test {
 namespace {
@@ -243,6 +244,48 @@ TEST_F(QueryTest, CollidersFollowTheirObjectAndLeaveWhenDisabled) {
     Step();
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->gameObject(), copy);
+}
+
+// A static collider moved directly, through its parent or grandparent, by a new scale or a new
+// parent is found at its new place after the next step; the arena of unmoved tiles around it
+// costs no placement at all.
+TEST_F(QueryTest, MovedStaticsArePlacedAgainTheSameStepAndUnmovedOnesAreNot) {
+    for (int i = 0; i < 50; ++i) Box({float(i % 10) * 3 - 15, -10, float(i / 10) * 3 - 6}, {2, 1, 2});
+    GameObject* rig = scene.CreateObject("rig");
+    GameObject* arm = scene.CreateObject("arm", &rig->transform);
+    GameObject* box = Box({0, 0, 10}, {2, 2, 2}, 0, false, arm);
+    GameObject* shelf = scene.CreateObject("shelf");
+    shelf->transform.localPosition = {0, 0, 30};
+    Box({5, 0, 0}, {1, 1, 1}, 0, false, shelf); // beside the rays
+    Step();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        vec3 direction;  // of the ray from the origin that finds the box
+        float distance;  // to the box's near face
+        uint64_t placed; // static colliders placed again by the step
+    } cases[] = {
+        {"nothing moved", [] {}, {0, 0, 1}, 9, 0},
+        {"the box itself", [&] { box->transform.localPosition = {0, 0, 20}; }, {0, 0, 1}, 19, 1},
+        {"its parent", [&] { arm->transform.localPosition = {0, 0, 5}; }, {0, 0, 1}, 24, 1},
+        {"its grandparent turns", [&] { rig->transform.SetLocalEulerAngles({0, 180, 0}); }, {0, 0, -1}, 24, 1},
+        {"its grandparent grows", [&] { rig->transform.localScale = vec3(2); }, {0, 0, -1}, 48, 1},
+        {"the box again, under the grown parent", [&] { box->transform.localPosition = {0, 0, 15}; }, {0, 0, -1}, 38, 1},
+        {"a new parent, same local values", [&] { box->transform.SetParent(&shelf->transform, false); }, {0, 0, 1}, 44, 1},
+        {"the same values written again", [&] { box->transform.localPosition = {0, 0, 15}; }, {0, 0, 1}, 44, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = Physics::stats().staticsResynced;
+        c.change();
+        Step();
+        EXPECT_EQ(Physics::stats().staticsResynced - before, c.placed);
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, c.direction, hit));
+        EXPECT_EQ(hit.collider->gameObject(), box);
+        EXPECT_NEAR(hit.distance, c.distance, 0.01f);
+    }
 }
 
 } // namespace

@@ -5,8 +5,16 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace platform {
+namespace {
+// Stamps come from one counter for every transform, so the largest stamp along a chain grows
+// whenever any level of it changes.
+uint64_t g_lastStamp = 0;
+
+template <class T> bool SameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
+} // namespace
 
 Transform* Transform::parent() const {
     return owner_->parent_ ? &owner_->parent_->transform : nullptr;
@@ -84,6 +92,24 @@ void Transform::Rotate(vec3 eulerDegrees) { localRotation = glm::normalize(local
 vec3 Transform::TransformPoint(vec3 p) const { return vec3(localToWorldMatrix() * vec4(p, 1.0f)); }
 vec3 Transform::InverseTransformPoint(vec3 p) const { return vec3(worldToLocalMatrix() * vec4(p, 1.0f)); }
 
+// Bits, not values: a NaN that stays put is unchanged, and -0 for 0 only costs a re-read.
+uint64_t Transform::LocalStamp() const {
+    if (!SameBits(localPosition, seenPosition_) || !SameBits(localRotation, seenRotation_) ||
+        !SameBits(localScale, seenScale_)) {
+        seenPosition_ = localPosition;
+        seenRotation_ = localRotation;
+        seenScale_ = localScale;
+        stamp_ = ++g_lastStamp;
+    }
+    return stamp_;
+}
+
+uint64_t Transform::placementStamp() const {
+    uint64_t stamp = 0;
+    for (const Transform* t = this; t; t = t->parent()) stamp = std::max(stamp, t->LocalStamp());
+    return stamp;
+}
+
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     GameObject* self = owner_;
     GameObject* np = newParent ? newParent->owner_ : nullptr;
@@ -106,6 +132,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto& to = np ? np->children_ : scene->roots_;
     to.push_back(std::move(owned));
     self->parent_ = np;
+    stamp_ = ++g_lastStamp;
 
     if (worldPositionStays) {
         SetPosition(wp);

@@ -3,6 +3,7 @@
 #include "platform/core/Math.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace platform {
 
@@ -55,10 +56,25 @@ class Transform {
     vec3 TransformDirection(vec3 d) const { return rotation() * d; }
     vec3 InverseTransformDirection(vec3 d) const { return glm::inverse(rotation()) * d; }
 
+    /// Grows past every number handed out before once this object's world placement may have
+    /// changed (its local values, an ancestor's, or its parent); stays the same while nothing
+    /// did. Costs a comparison of the local values with those seen at the last call, per level:
+    /// no matrix math, so a per-step "did it move?" check is cheap.
+    uint64_t placementStamp() const;
+
   private:
     friend class GameObject;
     friend class Scene;
+    /// This level's part of placementStamp(): a fresh stamp when its local values differ from
+    /// those seen last.
+    uint64_t LocalStamp() const;
+
     GameObject* owner_ = nullptr;
+    // The local values as placementStamp() last saw them, and the stamp they were given.
+    mutable vec3 seenPosition_{0.0f};
+    mutable quat seenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable vec3 seenScale_{1.0f};
+    mutable uint64_t stamp_ = 0;
 };
 
 } // namespace platform

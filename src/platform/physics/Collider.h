@@ -64,6 +64,7 @@ class Collider : public Component {
     btCollisionShape* shape_ = nullptr;
     Rigidbody* usedBy_ = nullptr; // the body simulating this shape
     vec3 builtScale_{1.0f};
+    uint64_t placedStamp_ = 0; // the transform's placementStamp() when last placed
     int staticIndex_ = -1;
 };
 

@@ -61,6 +61,7 @@ Physics::Stats Physics::stats() {
         s.flyingVoxels = w->debrisCount();
         s.awakeFlyingVoxels = w->awakeDebrisCount();
         s.steps = w->stepCount();
+        s.staticsResynced = w->staticsResynced();
     }
     return s;
 }

@@ -52,6 +52,9 @@ class Physics {
         int flyingVoxels = 0;  // bodies on the flying-voxel path
         int awakeFlyingVoxels = 0;
         uint64_t steps = 0;
+        /// Static colliders and characters looked at again because their object had moved
+        /// (or changed scale) since their last placement; the unmoved ones cost no work.
+        uint64_t staticsResynced = 0;
     };
     static Stats stats();
 

@@ -288,6 +288,7 @@ void PhysicsWorld::AddStatic(Collider* c, vec3 scale) {
     c->builtScale_ = scale;
     auto* obj = new btCollisionObject();
     obj->setCollisionShape(c->shape_);
+    c->placedStamp_ = c->gameObject()->transform.placementStamp();
     obj->setWorldTransform(ShapePlacement(*c, scale));
     obj->setUserPointer(c);
     int flags = btCollisionObject::CF_STATIC_OBJECT;
@@ -531,10 +532,16 @@ void PhysicsWorld::Step(float dt) {
     Flush(); // shapes whose scale changed during the sync
 }
 
+// Almost every static collider (the arena's tiles) never moves: its transform's stamp tells so
+// without any matrix math, and only the moved ones are placed again.
 void PhysicsWorld::SyncStatics() {
     for (Collider* c : statics_) {
         if (!c->object_) continue;
         const Transform& t = c->gameObject()->transform;
+        const uint64_t stamp = t.placementStamp();
+        if (stamp == c->placedStamp_) continue;
+        c->placedStamp_ = stamp;
+        ++staticsResynced_;
         vec3 scale = AbsScale(t);
         if (glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), vec3(1e-6f)))) {
             dirty_.push_back(c);

@@ -45,6 +45,8 @@ class PhysicsWorld {
     void Step(float dt);
     /// Steps run so far.
     uint64_t stepCount() const { return steps_; }
+    /// Static colliders placed again so far because their transform had changed.
+    uint64_t staticsResynced() const { return staticsResynced_; }
 
     // --- Queries (input already checked by the facade) ---
     bool Raycast(vec3 origin, vec3 dir, float maxDistance, LayerMask mask, QueryTriggerInteraction triggers,
@@ -167,6 +169,7 @@ class PhysicsWorld {
 
     bool stepping_ = false;
     uint64_t steps_ = 0;
+    uint64_t staticsResynced_ = 0;
 };
 
 } // namespace platform
