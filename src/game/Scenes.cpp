@@ -105,9 +105,17 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     scene.CreateObject("MiniBossControl")->AddComponent<MiniBossControl>(setup.miniBosses);
     screens.select = scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
     platform::Canvas* home = platform::UiFactory::CreateCanvas(scene, "Home Canvas");
-    screens.menu = HomeScreen::Build(scene, home->transform()).menu;
+    const HomeScreen::Parts homeParts = HomeScreen::Build(scene, home->transform());
+    screens.menu = homeParts.menu;
     // The level road's screens, wired to the components before their first frame.
     LevelScreens::Build(scene, setup.screens, screens);
+    // The fly-in coins (children of the wallet's effect object) draw over the level road's
+    // panels, which pay gold, and under the loading overlay and the adverts.
+    if (homeParts.money) {
+        platform::Canvas* coins =
+            platform::UiFactory::CreateCanvas(scene, "Coins Canvas", {1920, 1080}, LevelScreens::kScreensOrder + 1);
+        homeParts.money->transform()->SetParent(coins->transform(), false);
+    }
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
     scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>(setup.reminder);
     SaveStatusNotice::Create(scene);

@@ -1,86 +1,16 @@
 // The bot run as the program: `cubeslayer --headless --autoplay ...` from a fresh data folder,
 // its JSON lines and exit code, as a player or CI would see them.
+#include "Program.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fcntl.h>
-#include <filesystem>
 #include <fstream>
-#include <spawn.h>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-namespace fs = std::filesystem;
-
-/// One run of the program in the background, its output in a file of its own folder.
-class Program {
-  public:
-    explicit Program(const std::string& name, std::vector<std::string> args) {
-        folder_ = fs::temp_directory_path() / ("cs-bot-" + name + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        out_ = (folder_ / "out.txt").string();
-        args.insert(args.begin(), CUBESLAYER_PROGRAM);
-        args.insert(args.end(), {"--data-dir", (folder_ / "data").string()});
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t files;
-        posix_spawn_file_actions_init(&files);
-        posix_spawn_file_actions_addopen(&files, 1, out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&files, 2, (folder_ / "err.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&files);
-    }
-    ~Program() {
-        Wait();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-    }
-
-    /// The exit code, or -1 when the program did not start or did not exit normally.
-    int Wait() {
-        if (pid_ > 0) {
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            pid_ = 0;
-        }
-        return code_;
-    }
-    std::vector<nlohmann::json> Lines() const {
-        std::ifstream in(out_);
-        std::vector<nlohmann::json> lines;
-        for (std::string line; std::getline(in, line);) {
-            auto j = nlohmann::json::parse(line, nullptr, false);
-            EXPECT_FALSE(j.is_discarded()) << "not JSON: " << line;
-            if (!j.is_discarded()) lines.push_back(j);
-        }
-        return lines;
-    }
-    std::string Errors() const {
-        std::ifstream in(folder_ / "err.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path data() const { return folder_ / "data"; }
-
-  private:
-    fs::path folder_;
-    std::string out_;
-    pid_t pid_ = -1;
-    int code_ = -1;
-};
 
 /// The lines of the levels played, without the frame times (they depend on the machine).
 std::vector<nlohmann::json> Levels(const std::vector<nlohmann::json>& lines) {
@@ -114,8 +44,11 @@ TEST(Autoplay, WinsTheFirstThreeLevelsFromAFreshFolderTheSameWayTwice) {
         EXPECT_GT(l["voxels_removed"].get<int>(), 0);
         EXPECT_GT(l["gold"].get<int>(), 0); // the level's gold at least
     }
-    for (const nlohmann::json& l : lines)
-        if (l.contains("frame_ms")) EXPECT_GT(l["frame_ms"]["p99"].get<double>(), 0);
+    for (const nlohmann::json& l : lines) {
+        if (l.contains("frame_ms")) {
+            EXPECT_GT(l["frame_ms"]["p99"].get<double>(), 0);
+        }
+    }
     EXPECT_EQ(Levels(second.Lines()), levels);
 
     // The stars were saved through the game's own record file: won levels keep their first star.

@@ -5,6 +5,7 @@
 
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "economy/MoneyFX.h"
 #include "levels/SelectLevel.h"
 #include "platform/core/Image.h"
 #include "platform/render/Camera.h"
@@ -84,6 +85,40 @@ TEST(LevelsWindow, HomeLevelListFightAndVictoryAt1280x720) {
     EXPECT_EQ(road.State("Victory"), "open");
     const platform::Image victory = Picture(road, "levels_victory_1280x720.png");
     EXPECT_GT(Difference(fight, victory, ScreenRectOf(road, "Victory Slot 1")), 10) << "the board is drawn";
+
+    // The end panel pays the level's gold: its coins fly out over the panel, not under it.
+    auto coinsOut = [] {
+        std::vector<platform::GameObject*> out;
+        for (const MoneyFX::GoldImage& slot : MoneyFX::ins->goldImage)
+            for (platform::GameObject* coin : slot.goldImage)
+                if (coin->activeInHierarchy()) out.push_back(coin);
+        return out;
+    };
+    // The draw's prize has flown to the wallet first.
+    for (int i = 0; i < 100 && !coinsOut().empty(); ++i) road.Seconds(0.1);
+    road.Press("Victory Continue");
+    road.Seconds(0.4);
+    ASSERT_EQ(road.State("Mission Panel"), "open_end");
+    for (int i = 0; i < 60 && coinsOut().size() < 4; ++i) road.Frames(1);
+    const platform::Image end = Picture(road, "levels_end_coins_1280x720.png");
+    const platform::Rect box = road.Find("Mission Panel")->FindChild("Box")->GetComponent<platform::RectTransform>()->screenRect();
+    int seen = 0;
+    for (platform::GameObject* coin : coinsOut()) {
+        const platform::Rect r = coin->GetComponent<platform::RectTransform>()->screenRect();
+        const platform::vec2 c = r.min + r.size * 0.5f;
+        if (c.x < box.min.x + 8 || c.y < box.min.y + 8 || c.x > box.max().x - 8 || c.y > box.max().y - 8) continue;
+        // The coin's gold against the panel's dark blue: red well above blue.
+        double red = 0, blue = 0;
+        for (int y = int(c.y) - 4; y < int(c.y) + 4; ++y)
+            for (int x = int(c.x) - 4; x < int(c.x) + 4; ++x) {
+                const size_t i = static_cast<size_t>((y * end.width + x) * 4);
+                red += end.rgba[i];
+                blue += end.rgba[i + 2];
+            }
+        EXPECT_GT(red, blue + 64 * 40) << "a coin at " << c.x << ", " << c.y << " is hidden by the panel";
+        ++seen;
+    }
+    EXPECT_GT(seen, 0) << "no coin over the end panel";
 }
 
 } // namespace

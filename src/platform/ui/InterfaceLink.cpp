@@ -28,8 +28,14 @@ void InterfaceLink::Connect(Engine& engine, Renderer& renderer) {
     // The size first, so routing and drawing agree on where everything is.
     engine.onBeforeFrame += [] { Canvas::SetScreenSize(Screen::width, Screen::height); };
     Canvas::Install(engine);
-    renderer.SetUiSource([] {
+    renderer.SetUiSource([&renderer]() -> const DrawList2D* {
         Canvas::SetScreenSize(Screen::width, Screen::height);
+        // Without a window nothing draws the list: lay out only, so rectangles and what takes
+        // the pointer are left as a drawn frame leaves them.
+        if (renderer.headless()) {
+            Canvas::LayoutAll();
+            return nullptr;
+        }
         return &Canvas::BuildFrameDrawList();
     });
 }

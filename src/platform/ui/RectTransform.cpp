@@ -45,8 +45,13 @@ void RectTransform::Layout(const Rect& parentRect, const glm::mat3& parentMatrix
     rect_ = Rect{-pivot * size, size};
 
     const Transform& t = *transform();
-    float angle = math::ToEuler(t.localRotation).z * math::Deg2Rad;
-    float c = std::cos(angle), s = std::sin(angle);
+    // Almost every widget is unturned: skip the angle's trigonometry (the same numbers).
+    float c = 1, s = 0;
+    if (t.localRotation != quat(1, 0, 0, 0)) {
+        float angle = math::ToEuler(t.localRotation).z * math::Deg2Rad;
+        c = std::cos(angle);
+        s = std::sin(angle);
+    }
     glm::mat3 local(c * t.localScale.x, s * t.localScale.x, 0.0f,  //
                     -s * t.localScale.y, c * t.localScale.y, 0.0f, //
                     pivotPos.x, pivotPos.y, 1.0f);
