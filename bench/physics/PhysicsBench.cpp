@@ -3,8 +3,8 @@
 //   10 sphere sweeps per frame: voxel lattice index vs the same voxels as Bullet trigger boxes;
 // - 1,000 and 3,000 flying voxels thrown onto the arena for 5 simulated seconds: the
 //   flying-voxel path vs plain Bullet boxes;
-// - one step of an arena of 4,000 static tiles at rest vs the same tiles all moving (what
-//   every static collider cost each step before unmoved ones were skipped).
+// - one step of an arena of 4,000 static tiles at rest vs the same tiles all moving: at rest
+//   only the stamp check per level and Bullet's own bounds pass remain.
 // The ratios and goals are printed after the table.
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -266,7 +266,7 @@ int main(int argc, char** argv) {
         Ratio(reporter, (std::string(n) + " flying voxels vs plain Bullet boxes").c_str(), fast, slow, "step_ms", 3);
     }
     Ratio(reporter, "4000 static tiles at rest vs all moving", "BM_StaticTilesAtRest/min_time:0.500",
-          "BM_StaticTilesMoving/min_time:0.500", "step_ms", 10);
+          "BM_StaticTilesMoving/min_time:0.500", "step_ms", 5);
     double step3000 = reporter.Get("BM_FlyingVoxels/3000/iterations:3", "step_ms");
     if (step3000 > 0)
         std::printf("%-44s %8.3f ms per step (goal <= 3 ms) %s\n", "3000 flying voxels", step3000,
