@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <stdexcept>
 
@@ -34,7 +35,8 @@ void BossBuilder::Skill(int id, const std::string& anim, const std::string& pos,
 }
 
 int BossBuilder::Direction(int part) const {
-    if (parts_[size_t(part)].parent.empty()) return 3;
+    if (parts_[size_t(part)].direction >= 0) return parts_[size_t(part)].direction;
+    if (parts_[size_t(part)].parent.empty()) return 0;
     glm::vec3 sum(0.0f);
     const auto cells = canvas.PartCells(part);
     for (const auto& [c, col] : cells) sum += glm::vec3(c) + glm::vec3(0.5f);
@@ -44,6 +46,98 @@ int BossBuilder::Direction(int part) const {
     if (a.x >= a.y && a.x >= a.z) return d.x > 0 ? 0 : 1;
     if (a.y >= a.z) return d.y > 0 ? 3 : 2;
     return d.z > 0 ? 5 : 4;
+}
+
+void BossBuilder::ArmourVitalParts() {
+    const size_t count = parts_.size();
+    for (size_t i = 0; i < count; ++i) {
+        if (!parts_[i].vital) continue;
+        // The slicing is fixed by the whole part, before its ends are taken away.
+        const int direction = Direction(int(i));
+        parts_[i].direction = direction;
+        const int axis = direction / 2;
+        // Slice index as the game counts it: from the side named by the direction.
+        const bool fromLargest = direction == 1 || direction == 2 || direction == 4;
+        const auto cells = canvas.PartCells(int(i));
+        int lo = std::numeric_limits<int>::max(), hi = std::numeric_limits<int>::min();
+        for (const auto& [c, col] : cells) {
+            lo = std::min(lo, c[axis]);
+            hi = std::max(hi, c[axis]);
+        }
+        auto slice = [&](glm::ivec3 c) { return fromLargest ? hi - c[axis] : c[axis] - lo; };
+        std::vector<int> entries(size_t(hi - lo + 1), 0);
+        for (const auto& [c, col] : cells) ++entries[size_t(slice(c))];
+        int first = -1, last = -1;
+        for (int k = 0; k < int(entries.size()); ++k)
+            if (entries[size_t(k)] >= kVitalSliceMinimum) {
+                if (first < 0) first = k;
+                last = k;
+            }
+        // A part with no slice that counts (a small eye) falls only when mostly shot away.
+        if (*std::max_element(entries.begin(), entries.end()) <= kCutSliceMinimum) continue;
+        if (first < 0)
+            throw std::runtime_error(name_ + ": vital part " + parts_[i].name + " has no slice of " +
+                                     std::to_string(kVitalSliceMinimum) + " voxels");
+        // Each armour part hangs at the middle of the vital slice it rests on.
+        auto armour = [&](const char* suffix, int from, int to, int restsOn) {
+            bool any = false;
+            glm::vec3 face(0.0f);
+            int faceCells = 0;
+            for (const auto& [c, col] : cells) {
+                const int k = slice(c);
+                any |= k >= from && k <= to;
+                if (k == restsOn) {
+                    face += glm::vec3(c) + glm::vec3(0.5f);
+                    ++faceCells;
+                }
+            }
+            if (!any) return;
+            if (parts_.size() >= size_t(kMaxParts))
+                throw std::runtime_error(name_ + ": no room for the armour of " + parts_[i].name);
+            const std::string vitalName = parts_[i].name;
+            const int a = Part(vitalName + suffix, vitalName, face / float(faceCells), Role::Prop);
+            canvas.Reassign(int(i), a, [&](glm::ivec3 c) { return slice(c) >= from && slice(c) <= to; });
+            // A launch point on the cells that became armour (a mouth on a snout) goes with them.
+            for (LaunchInfo& l : launches_) {
+                if (l.part != vitalName) continue;
+                float toVital = std::numeric_limits<float>::max(), toArmour = toVital;
+                for (const auto& [c, col] : cells) {
+                    const float d = glm::distance(glm::vec3(c) + glm::vec3(0.5f), l.position);
+                    float& nearest = slice(c) >= from && slice(c) <= to ? toArmour : toVital;
+                    nearest = std::min(nearest, d);
+                }
+                if (toArmour < toVital) l.part = parts_.back().name;
+            }
+        };
+        armour("Base", 0, first - 1, first);
+        armour("Guard", last + 1, int(entries.size()) - 1, last);
+    }
+}
+
+void BossBuilder::CheckVitalClearance() const {
+    glm::vec3 middle(0.0f);
+    size_t count = 0;
+    for (const auto& [key, cell] : canvas.Cells()) {
+        middle += glm::vec3(float(std::get<0>(key)), float(std::get<1>(key)), float(std::get<2>(key))) + glm::vec3(0.5f);
+        ++count;
+    }
+    middle /= float(std::max<size_t>(1, count));
+    // The player's eye stands ahead of the monster and lower than its middle.
+    const glm::vec3 lines[] = {glm::normalize(glm::vec3(0.0f, -0.35f, 1.0f))};
+    for (size_t i = 0; i < parts_.size(); ++i) {
+        if (!parts_[i].vital) continue;
+        float nearest = std::numeric_limits<float>::max();
+        for (const auto& [c, col] : canvas.PartCells(int(i)))
+            for (const glm::vec3& towardsShooter : lines) {
+                const glm::vec3 v = glm::vec3(c) + glm::vec3(0.5f) - middle;
+                const float along = std::max(0.0f, glm::dot(v, towardsShooter));
+                nearest = std::min(nearest, glm::length(v - along * towardsShooter));
+            }
+        if (nearest < kVitalClearance)
+            throw std::runtime_error(name_ + ": vital part " + parts_[i].name + " lies " + std::to_string(nearest) +
+                                     " cells from the line of a shot at the body's middle (at least " +
+                                     std::to_string(kVitalClearance) + ")");
+    }
 }
 
 std::vector<std::string> BossBuilder::Descendants(int part) const {
@@ -98,6 +192,8 @@ bool Moves(const std::vector<Key>& keys) {
 } // namespace
 
 void BossBuilder::Write(std::vector<GeneratedFile>& out) {
+    ArmourVitalParts();
+    CheckVitalClearance();
     const std::string folder = "bosses/" + name_ + "/";
     Json parts = Json::array();
     int fullDamage = 0;

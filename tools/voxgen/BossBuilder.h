@@ -34,6 +34,20 @@ class BossBuilder {
     /// Whether the monster hovers (wings beat in idle and the legs dangle).
     bool flying = false;
 
+    /// Fewest voxels in a slice of a vital part. A cut needs one slice shot clean, and a round
+    /// part's end slices, just above the 50 that count, go in one grenade's blast (radius 5.6
+    /// cells, a disc of about 100 at its middle): a head would fall to its crown. The thinner
+    /// slices at a vital part's two ends become its armour, non-vital parts hanging from it.
+    static constexpr int kVitalSliceMinimum = 110;
+    /// A slice of more voxels than this can be cut.
+    static constexpr int kCutSliceMinimum = 50;
+    static constexpr int kMaxParts = 14;
+    /// Cells a vital part keeps clear of the body's middle and of the line along which a shot
+    /// at the middle comes in (from ahead, a little from below). The first-run weapons dig
+    /// thousands of voxels out round that line in the first forty seconds of a fight, so a
+    /// vital part there would end every fight before its time.
+    static constexpr float kVitalClearance = 6.5f;
+
     void Write(std::vector<GeneratedFile>& out);
 
   private:
@@ -44,6 +58,8 @@ class BossBuilder {
         int side;
         float phase;
         bool vital;
+        /// Slicing direction once fixed; -1: derived from where the part reaches.
+        int direction = -1;
     };
     struct LaunchInfo {
         std::string name, part;
@@ -56,6 +72,10 @@ class BossBuilder {
     };
 
     int Direction(int part) const;
+    /// Gives every vital part's thin end slices to armour parts (see kVitalSliceMinimum).
+    void ArmourVitalParts();
+    /// Throws when a vital part lies within kVitalClearance of the shot line.
+    void CheckVitalClearance() const;
     std::vector<std::string> Descendants(int part) const;
 
     std::string name_;

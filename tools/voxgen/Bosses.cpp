@@ -100,9 +100,9 @@ void Iguana(BossBuilder& b) {
     s.hipX = 6;
     s.sprawl = 5;
     s.splitLegs = false;
-    s.headR = 5.5f;
+    s.headR = 6.2f;
     s.snout = 6;
-    s.neckUp = 3;
+    s.neckUp = 11;
     s.tailLen = 14;
     s.tailLift = 0;
     s.tailR = 5;
@@ -173,11 +173,11 @@ void Centaur(BossBuilder& b) {
     b.canvas.Fill(torso, Capsule(waist, chest, 6.5f, 8.0f), P(c.second));
     b.canvas.Recolor(torso, Box(chest + V(-9, -4, -9), chest + V(9, 3, 9)), P(c.accent, 3));
     const V neck = chest + V(0, 6, 0);
-    const V headC = neck + V(0, 5, 0.5f);
+    const V headC = neck + V(0, 6, 0.5f);
     const int head = b.Part("Head", "Torso", neck, Role::Head, 0, 0.0f, true);
-    b.canvas.Fill(head, Sphere(headC, 5.2f), P(c.second));
-    b.canvas.Fill(head, Ellipsoid(headC + V(0, 1.5f, -1.5f), V(5.6f, 4.6f, 5)), P(c.dark));
-    Eyes(b, head, headC + V(0, 0.5f, 4.4f), 2.0f, 1.0f, c);
+    b.canvas.Fill(head, Sphere(headC, 6.2f), P(c.second));
+    b.canvas.Fill(head, Ellipsoid(headC + V(0, 1.8f, -1.8f), V(6.6f, 5.4f, 6)), P(c.dark));
+    Eyes(b, head, headC + V(0, 0.5f, 5.3f), 2.4f, 1.1f, c);
     const int tail = o.tail;
     b.canvas.Recolor(tail, Box(V(-10, 0, -60), V(10, 60, 0)), P(c.dark, 3));
     int arms[2];
@@ -195,7 +195,7 @@ void Centaur(BossBuilder& b) {
     b.canvas.Fill(spear, Capsule(hand + V(0, -10, -6), hand + V(0, 14, 10), 1.6f, 1.6f), P(c.dark, 4));
     b.canvas.Fill(spear, Capsule(hand + V(0, 14, 10), hand + V(0, 20, 14), 3.0f, 0.6f), P(c.accent, 6));
     b.Launch("SpearTip", "Spear", hand + V(0, 20, 14));
-    b.Launch("Mouth", "Head", headC + V(0, -1, 5));
+    b.Launch("Mouth", "Head", headC + V(0, -1, 6));
     b.Skill(0, "attack_1", "SpearTip", 0.5f);
     b.Skill(1, "roar", "Mouth", 0.8f);
     b.Skill(2, "attack_2", "SpearTip", 0.7f);
@@ -253,7 +253,7 @@ void Golem(BossBuilder& b) {
     s.legR = 6;
     s.hipX = 6;
     s.torsoR = {12, 11, 9};
-    s.headR = 5;
+    s.headR = 6.5f;
     s.shoulderX = 15;
     s.armR = 5.3f;
     s.foreR = 5.5f;
@@ -273,17 +273,17 @@ void Golem(BossBuilder& b) {
                                                   platform::Random::Range(-12.0f, 12.0f)),
                                     3.5f),
                          P(c.belly));
-    const V coreC = o.torsoC + V(0, 2, s.torsoR.z - 1);
-    const int core = b.Part("Core", "Body", o.torsoC + V(0, 2, s.torsoR.z - 5), Role::Core, 0, 0.0f, true);
-    b.canvas.Carve(Ellipsoid(coreC, V(4.5f, 5.5f, 4)));
-    b.canvas.Fill(core, Ellipsoid(coreC + V(0, 0, 0.5f), V(4.5f, 5.5f, 4)), P(c.accent, 5));
-    Eyes(b, o.head, o.headC + V(0, 0.5f, 4.3f), 2.2f, 1.1f, c);
-    b.Launch("Core", "Core", coreC + V(0, 0, 4));
+    // The core glows between the boulders of the back, out of the way of shots at the middle.
+    const V coreC = o.torsoC + V(0, 5, -(s.torsoR.z - 1.5f));
+    const int core = b.Part("Core", "Body", o.torsoC + V(0, 5, -(s.torsoR.z - 6)), Role::Core, 0, 0.0f, true);
+    b.canvas.Carve(Ellipsoid(coreC, V(6.0f, 6.5f, 4.5f)));
+    b.canvas.Fill(core, Ellipsoid(coreC + V(0, 0, -0.5f), V(6.0f, 6.5f, 4.5f)), P(c.accent, 5));
+    Eyes(b, o.head, o.headC + V(0, 0.5f, 5.8f), 2.6f, 1.2f, c);
     b.Launch("HandR", "ForearmR", o.handR + V(0, 0, 6));
     b.Launch("Mouth", "Head", HeadFront(o, s.headR));
     b.Skill(2, "attack_2", "HandR", 0.7f);
-    b.Skill(0, "attack_1", "Core", 0.5f);
-    b.Skill(1, "roar", "Core", 0.8f);
+    b.Skill(0, "attack_1", "Mouth", 0.5f);
+    b.Skill(1, "roar", "Mouth", 0.8f);
 }
 
 void Cyclops(BossBuilder& b) {
@@ -597,14 +597,15 @@ void Ent(BossBuilder& b) {
     b.canvas.Fill(o.foreR, Sphere(o.handR + V(0, -3, 2), 4.5f), P(c.second, 4, 2));
     b.canvas.Fill(o.foreL, Sphere(o.handL + V(0, -3, 2), 4.5f), P(c.second, 4, 2));
     Eyes(b, o.head, o.headC + V(0, 0.5f, 5.2f), 2.4f, 1.1f, c);
-    const V heartC = o.torsoC + V(0, 3, s.torsoR.z - 1);
-    const int heart = b.Part("Heart", "Body", o.torsoC + V(0, 3, s.torsoR.z - 5), Role::Core, 0, 0.0f, true);
-    b.canvas.Carve(Sphere(heartC, 4.5f));
-    b.canvas.Fill(heart, Sphere(heartC + V(0, 0, 0.5f), 4.6f), P(c.accent, 5));
+    // The heartwood glows in the back of the trunk, out of the way of shots at the middle.
+    const V heartC = o.torsoC + V(0, 5, -(s.torsoR.z - 2));
+    const int heart = b.Part("Heart", "Body", o.torsoC + V(0, 5, -(s.torsoR.z - 7)), Role::Core, 0, 0.0f, true);
+    b.canvas.Carve(Sphere(heartC, 6.1f));
+    b.canvas.Fill(heart, Sphere(heartC + V(0, 0, -0.5f), 6.2f), P(c.accent, 5));
     b.Launch("HandR", "ForearmR", o.handR + V(0, 0, 6));
-    b.Launch("Heart", "Heart", heartC + V(0, 0, 5));
+    b.Launch("Mouth", "Head", HeadFront(o, s.headR));
     b.Skill(2, "attack_2", "HandR", 0.8f);
-    b.Skill(1, "roar", "Heart", 0.8f);
+    b.Skill(1, "roar", "Mouth", 0.8f);
     b.Skill(0, "attack_1", "HandR", 0.5f);
 }
 
@@ -678,7 +679,7 @@ void Fc3(BossBuilder& b) {
                           Tint(0.12f, 0.12f, 0.14f), Tint(0.2f, 0.9f, 1.0f), Tint(1.0f, 0.5f, 0.1f));
     BipedSpec s;
     s.torsoR = {11, 8, 8};
-    s.headR = 4.5f;
+    s.headR = 5.5f;
     s.boxy = true;
     s.legLen = 17;
     s.legR = 5;
@@ -689,7 +690,7 @@ void Fc3(BossBuilder& b) {
     s.fistR = 4.8f;
     BipedOut o = Biped(b, s, c);
     b.motion = 0.8f;
-    b.canvas.Recolor(o.head, Box(o.headC + V(-4, 0, 3), o.headC + V(4, 2, 6)), P(c.eye, 6, 0));
+    b.canvas.Recolor(o.head, Box(o.headC + V(-4.5f, 0, 4), o.headC + V(4.5f, 2, 7)), P(c.eye, 6, 0));
     for (float x = -11; x <= 11; x += 4)
         b.canvas.Recolor(o.body, Box(o.torsoC + V(x, -8.5f, -9), o.torsoC + V(x + 2, -6, 9)), P(c.belly, 4, 0));
     // Cannons in place of forearms' hands.
@@ -700,10 +701,11 @@ void Fc3(BossBuilder& b) {
         b.canvas.Recolor(f, Sphere(h + V(0, 0, 14), 2.0f), P(c.accent, 2, 0));
         b.Launch(side < 0 ? "CannonL" : "CannonR", side < 0 ? "ForearmL" : "ForearmR", h + V(0, 0, 15));
     }
-    const V coreC = o.torsoC + V(0, 1, s.torsoR.z);
-    const int core = b.Part("Core", "Body", o.torsoC + V(0, 1, s.torsoR.z - 4), Role::Core, 0, 0.0f, true);
-    b.canvas.Carve(Sphere(coreC, 4.2f));
-    b.canvas.Fill(core, Sphere(coreC + V(0, 0, 0.5f), 4.5f), P(c.accent, 6));
+    // The reactor sits in the back, out of the way of shots at the middle of the body.
+    const V coreC = o.torsoC + V(0, 2, -(s.torsoR.z - 1));
+    const int core = b.Part("Core", "Body", o.torsoC + V(0, 2, -(s.torsoR.z - 6)), Role::Core, 0, 0.0f, true);
+    b.canvas.Carve(Sphere(coreC, 6.0f));
+    b.canvas.Fill(core, Sphere(coreC + V(0, 0, -0.5f), 6.2f), P(c.accent, 6));
     const V pod = o.torsoC + V(-8, 9, -4);
     const int launcher = b.Part("Pod", "Body", pod, Role::Prop);
     b.canvas.Fill(launcher, Box(pod + V(-4, 0, -4), pod + V(4, 6, 5)), P(c.second));
@@ -742,8 +744,8 @@ void Thc7(BossBuilder& b) {
     b.canvas.Fill(barrel, Capsule(barrelRoot + V(0, 1, 18), barrelRoot + V(0, 1, 22), 4.0f, 4.0f), P(c.dark, 2));
     const V headC = turretC + V(0, 9, -2);
     const int head = b.Part("Head", "Turret", turretC + V(0, 7, -2), Role::Head, 0, 0.0f, true);
-    b.canvas.Fill(head, Ellipsoid(headC, V(5.5f, 4.5f, 5.5f)), P(c.belly));
-    b.canvas.Recolor(head, Sphere(headC + V(0, 0, 5), 2.2f), P(c.eye, 6, 0));
+    b.canvas.Fill(head, Ellipsoid(headC, V(6.5f, 4.5f, 6.5f)), P(c.belly));
+    b.canvas.Recolor(head, Sphere(headC + V(0, 0, 6), 2.4f), P(c.eye, 6, 0));
     for (int side = -1; side <= 1; side += 2) {
         const V pod = turretC + V(float(side) * 12, 2, -1);
         const int p = b.Part(side < 0 ? "PodL" : "PodR", "Turret", turretC + V(float(side) * 8, 3, -1), Role::Prop, side);
@@ -752,10 +754,10 @@ void Thc7(BossBuilder& b) {
             b.canvas.Recolor(p, Box(pod + V(x - 0.5f, 0, 4), pod + V(x + 0.5f, 2, 6)), P(c.accent, 5, 0));
         b.Launch(side < 0 ? "PodL" : "PodR", side < 0 ? "PodL" : "PodR", pod + V(0, 1, 6), V(-15, 0, 0));
     }
-    const V coreC = hullC + V(0, 3, -16);
-    const int core = b.Part("Core", "Hull", hullC + V(0, 3, -13), Role::Core, 0, 0.0f, true);
-    b.canvas.Carve(Sphere(coreC, 4));
-    b.canvas.Fill(core, Sphere(coreC + V(0, 0, -0.5f), 4.5f), P(c.accent, 6));
+    const V coreC = hullC + V(0, 2, -16);
+    const int core = b.Part("Core", "Hull", hullC + V(0, 2, -12), Role::Core, 0, 0.0f, true);
+    b.canvas.Carve(Ellipsoid(coreC, V(7.5f, 5.5f, 4.5f)));
+    b.canvas.Fill(core, Ellipsoid(coreC + V(0, 0, -0.5f), V(7.5f, 5.5f, 4.5f)), P(c.accent, 6));
     b.Launch("Muzzle", "Barrel", barrelRoot + V(0, 1, 23));
     b.Skill(0, "attack_1", "Muzzle", 0.5f);
     b.Skill(2, "attack_2", "PodL", 0.6f);
@@ -773,15 +775,16 @@ void Arachnid(BossBuilder& b) {
     b.canvas.Fill(abd, Ellipsoid(abdC, V(11, 10, 13)), P(c.second));
     b.canvas.Recolor(abd, Box(abdC + V(-2.5f, 5, -6), abdC + V(2.5f, 12, 6)), P(c.belly, 4, 0));
     b.canvas.Recolor(abd, Box(abdC + V(-6, 5, -1.5f), abdC + V(6, 12, 1.5f)), P(c.belly, 4, 0));
-    const V headC = bodyC + V(0, 1, 11);
-    const int head = b.Part("Head", "Body", bodyC + V(0, 1, 7), Role::Head, 0, 0.0f, true);
-    b.canvas.Fill(head, Sphere(headC, 5.5f), P(c.main));
+    // The head rears up over the front of the body, above the line a shot at the middle takes.
+    const V headC = bodyC + V(0, 16.5f, 7.5f);
+    const int head = b.Part("Head", "Body", bodyC + V(0, 8, 4), Role::Head, 0, 0.0f, true);
+    b.canvas.Fill(head, Sphere(headC, 6.3f), P(c.main));
     for (int i = 0; i < 8; ++i) {
-        const float x = float((i % 4) - 1.5f) * 2.0f, y = i < 4 ? 3.0f : 1.0f;
-        b.canvas.Recolor(head, Sphere(headC + V(x, y, 5), i < 4 ? 0.9f : 1.3f), P(c.eye, 6, 0));
+        const float x = float((i % 4) - 1.5f) * 2.2f, y = i < 4 ? 3.5f : 1.2f;
+        b.canvas.Recolor(head, Sphere(headC + V(x, y, 6), i < 4 ? 1.0f : 1.4f), P(c.eye, 6, 0));
     }
     for (int side = -1; side <= 1; side += 2)
-        b.canvas.Fill(head, Capsule(headC + V(float(side) * 2, -3, 4), headC + V(float(side) * 1.2f, -7, 7), 1.4f, 0.5f),
+        b.canvas.Fill(head, Capsule(headC + V(float(side) * 2.2f, -3.5f, 5), headC + V(float(side) * 1.3f, -8, 8), 1.5f, 0.5f),
                       P(c.accent, 5));
     const char* names[2][4] = {{"Leg1L", "Leg2L", "Leg3L", "Leg4L"}, {"Leg1R", "Leg2R", "Leg3R", "Leg4R"}};
     const float zs[4] = {6, 2, -2, -6};
@@ -797,7 +800,7 @@ void Arachnid(BossBuilder& b) {
             b.canvas.Fill(leg, Capsule(knee, foot, 3.4f, 1.6f), P(c.main));
             b.canvas.Recolor(leg, Sphere(knee, 3.6f), P(c.belly, 3));
         }
-    b.Launch("Mouth", "Head", headC + V(0, -3, 7));
+    b.Launch("Mouth", "Head", headC + V(0, -3.5f, 8));
     b.Launch("Spinneret", "Abdomen", abdC + V(0, 2, -13), V(0, 180, 0));
     b.Skill(0, "attack_1", "Mouth", 0.45f);
     b.Skill(1, "attack_2", "Mouth", 0.7f);
@@ -813,8 +816,8 @@ void Bat(BossBuilder& b) {
     const int body = b.Part("Body", "", bodyC, Role::Body);
     b.canvas.Fill(body, Ellipsoid(bodyC, V(8, 11, 7)), P(c.main, 4, 2));
     b.canvas.Recolor(body, Ellipsoid(bodyC + V(0, -2, 5), V(6, 7, 3)), P(c.second));
-    const V headC = bodyC + V(0, 14, 2);
-    const int head = b.Part("Head", "Body", bodyC + V(0, 9, 1), Role::Head, 0, 0.0f, true);
+    const V headC = bodyC + V(0, 17, 2);
+    const int head = b.Part("Head", "Body", bodyC + V(0, 11, 1), Role::Head, 0, 0.0f, true);
     b.canvas.Fill(head, Sphere(headC, 6.5f), P(c.main, 4, 2));
     Ears(b, head, headC, 6.5f, 4.0f, 10.0f, c.second);
     b.canvas.Fill(head, Ellipsoid(headC + V(0, -1.5f, 5.5f), V(3, 2.5f, 2)), P(c.belly));
@@ -823,8 +826,8 @@ void Bat(BossBuilder& b) {
     for (int side = -1; side <= 1; side += 2) {
         const float sx = float(side);
         const std::string inner = side < 0 ? "WingL" : "WingR";
-        Wing(b, inner, "Body", bodyC + V(sx * 6, 6, -1), side, 20, 20, c, membrane);
-        const V tipRoot = bodyC + V(sx * 26, 11, -7);
+        Wing(b, inner, "Body", bodyC + V(sx * 6, 1, -1), side, 20, 20, c, membrane);
+        const V tipRoot = bodyC + V(sx * 26, 6, -7);
         Wing(b, side < 0 ? "WingTipL" : "WingTipR", inner, tipRoot, side, 18, 16, c, membrane);
         const V hip(sx * 4, bodyC.y - 9, -1);
         const int foot = b.Part(side < 0 ? "FootL" : "FootR", "Body", hip, Role::Leg, side, side < 0 ? 0.0f : 0.5f);
@@ -893,7 +896,8 @@ struct Recipe {
     /// Share of the body's full damage that empties the bar: measured with the first-run
     /// weapons so that the fight on the monster's first level lasts its planned time (about
     /// 50 s on level 1 rising to 100 s on level 24), within the plausible quarter to three
-    /// quarters; 0.45 where a vital cut ends it first.
+    /// quarters. Where a cut of a part that carries others ends the fight first (the bar
+    /// jumps by the parts cut out), the share is left where it was.
     float damageShare;
 };
 
@@ -903,24 +907,24 @@ const std::vector<Recipe>& Recipes() {
         {"Ape_beast", 1002, ApeBeast, 0.250f},
         {"Arachnid", 1003, Arachnid, 0.450f},
         {"Bat", 1004, Bat, 0.450f},
-        {"Centaur", 1005, Centaur, 0.529f},
+        {"Centaur", 1005, Centaur, 0.400f},
         {"Cyclops", 1006, Cyclops, 0.282f},
-        {"Demon_B", 1007, DemonB, 0.536f},
+        {"Demon_B", 1007, DemonB, 0.300f},
         {"Demon", 1008, Demon, 0.540f},
-        {"Dog", 1009, Dog, 0.566f},
-        {"Dragon", 1010, Dragon, 0.256f},
-        {"Ent", 1011, Ent, 0.450f},
-        {"FC3", 1012, Fc3, 0.450f},
+        {"Dog", 1009, Dog, 0.440f},
+        {"Dragon", 1010, Dragon, 0.350f},
+        {"Ent", 1011, Ent, 0.550f},
+        {"FC3", 1012, Fc3, 0.550f},
         {"Frogman_b", 1013, Frogman, 0.544f},
-        {"goblin", 1014, Goblin, 0.450f},
-        {"Golem", 1015, Golem, 0.450f},
-        {"iguana", 1016, Iguana, 0.450f},
+        {"goblin", 1014, Goblin, 0.550f},
+        {"Golem", 1015, Golem, 0.420f},
+        {"iguana", 1016, Iguana, 0.410f},
         {"imp", 1017, Imp, 0.507f},
-        {"MR", 1018, MushroomMan, 0.486f},
-        {"Ogre", 1019, Ogre, 0.586f},
+        {"MR", 1018, MushroomMan, 0.260f},
+        {"Ogre", 1019, Ogre, 0.420f},
         {"Raptor", 1020, Raptor, 0.586f},
         {"suc", 1021, Succubus, 0.482f},
-        {"THC7", 1022, Thc7, 0.433f},
+        {"THC7", 1022, Thc7, 0.333f},
         {"WereWolf", 1023, WereWolf, 0.577f},
         {"Wolf", 1024, Wolf, 0.382f},
     };

@@ -129,6 +129,16 @@ int Canvas::Carve(const Shape& s) {
     return n;
 }
 
+int Canvas::Reassign(int from, int to, const std::function<bool(glm::ivec3)>& which) {
+    int n = 0;
+    for (auto& [key, cell] : cells_)
+        if (cell.part == from && which(glm::ivec3(std::get<0>(key), std::get<1>(key), std::get<2>(key)))) {
+            cell.part = to;
+            ++n;
+        }
+    return n;
+}
+
 std::vector<std::pair<glm::ivec3, uint8_t>> Canvas::PartCells(int part) const {
     std::vector<std::pair<glm::ivec3, uint8_t>> out;
     for (const auto& [key, cell] : cells_)

@@ -68,6 +68,8 @@ class Canvas {
     int Recolor(int part, const Shape& s, Paint paint);
     /// Removes cells inside `s` (mouths, eye sockets, hollows).
     int Carve(const Shape& s);
+    /// Hands the cells of `from` that pass `which` to `to`, keeping their colours.
+    int Reassign(int from, int to, const std::function<bool(glm::ivec3)>& which);
 
     /// The cells of one part in deterministic order.
     std::vector<std::pair<glm::ivec3, uint8_t>> PartCells(int part) const;
