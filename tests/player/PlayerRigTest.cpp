@@ -29,7 +29,7 @@ namespace {
 using namespace platform;
 
 /// Levels of the shipped tuning data.
-constexpr int kLevels = 30;
+constexpr int kTunedLevels = 30;
 
 TEST(PlayerRig, TheShippedPlayerFiresEveryKindAndWalks) {
     Time::Reset();
@@ -48,7 +48,7 @@ TEST(PlayerRig, TheShippedPlayerFiresEveryKindAndWalks) {
 
     PlayerSetup setup;
     std::string error;
-    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevels, setup, error)) << error;
+    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kTunedLevels, setup, error)) << error;
     PlayerControl* player = BuildPlayer(*scene, setup);
     ASSERT_EQ(PlayerControl::ins, player);
     WeaponControl* wc = WeaponControl::ins;
@@ -120,7 +120,7 @@ TEST(PlayerRig, TheFightScreenSwitchesWeaponsAndFires) {
     auto* missions = scene->CreateObject("MissionLevels")->AddComponent<MissionLevels>();
     PlayerSetup setup;
     std::string error;
-    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevels, setup, error)) << error;
+    ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kTunedLevels, setup, error)) << error;
     PlayerControl* player = BuildPlayer(*scene, setup);
     WeaponControl* wc = WeaponControl::ins;
     auto frame = [&] { engine->RunFrame(0.02); };

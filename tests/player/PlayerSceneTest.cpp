@@ -36,7 +36,7 @@ namespace {
 
 using namespace platform;
 
-constexpr int kLevels = 30;
+constexpr int kLevelCount = 30;
 
 class PlayerSceneTest : public ::testing::Test {
   protected:
@@ -57,7 +57,7 @@ class PlayerSceneTest : public ::testing::Test {
         floor->transform.localPosition = vec3(0, -0.5f, 0);
         floor->AddComponent<BoxCollider>()->SetSize(vec3(200, 1, 200));
         std::string error;
-        ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevels, setup, error))
+        ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevelCount, setup, error))
             << error;
         // From an empty picture registry, as at start-up, so a picture used before it is made shows.
         ImageRegistry::Clear();
@@ -123,7 +123,7 @@ TEST_F(PlayerSceneTest, TheSceneSeesAndHearsThroughThePlayersEye) {
 
 TEST_F(PlayerSceneTest, TheParkedEyeFramesEachLevelsBossBehindTheHomeScreen) {
     std::string error;
-    ASSERT_TRUE(levels->LoadSceneData(SelectLevel::DefaultDataPath(), kLevels, error)) << error;
+    ASSERT_TRUE(levels->LoadSceneData(SelectLevel::DefaultDataPath(), kLevelCount, error)) << error;
     std::map<std::string, std::pair<vec3, vec3>> bounds; // boss name: world bounds at rest
     for (const std::string& name : levels->levelName) {
         if (bounds.count(name)) continue;
@@ -142,7 +142,7 @@ TEST_F(PlayerSceneTest, TheParkedEyeFramesEachLevelsBossBehindTheHomeScreen) {
         bounds[name] = {lo, hi};
     }
     Camera* camera = Camera::main();
-    for (int level = 0; level < kLevels; ++level) {
+    for (int level = 0; level < kLevelCount; ++level) {
         SCOPED_TRACE(level);
         levels->levelNow = level;
         player->InHomeUI();

@@ -109,20 +109,45 @@ inline int CountLines(const std::string& output, const std::string& needle) {
     return n;
 }
 
-/// The stress journal as far as it is whole: every line that parses (a kill may cut the last).
-inline std::vector<nlohmann::json> ReadJournal(const std::string& path) {
-    std::vector<nlohmann::json> lines;
-    std::string text = platform::Files::Read(path).value_or("");
+/// The whole lines of `text` that parse, from the start up to its last line break (a kill may
+/// cut the last line; the next run's first line then ends up glued to it and is dropped too).
+/// Returns where the unfinished rest begins.
+inline size_t ParseJournalLines(const std::string& text, std::vector<nlohmann::json>& lines) {
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) break; // unfinished
+    for (size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
         auto line = nlohmann::json::parse(text.substr(start, end - start), nullptr, false);
         if (!line.is_discarded()) lines.push_back(std::move(line));
         start = end + 1;
     }
+    return start;
+}
+
+/// The stress journal as far as it is whole.
+inline std::vector<nlohmann::json> ReadJournal(const std::string& path) {
+    std::vector<nlohmann::json> lines;
+    ParseJournalLines(platform::Files::Read(path).value_or(""), lines);
     return lines;
 }
+
+/// A journal that grows across many runs, read a piece at a time: each `ReadNew` parses only
+/// what was written since the last one (the 200-kill run writes hundreds of megabytes).
+class JournalTail {
+  public:
+    explicit JournalTail(std::string path) : path_(std::move(path)) {}
+    std::vector<nlohmann::json> ReadNew() {
+        std::ifstream file(path_, std::ios::binary);
+        std::vector<nlohmann::json> lines;
+        if (!file) return lines;
+        file.seekg(static_cast<std::streamoff>(offset_));
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        offset_ += ParseJournalLines(text, lines);
+        return lines;
+    }
+
+  private:
+    std::string path_;
+    size_t offset_ = 0;
+};
 
 inline int CountKind(const std::vector<nlohmann::json>& journal, const std::string& kind) {
     int n = 0;

@@ -21,20 +21,27 @@ struct Allowed {
     bool known = false;
 };
 
-Allowed FromJournal(const std::vector<json>& journal) {
-    Allowed a;
-    for (const json& line : journal) {
-        const std::string kind = line.value("kind", "");
-        if (kind == "start" || kind == "done") {
-            a.saved = line["values"];
-            a.coming.clear();
-            a.known = true;
-        } else if (kind == "intent") {
-            a.coming.push_back(line["values"]);
+/// The journal read so far: what it allows, and how many runs started and steps were saved.
+struct JournalState {
+    Allowed allowed;
+    int starts = 0;
+    int done = 0;
+
+    void Follow(const std::vector<json>& lines) {
+        for (const json& line : lines) {
+            const std::string kind = line.value("kind", "");
+            starts += kind == "start";
+            done += kind == "done";
+            if (kind == "start" || kind == "done") {
+                allowed.saved = line["values"];
+                allowed.coming.clear();
+                allowed.known = true;
+            } else if (kind == "intent") {
+                allowed.coming.push_back(line["values"]);
+            }
         }
     }
-    return a;
-}
+};
 
 /// `startingUp`: the kill came before this run's driver began. The moment of the last visit is
 /// recorded only at pause and quit, so a start after a kill is a new day, whose first step
@@ -66,11 +73,13 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
     const int kills = release::LongTests() ? 200 : 20;
     std::mt19937 rng(20261223);
     int killedWhileSaving = 0;
+    release::JournalTail tail(journal);
+    JournalState read;
 
     for (int round = 0; round < kills; ++round) {
         SCOPED_TRACE("kill " + std::to_string(round));
         const size_t journalBefore = release::FileSize(journal);
-        const int startsBefore = release::CountKind(release::ReadJournal(journal), "start");
+        const int startsBefore = read.starts;
         // A frame limit, so a run orphaned by a stopped test ends by itself.
         release::GameProcess game({"--headless", "--frames", "30000", "--data-dir", data, "--save-stress", journal,
                                    "--seed", std::to_string(round + 1)},
@@ -93,11 +102,10 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
         std::vector<std::string> problems;
         json disk = release::ReadSavedValues(release::CopyFolder(data, scratch.File("check")), problems);
         EXPECT_EQ(problems, std::vector<std::string>{});
-        std::vector<json> lines = release::ReadJournal(journal);
-        const bool startingUp = release::CountKind(lines, "start") == startsBefore;
-        Allowed allowed = FromJournal(lines);
-        if (allowed.known) {
-            EXPECT_EQ(Lost(allowed, disk, startingUp), std::vector<std::string>{});
+        read.Follow(tail.ReadNew());
+        const bool startingUp = read.starts == startsBefore;
+        if (read.allowed.known) {
+            EXPECT_EQ(Lost(read.allowed, disk, startingUp), std::vector<std::string>{});
         }
         if (::testing::Test::HasFailure()) break;
     }
@@ -107,8 +115,8 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
                               scratch.File("stderr.txt"));
     EXPECT_EQ(last.Wait(), 0) << last.ErrorOutput();
     EXPECT_EQ(release::ErrorLines(last.ErrorOutput(), data), std::vector<std::string>{});
-    std::vector<json> lines = release::ReadJournal(journal);
-    EXPECT_GE(release::CountKind(lines, "done"), kills) << "the runs did save";
+    read.Follow(tail.ReadNew());
+    EXPECT_GE(read.done, kills) << "the runs did save";
     EXPECT_GT(killedWhileSaving, 0);
 }
 

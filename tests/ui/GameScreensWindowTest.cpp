@@ -37,7 +37,7 @@ Variety Measure(const Image& img) {
     return {counts.size(), samples ? static_cast<double>(most) / samples : 1.0};
 }
 
-struct WindowSize {
+struct WindowPixels {
     int width, height;
 };
 
@@ -59,12 +59,12 @@ TEST(GameScreensWindow, EveryScreenDrawnAt16By9AndOnAPhone) {
 
     const std::string folder = std::string(CUBESLAYER_TEST_BIN_DIR) + "/screens";
     fs::create_directories(folder);
-    const WindowSize sizes[] = {{1280, 720}, {2340, 1080}};
+    const WindowPixels sizes[] = {{1280, 720}, {2340, 1080}};
     int written = 0;
     for (const GameScreens::Screen& screen : GameScreens::All()) {
         SCOPED_TRACE(screen.name);
         game.Show(screen);
-        for (const WindowSize& size : sizes) {
+        for (const WindowPixels& size : sizes) {
             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
             SDL_SetWindowSize(window->sdlWindow(), size.width, size.height);
             window->PollEvents();
