@@ -113,15 +113,18 @@ void ShopWeapons::Setup() {
     }
     if (weapons.empty() || !weapons[0]) return; // no list on screen
     weapons.resize(infor.size(), nullptr);
+    // Every copy is made before any button is bound: a copy of a bound item would also
+    // carry the first item's handlers, so its buttons would buy and equip weapon 0 too.
     for (int i = 0; i < static_cast<int>(weapons.size()); ++i) {
-        if (!weapons[i]) {
-            weapons[i] = scene()->Instantiate(*weapons[0], content ? &content->transform : weapons[0]->transform.parent());
-            weapons[i]->SetActive(true);
-            // Copies line up after the first item, one item width (and a gap) apart.
-            if (auto* first = weapons[0]->GetComponent<platform::RectTransform>())
-                if (auto* rt = weapons[i]->GetComponent<platform::RectTransform>())
-                    rt->SetAnchoredPosition(first->anchoredPosition() + platform::vec2((first->sizeDelta.x + 20) * i, 0));
-        }
+        if (weapons[i]) continue;
+        weapons[i] = scene()->Instantiate(*weapons[0], content ? &content->transform : weapons[0]->transform.parent());
+        weapons[i]->SetActive(true);
+        // Copies line up after the first item, one item width (and a gap) apart.
+        if (auto* first = weapons[0]->GetComponent<platform::RectTransform>())
+            if (auto* rt = weapons[i]->GetComponent<platform::RectTransform>())
+                rt->SetAnchoredPosition(first->anchoredPosition() + platform::vec2((first->sizeDelta.x + 20) * i, 0));
+    }
+    for (int i = 0; i < static_cast<int>(weapons.size()); ++i) {
         if (auto* picture = Child(Child(weapons[i], 0), 0) ? Child(Child(weapons[i], 0), 0)->GetComponent<platform::UiImage>() : nullptr)
             picture->SetPicture("Weapons Image/" + std::to_string(i));
         Label(i, true);

@@ -84,6 +84,22 @@ TEST_F(ShopTest, BuyingWithExactlyThePriceThenEquippingIntoSlotOne) {
     EXPECT_FALSE(shop->closeEquip->activeSelf());
 }
 
+// The items are copies of the first one: a copy must not carry the first item's handlers,
+// or pressing any item's price also "buys" weapon 0 for nothing (a "-0" beside the wallet).
+TEST_F(ShopTest, EachItemsButtonsActOnThatItemAlone) {
+    BuildShop();
+    for (int id = 0; id < static_cast<int>(shop->weapons.size()); ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(BuyButton(id)->onClick.Count(), 1u);
+        EXPECT_EQ(EquipButton(id)->onClick.Count(), 1u);
+    }
+    Store().SetInt("gold", shop->gold[5] - 1);
+    money->fxText->text = "";
+    BuyButton(5)->Click();
+    EXPECT_EQ(money->fxText->text, "") << "nothing was spent";
+    EXPECT_EQ(Store().GetInt("gold"), shop->gold[5] - 1);
+}
+
 TEST_F(ShopTest, AShortFileKeepsTheSceneDefaultsForNewerWeapons) {
     std::ofstream(folder + "/ShopWeapons.json") << R"({"Items":[{"bought":true,"equiped":true},{"bought":true,"equiped":false}]})";
     Store().SetInt("weapon_0", 0);
