@@ -109,11 +109,12 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     screens.menu = homeParts.menu;
     // The level road's screens, wired to the components before their first frame.
     LevelScreens::Build(scene, setup.screens, screens);
-    // The fly-in coins (children of the wallet's effect object) draw over the level road's
-    // panels, which pay gold, and under the loading overlay and the adverts.
+    // The wallet and its fly-in coins (children of the wallet's effect object) draw over the
+    // level road's panels, which pay gold, and under the loading overlay and the adverts.
     if (homeParts.money) {
         platform::Canvas* coins =
             platform::UiFactory::CreateCanvas(scene, "Coins Canvas", {1920, 1080}, LevelScreens::kScreensOrder + 1);
+        if (homeParts.money->goldRect) homeParts.money->goldRect->transform()->SetParent(coins->transform(), false);
         homeParts.money->transform()->SetParent(coins->transform(), false);
     }
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
