@@ -155,8 +155,10 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
     const float scale = (big - 2 * margin) / std::max(hi.x - lo.x, hi.y - lo.y);
     const glm::vec2 offset = glm::vec2(big) * 0.5f - (lo + hi) * 0.5f * scale * glm::vec2(1, -1);
     auto toPixels = [&](glm::vec2 p) { return glm::vec2(p.x * scale, -p.y * scale) + offset; };
-    std::vector<glm::vec4> canvas(static_cast<size_t>(big * big), glm::vec4(0.0f));
-    for (const Face& f : faces) {
+    // Each sample holds the face that covers it: 0 for none, else 2 * index + 1, plus 1 on a seam.
+    std::vector<uint32_t> canvas(static_cast<size_t>(big * big), 0);
+    for (uint32_t index = 0; index < faces.size(); ++index) {
+        const Face& f = faces[index];
         const glm::vec2 p0 = toPixels(f.p0), e1 = f.e1 * scale * glm::vec2(1, -1), e2 = f.e2 * scale * glm::vec2(1, -1);
         const float det = e1.x * e2.y - e1.y * e2.x;
         if (std::fabs(det) < 1e-6f) continue; // seen edge-on
@@ -170,7 +172,7 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
                 if (u < 0 || u > 1 || v < 0 || v > 1) continue;
                 // A fine darker seam round each cube face keeps the voxels readable.
                 const bool seam = u < edgeU || u > 1 - edgeU || v < edgeV || v > 1 - edgeV;
-                canvas[static_cast<size_t>(y * big + x)] = glm::vec4(f.rgb * (seam ? 0.82f : 1.0f), 1.0f);
+                canvas[static_cast<size_t>(y * big + x)] = 2 * index + 1 + (seam ? 1 : 0);
             }
     }
 
@@ -181,8 +183,10 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
             glm::vec4 sum(0.0f);
             for (int sy = 0; sy < kSupersample; ++sy)
                 for (int sx = 0; sx < kSupersample; ++sx) {
-                    const glm::vec4& c = canvas[static_cast<size_t>((y * kSupersample + sy) * big + x * kSupersample + sx)];
-                    sum += glm::vec4(glm::vec3(c) * c.w, c.w);
+                    const uint32_t c = canvas[static_cast<size_t>((y * kSupersample + sy) * big + x * kSupersample + sx)];
+                    if (c == 0) continue;
+                    const bool seam = (c - 1) % 2 == 1;
+                    sum += glm::vec4(faces[(c - 1) / 2].rgb * (seam ? 0.82f : 1.0f), 1.0f);
                 }
             sum /= static_cast<float>(kSupersample * kSupersample);
             const size_t i = static_cast<size_t>(y * size + x);
@@ -198,11 +202,12 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
             fall[dy + reach][dx + reach] = std::clamp(reach + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float grown = 0;
-            for (int ny = std::max(0, y - reach); ny <= std::min(size - 1, y + reach); ++ny)
-                for (int nx = std::max(0, x - reach); nx <= std::min(size - 1, x + reach); ++nx)
-                    grown = std::max(grown, alpha[static_cast<size_t>(ny * size + nx)] * fall[ny - y + reach][nx - x + reach]);
             const size_t i = static_cast<size_t>(y * size + x);
+            float grown = 0; // no outline shows under a fully covered pixel
+            if (alpha[i] < 1)
+                for (int ny = std::max(0, y - reach); ny <= std::min(size - 1, y + reach); ++ny)
+                    for (int nx = std::max(0, x - reach); nx <= std::min(size - 1, x + reach); ++nx)
+                        grown = std::max(grown, alpha[static_cast<size_t>(ny * size + nx)] * fall[ny - y + reach][nx - x + reach]);
             const float a = alpha[i] + grown * 0.9f * (1 - alpha[i]);
             const glm::vec3 c = a > 0 ? (colour[i] * alpha[i] + ink * grown * 0.9f * (1 - alpha[i])) / a : glm::vec3(0.0f);
             uint8_t* px = &img.rgba[i * 4];
