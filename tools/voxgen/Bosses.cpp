@@ -301,9 +301,9 @@ void Cyclops(BossBuilder& b) {
     const V eyeC = o.headC + V(0, 1.5f, 5.5f);
     const int eye = b.Part("Eye", "Head", eyeC + V(0, 0, -2), Role::Prop, 0, 0.0f, true);
     b.canvas.Carve(Sphere(eyeC, 3.8f));
-    b.canvas.Carve(Ellipsoid(o.headC + V(0, 1.5f, 0.5f), V(3.5f, 3.5f, 8.5f)));
+    b.canvas.Carve(Ellipsoid(o.headC + V(0, 1.5f, 0.5f), V(3.0f, 3.0f, 4.5f)));
     b.canvas.Fill(eye, Sphere(eyeC, 4.0f), P(c.belly, 6, 0));
-    b.canvas.Fill(eye, Ellipsoid(o.headC + V(0, 1.5f, 0.5f), V(3.5f, 3.5f, 8.5f)), P(c.belly, 6, 0));
+    b.canvas.Fill(eye, Ellipsoid(o.headC + V(0, 1.5f, 0.5f), V(3.0f, 3.0f, 4.5f)), P(c.belly, 6, 0));
     b.canvas.Recolor(eye, Sphere(eyeC + V(0, 0, 3), 2.2f), P(c.eye, 4, 0));
     b.canvas.Recolor(eye, Sphere(eyeC + V(0, 0, 4), 1.0f), P(c.dark, 0, 0));
     b.canvas.Fill(o.head, Capsule(o.headC + V(0, 6, 0), o.headC + V(0, 11, 2), 2.0f, 0.6f), P(c.dark, 5));
