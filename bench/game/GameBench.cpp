@@ -11,6 +11,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/SettingsStore.h"
 #include "voxel/SetupVoxels.h"
@@ -207,6 +208,7 @@ void BM_FightFrame(benchmark::State& state) {
     std::vector<double> frames;
     DrawStats stats;
     size_t n = 0;
+    const Physics::Stats physicsBefore = Physics::stats();
     for (auto _ : state) {
         HeadlessGame::AimAt(game.BossPoint(n++));
         if (WeaponControl::ins) WeaponControl::ins->Attack();
@@ -221,6 +223,12 @@ void BM_FightFrame(benchmark::State& state) {
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["budget_ms"] = 16.7;
+    const Physics::Stats physicsAfter = Physics::stats();
+    const double steps = static_cast<double>(std::max<uint64_t>(1, physicsAfter.steps - physicsBefore.steps));
+    // Static colliders (tiles, the player) placed again per physics step: only the moved ones.
+    state.counters["statics_placed_per_step"] =
+        static_cast<double>(physicsAfter.staticsResynced - physicsBefore.staticsResynced) / steps;
+    state.counters["bullet_objects"] = physicsAfter.bulletObjects;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     const size_t voxels = game.BossVoxels();

@@ -8,6 +8,7 @@
 #include "economy/ShopWeapons.h"
 #include "economy/SpinHome.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
+#include "platform/ui/TweenClip.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "platform/render/RenderSettings.h"
@@ -361,6 +363,18 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     money->fxText = UiFactory::CreateText(T(money->fxAnim), "Popup Text", "", th.bodySize, vec2(0), vec2(260, 56));
     money->fxText->bold = true;
     money->fxText->color = th.accent;
+    // The popup rises a little and fades out, so the last amount does not stay by the counter.
+    TweenClip::Settings fade;
+    fade.duration = money->popupSeconds;
+    fade.offsetTo = vec2(0, 24);
+    fade.alphaTo = 0;
+    fade.ease = TweenClip::Ease::InCubic;
+    fade.inputWhilePlaying = fade.inputAtEnd = false;
+    auto popupStates = std::make_shared<AnimatorController>();
+    popupStates->AddLayer("Base").AddState(MoneyFX::kPopupState, std::make_shared<TweenClip>(fade));
+    Animator* popup = money->fxAnim->AddComponent<Animator>();
+    popup->SetController(popupStates);
+    popup->Play(MoneyFX::kPopupState, 0, 1); // nothing to show yet
 
     for (GameObject* g : {shopObject, missionsObject, dailyObject, spinObject, menuObject, walletObject}) g->SetActive(true);
     return parts;

@@ -4,6 +4,7 @@
 #include "core/Data.h"
 #include "core/TuningFile.h"
 #include "economy/MainUI.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -215,6 +216,7 @@ void MoneyFX::ShowPopup(const std::string& text) {
     if (fxAnim) {
         fxAnim->SetActive(false);
         fxAnim->SetActive(true);
+        if (auto* fade = fxAnim->GetComponent<platform::Animator>()) fade->Play(kPopupState, 0, 0);
     }
 }
 
@@ -235,12 +237,15 @@ bool MoneyFX::LoadSceneData(const std::string& path) {
     int slots = static_cast<int>(goldImage.size());
     file.Read("moneyAmount", coins, 1, 100);
     file.Read("slots", slots, 1, 16);
+    float popup = popupSeconds;
+    file.Read("popupSeconds", popup, 0.2f, 10.0f);
     file.Finish();
     if (!file.ok()) {
         platform::Log::Error(file.error());
         return false;
     }
     moneyAmount = coins;
+    popupSeconds = popup;
     goldImage.assign(slots, GoldImage{});
     return true;
 }

@@ -42,6 +42,10 @@ class MoneyFX : public platform::Behaviour<MoneyFX> {
     platform::GameObject* goldTemplate = nullptr;
     /// Coins per slot: the most one effect shows.
     int moneyAmount = 10;
+    /// How long the popup by the counter shows before it has faded out (its "show" state,
+    /// when `fxAnim` has an animator).
+    float popupSeconds = 1.5f;
+    static constexpr const char* kPopupState = "show";
     /// Seconds between two coins appearing.
     float createRatio1 = 0.01f;
     /// Seconds between two coins launched towards the counter.

@@ -109,11 +109,12 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     screens.menu = homeParts.menu;
     // The level road's screens, wired to the components before their first frame.
     LevelScreens::Build(scene, setup.screens, screens);
-    // The fly-in coins (children of the wallet's effect object) draw over the level road's
-    // panels, which pay gold, and under the loading overlay and the adverts.
+    // The wallet and its fly-in coins (children of the wallet's effect object) draw over the
+    // level road's panels, which pay gold, and under the loading overlay and the adverts.
     if (homeParts.money) {
         platform::Canvas* coins =
             platform::UiFactory::CreateCanvas(scene, "Coins Canvas", {1920, 1080}, LevelScreens::kScreensOrder + 1);
+        if (homeParts.money->goldRect) homeParts.money->goldRect->transform()->SetParent(coins->transform(), false);
         homeParts.money->transform()->SetParent(coins->transform(), false);
     }
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
@@ -143,6 +144,7 @@ bool LoadSceneData(SceneSetup& setup, const platform::CommandLine& flags) {
     if (!PushOutTuning::Load(platform::AssetFolder::File("tuning/push_out.json"), setup.pushOut, error)) return fail();
     if (!setup.bossBullets.LoadTuning(BossBulletsManagement::DefaultTuningPath(), error)) return fail();
     if (!setup.bossHealthbar.LoadTuning(BossHealthbarUI::DefaultTuningPath(), error)) return fail();
+    if (!BossTemplates::LoadBreath(BossTemplates::DefaultBreathPath(), error)) return fail();
     if (!setup.levels.LoadSceneData(SelectLevel::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.missions.LoadSceneData(MissionLevels::DefaultDataPath(), levelCount, error)) return fail();
     if (!setup.victory.LoadSceneData(VictoryUI::DefaultDataPath(), levelCount, error)) return fail();

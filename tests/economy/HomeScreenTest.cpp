@@ -4,6 +4,7 @@
 #include "EconomyWorld.h"
 
 #include "economy/HomeScreen.h"
+#include "platform/ui/CanvasGroup.h"
 
 namespace economy_test {
 
@@ -52,6 +53,24 @@ TEST_F(HomeScreenTest, PanelsOpenAndCloseThroughTheirButtons) {
     Press("Auto shoot");
     EXPECT_EQ(Store().GetInt("auto_shoot"), 0);
     EXPECT_EQ(Store().GetInt("gold"), home.daily->gold[0] + home.spin->golds[home.spin->id]);
+}
+
+// The amount spent shows by the counter for a moment and fades out; the next spend shows again.
+TEST_F(HomeScreenTest, TheWalletPopupFadesOutAfterEachSpend) {
+    Build();
+    auto* popup = money->fxAnim->GetComponent<CanvasGroup>();
+    ASSERT_NE(popup, nullptr) << "the popup fades through its group";
+    EXPECT_LT(popup->alpha, 0.02f) << "nothing to show before the first spend";
+    for (int spend : {30, 20}) {
+        SCOPED_TRACE(spend);
+        Store().SetInt("gold", 100);
+        money->UseGold({}, spend);
+        Frame();
+        EXPECT_EQ(money->fxText->text, "-" + std::to_string(spend));
+        EXPECT_GT(popup->alpha, 0.9f);
+        Frames(static_cast<int>(money->popupSeconds / 0.02f) + 5);
+        EXPECT_LT(popup->alpha, 0.02f) << "the amount does not stay by the counter";
+    }
 }
 
 TEST_F(HomeScreenTest, HomeAndDailyRewardInAWindow) {

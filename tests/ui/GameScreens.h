@@ -208,15 +208,23 @@ inline void CollectVisible(GameObject& obj, float alpha, bool clipped, Rect clip
     for (auto& child : obj.children()) CollectVisible(*child, alpha, clipped, clip, here, out);
 }
 
+constexpr const char* kWalletCounter = "Gold Text";
+constexpr const char* kWalletEffects = "MoneyFX"; // the fly-in coins
+
 /// Every rule broken on the screen as it is drawn at `width` x `height`, one line each;
 /// `buttonsSeen` counts the visible buttons checked.
 inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int height, size_t* buttonsSeen = nullptr) {
     Canvas::SetScreenSize(width, height);
     DrawList2D list;
     Canvas::BuildDrawList(list, width, height); // lays out every rectangle and every text
-    std::vector<Seen> seen;
+    // In drawing order: canvases by sorting order, then depth first.
+    std::vector<Canvas*> canvases;
     for (auto& root : scene.roots())
-        if (root->GetComponent<Canvas>()) CollectVisible(*root, 1.0f, false, Rect{}, "", seen);
+        if (auto* canvas = root->GetComponent<Canvas>()) canvases.push_back(canvas);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::vector<Seen> seen;
+    for (Canvas* canvas : canvases) CollectVisible(*canvas->gameObject(), 1.0f, false, Rect{}, "", seen);
 
     std::vector<std::string> problems;
     const float slack = 1.0f;
@@ -233,6 +241,19 @@ inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int heig
             problems.push_back(s.path + " is cut off by the window" + where(r));
         if (auto* text = dynamic_cast<const Text*>(s.graphic); text && !text->text.empty() && text->Overflows())
             problems.push_back(s.path + " \"" + text->text + "\" runs over its box" + where(r));
+    }
+    // The wallet's counter stays readable on every screen: nothing but the wallet's own parts
+    // and its fly-in coins draws over it, not even a panel's shade.
+    for (size_t k = 0; k < seen.size(); ++k) {
+        if (seen[k].graphic->gameObject()->name != kWalletCounter) continue;
+        const std::string wallet = seen[k].path.substr(0, seen[k].path.rfind('/') + 1);
+        for (size_t j = k + 1; j < seen.size(); ++j) {
+            if (seen[j].path.rfind(wallet, 0) == 0 || seen[j].path.find("/" + std::string(kWalletEffects) + "/") != std::string::npos)
+                continue;
+            const Rect both = Cut(seen[k].rect, seen[j].rect);
+            if (both.size.x > slack && both.size.y > slack)
+                problems.push_back(seen[j].path + " draws over the wallet's counter" + where(seen[j].rect));
+        }
     }
     // Buttons: tall enough, and apart from their sibling buttons.
     std::vector<const Seen*> buttons;
