@@ -3,6 +3,7 @@
 #include "boss/BossControl.h"
 #include "boss/BossDefinition.h"
 #include "boss/BossHealthbar.h"
+#include "core/TuningFile.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -33,7 +34,41 @@ bool SafeName(const std::string& name) {
     return true;
 }
 
+/// The flames of a fire breath, shared by every boss built from now on.
+platform::ParticleSettings& BreathLook() {
+    static platform::ParticleSettings look = platform::ParticleSystem::Preset(platform::ParticleKind::FireBreath);
+    return look;
+}
+
 } // namespace
+
+bool BossTemplates::LoadBreath(const std::string& path, std::string& error) {
+    TuningFile file(path);
+    platform::ParticleSettings look = BreathLook();
+    int most = look.maxParticles;
+    std::vector<float> size, speed, lifetime;
+    file.Read("rate", look.rate, 1.0f, 1000.0f);
+    file.Read("maxParticles", most, 1, 1000);
+    file.ReadArray("size", size, 2, 0.01f, 10.0f);
+    file.Read("endSize", look.endSize, 0.1f, 10.0f);
+    file.ReadArray("speed", speed, 2, 0.1f, 100.0f);
+    file.ReadArray("lifetime", lifetime, 2, 0.05f, 10.0f);
+    file.Check(size.size() != 2 || size[0] <= size[1], "size", "the first size is the smaller");
+    file.Check(speed.size() != 2 || speed[0] <= speed[1], "speed", "the first speed is the smaller");
+    file.Check(lifetime.size() != 2 || lifetime[0] <= lifetime[1], "lifetime", "the first lifetime is the shorter");
+    if (!file.Finish()) {
+        error = file.error();
+        return false;
+    }
+    look.maxParticles = most;
+    look.size = {size[0], size[1]};
+    look.speed = {speed[0], speed[1]};
+    look.lifetime = {lifetime[0], lifetime[1]};
+    BreathLook() = look;
+    return true;
+}
+
+std::string BossTemplates::DefaultBreathPath() { return platform::AssetFolder::File("boss/breath.json"); }
 
 GameObject* BossTemplates::Build(platform::Scene& scene, Transform* parent,
                                  const BossDefinition& definition) {
@@ -100,7 +135,8 @@ GameObject* BossTemplates::Build(platform::Scene& scene, Transform* parent,
         GameObject* point = known ? points[static_cast<size_t>(s.launchPointIndex)] : nullptr;
         if (s.id == 3 && point && point->transform.childCount() == 0)
             scene.CreateObject("Flames", &point->transform)
-                ->AddComponent<platform::ParticleSystem>(platform::ParticleKind::FireBreath);
+                ->AddComponent<platform::ParticleSystem>(platform::ParticleKind::FireBreath)
+                ->settings = BreathLook();
         control->skill.push_back(
             BossControl::Skill{s.id, s.anim, point ? &point->transform : nullptr, s.delay});
     }

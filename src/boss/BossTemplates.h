@@ -31,6 +31,11 @@ class BossTemplates {
     static int RegisterRoster(const std::string& folder, std::vector<std::string>& problems);
     /// The shipped boss folder.
     static std::string DefaultFolder();
+    /// Reads the look of every boss's fire breath (how many flames, how big, how fast) from
+    /// `path`; on a bad file `error` gets one line and the look stays as it was.
+    static bool LoadBreath(const std::string& path, std::string& error);
+    /// The shipped breath look.
+    static std::string DefaultBreathPath();
     /// Name of the object holding a part's voxels.
     static std::string BodyName(const std::string& part) { return part + " voxels"; }
 };

@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <functional>
 #include <map>
-#include <tuple>
 
 namespace game {
 namespace {
@@ -45,36 +44,34 @@ platform::Image Paint(const std::vector<Cell>& cells, int across, int up, int de
     const float scale = 0.9f * kIconSize / static_cast<float>(std::max(w, h));
     const float offX = (kIconSize - w * scale) * 0.5f, offY = (kIconSize - h * scale) * 0.5f;
 
-    // Nearest voxel per column of the view, and which cells are covered from above.
-    std::map<std::pair<int, int>, const Cell*> front;
-    std::map<std::pair<int, int>, int> topOf; // (across, depth) -> highest up
+    // Nearest voxel per column of the view, and the highest cell of each (across, depth) line,
+    // in grids over the bounding box.
+    const int d = hi[depth] - lo[depth] + 1;
+    std::vector<const Cell*> front(static_cast<size_t>(w) * h, nullptr);
+    std::vector<int> topOf(static_cast<size_t>(w) * d, INT_MIN);
     for (const Cell& c : cells) {
-        auto key = std::make_pair(c.cell[across], c.cell[up]);
-        auto it = front.find(key);
-        bool nearer = it == front.end() ||
-                      (nearIsLow ? c.cell[depth] < it->second->cell[depth] : c.cell[depth] > it->second->cell[depth]);
-        if (nearer) front[key] = &c;
-        auto t = std::make_pair(c.cell[across], c.cell[depth]);
-        auto ti = topOf.find(t);
-        if (ti == topOf.end() || c.cell[up] > ti->second) topOf[t] = c.cell[up];
+        const int a = c.cell[across] - lo[across], u = c.cell[up] - lo[up], z = c.cell[depth] - lo[depth];
+        const Cell*& f = front[static_cast<size_t>(a) * h + u];
+        if (!f || (nearIsLow ? c.cell[depth] < f->cell[depth] : c.cell[depth] > f->cell[depth])) f = &c;
+        int& top = topOf[static_cast<size_t>(a) * d + z];
+        top = std::max(top, c.cell[up]);
     }
-    for (auto& [key, c] : front) {
-        float shade = 0.82f;
-        if (topOf[{c->cell[across], c->cell[depth]}] == c->cell[up]) shade = 1.0f; // a top face shows
-        int a = key.first - lo[across];
-        if (flip) a = w - 1 - a;
-        const int x0 = static_cast<int>(offX + a * scale), x1 = static_cast<int>(offX + (a + 1) * scale);
-        const int row = h - 1 - (key.second - lo[up]);
-        const int y0 = static_cast<int>(offY + row * scale), y1 = static_cast<int>(offY + (row + 1) * scale);
-        for (int y = std::max(0, y0); y < std::min(kIconSize, std::max(y1, y0 + 1)); ++y)
-            for (int x = std::max(0, x0); x < std::min(kIconSize, std::max(x1, x0 + 1)); ++x) {
-                uint8_t* px = &img.rgba[static_cast<size_t>((y * kIconSize + x) * 4)];
-                px[0] = static_cast<uint8_t>(c->color.r * shade);
-                px[1] = static_cast<uint8_t>(c->color.g * shade);
-                px[2] = static_cast<uint8_t>(c->color.b * shade);
-                px[3] = 255;
-            }
-    }
+    for (int column = 0; column < w; ++column)
+        for (int u = 0; u < h; ++u) {
+            const Cell* c = front[static_cast<size_t>(column) * h + u];
+            if (!c) continue;
+            // A top face shows where nothing lies above.
+            const float shade = topOf[static_cast<size_t>(column) * d + c->cell[depth] - lo[depth]] == c->cell[up] ? 1.0f : 0.82f;
+            const int a = flip ? w - 1 - column : column;
+            const int x0 = static_cast<int>(offX + a * scale), x1 = static_cast<int>(offX + (a + 1) * scale);
+            const int row = h - 1 - u;
+            const int y0 = static_cast<int>(offY + row * scale), y1 = static_cast<int>(offY + (row + 1) * scale);
+            const uint8_t rgba[4] = {static_cast<uint8_t>(c->color.r * shade), static_cast<uint8_t>(c->color.g * shade),
+                                     static_cast<uint8_t>(c->color.b * shade), 255};
+            for (int y = std::max(0, y0); y < std::min(kIconSize, std::max(y1, y0 + 1)); ++y)
+                for (int x = std::max(0, x0); x < std::min(kIconSize, std::max(x1, x0 + 1)); ++x)
+                    std::copy(rgba, rgba + 4, &img.rgba[static_cast<size_t>((y * kIconSize + x) * 4)]);
+        }
     return img;
 }
 
@@ -107,9 +104,18 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
     const glm::vec3 right = glm::normalize(glm::cross(glm::vec3(0, 1, 0), view));
     const glm::vec3 up = glm::cross(view, right);
 
-    std::map<std::tuple<int, int, int>, bool> filled;
-    for (const Voxel& v : voxels) filled[{v.cell.x, v.cell.y, v.cell.z}] = true;
-    auto empty = [&](glm::ivec3 c) { return !filled.count({c.x, c.y, c.z}); };
+    // Which cells hold a voxel, in a grid over the bounding box grown by one.
+    glm::ivec3 cellLo(INT_MAX), cellHi(INT_MIN);
+    for (const Voxel& v : voxels) cellLo = glm::min(cellLo, v.cell), cellHi = glm::max(cellHi, v.cell);
+    cellLo -= 1, cellHi += 1;
+    const glm::ivec3 extent = cellHi - cellLo + 1;
+    std::vector<uint8_t> filled(static_cast<size_t>(extent.x) * extent.y * extent.z, 0);
+    auto at = [&](glm::ivec3 c) {
+        const glm::ivec3 i = c - cellLo;
+        return (static_cast<size_t>(i.z) * extent.y + i.y) * extent.x + i.x;
+    };
+    for (const Voxel& v : voxels) filled[at(v.cell)] = 1;
+    auto empty = [&](glm::ivec3 c) { return !filled[at(c)]; };
 
     struct Face {
         glm::vec2 p0, e1, e2; // projected corner and edges, in cells
@@ -149,8 +155,10 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
     const float scale = (big - 2 * margin) / std::max(hi.x - lo.x, hi.y - lo.y);
     const glm::vec2 offset = glm::vec2(big) * 0.5f - (lo + hi) * 0.5f * scale * glm::vec2(1, -1);
     auto toPixels = [&](glm::vec2 p) { return glm::vec2(p.x * scale, -p.y * scale) + offset; };
-    std::vector<glm::vec4> canvas(static_cast<size_t>(big * big), glm::vec4(0.0f));
-    for (const Face& f : faces) {
+    // Each sample holds the face that covers it: 0 for none, else 2 * index + 1, plus 1 on a seam.
+    std::vector<uint32_t> canvas(static_cast<size_t>(big * big), 0);
+    for (uint32_t index = 0; index < faces.size(); ++index) {
+        const Face& f = faces[index];
         const glm::vec2 p0 = toPixels(f.p0), e1 = f.e1 * scale * glm::vec2(1, -1), e2 = f.e2 * scale * glm::vec2(1, -1);
         const float det = e1.x * e2.y - e1.y * e2.x;
         if (std::fabs(det) < 1e-6f) continue; // seen edge-on
@@ -164,7 +172,7 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
                 if (u < 0 || u > 1 || v < 0 || v > 1) continue;
                 // A fine darker seam round each cube face keeps the voxels readable.
                 const bool seam = u < edgeU || u > 1 - edgeU || v < edgeV || v > 1 - edgeV;
-                canvas[static_cast<size_t>(y * big + x)] = glm::vec4(f.rgb * (seam ? 0.82f : 1.0f), 1.0f);
+                canvas[static_cast<size_t>(y * big + x)] = 2 * index + 1 + (seam ? 1 : 0);
             }
     }
 
@@ -175,8 +183,10 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
             glm::vec4 sum(0.0f);
             for (int sy = 0; sy < kSupersample; ++sy)
                 for (int sx = 0; sx < kSupersample; ++sx) {
-                    const glm::vec4& c = canvas[static_cast<size_t>((y * kSupersample + sy) * big + x * kSupersample + sx)];
-                    sum += glm::vec4(glm::vec3(c) * c.w, c.w);
+                    const uint32_t c = canvas[static_cast<size_t>((y * kSupersample + sy) * big + x * kSupersample + sx)];
+                    if (c == 0) continue;
+                    const bool seam = (c - 1) % 2 == 1;
+                    sum += glm::vec4(faces[(c - 1) / 2].rgb * (seam ? 0.82f : 1.0f), 1.0f);
                 }
             sum /= static_cast<float>(kSupersample * kSupersample);
             const size_t i = static_cast<size_t>(y * size + x);
@@ -185,18 +195,19 @@ platform::Image PaintVoxels(const std::vector<Voxel>& voxels, float yawDegrees =
         }
     // The outline: the shape grown by a few pixels, dark, under the icon.
     const glm::vec3 ink(0.05f, 0.06f, 0.12f);
-    const int reach = 3;
+    constexpr int reach = 3;
+    float fall[2 * reach + 1][2 * reach + 1]; // how much of a neighbour's cover reaches this pixel
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx)
+            fall[dy + reach][dx + reach] = std::clamp(reach + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float grown = 0;
-            for (int dy = -reach; dy <= reach; ++dy)
-                for (int dx = -reach; dx <= reach; ++dx) {
-                    const int nx = x + dx, ny = y + dy;
-                    if (nx < 0 || ny < 0 || nx >= size || ny >= size) continue;
-                    const float fall = std::clamp(reach + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
-                    grown = std::max(grown, alpha[static_cast<size_t>(ny * size + nx)] * fall);
-                }
             const size_t i = static_cast<size_t>(y * size + x);
+            float grown = 0; // no outline shows under a fully covered pixel
+            if (alpha[i] < 1)
+                for (int ny = std::max(0, y - reach); ny <= std::min(size - 1, y + reach); ++ny)
+                    for (int nx = std::max(0, x - reach); nx <= std::min(size - 1, x + reach); ++nx)
+                        grown = std::max(grown, alpha[static_cast<size_t>(ny * size + nx)] * fall[ny - y + reach][nx - x + reach]);
             const float a = alpha[i] + grown * 0.9f * (1 - alpha[i]);
             const glm::vec3 c = a > 0 ? (colour[i] * alpha[i] + ink * grown * 0.9f * (1 - alpha[i])) / a : glm::vec3(0.0f);
             uint8_t* px = &img.rgba[i * 4];
@@ -489,10 +500,12 @@ bool PaintWeapons(const std::string& folder) {
 } // namespace
 
 void RegisterInterfaceIcons() {
-    Register("Icons/Coin", PaintVoxels(CoinShape(11.5f, 24)));
+    // The coin and the padlock are shown under two names each: painted once.
+    const platform::Image coin = PaintVoxels(CoinShape(11.5f, 24)), lock = PaintVoxels(LockShape());
+    Register("Icons/Coin", coin);
     Register("Icons/Star", PaintVoxels(StarShape(kGold, kGoldLight)));
     Register("Icons/Star Empty", PaintVoxels(StarShape(kGrey, Rgb(0x6E7894))));
-    Register("Icons/Lock", PaintVoxels(LockShape()));
+    Register("Icons/Lock", lock);
     Register("Icons/Settings", PaintVoxels(GearShape()));
     Register("Icons/Shop", PaintVoxels(ShopShape()));
     Register("Icons/Mission", PaintVoxels(MissionShape()));
@@ -512,12 +525,12 @@ void RegisterInterfaceIcons() {
     Register("Interface/Rays", Rays(256, 12));
     // The level screens' star (white, tinted gold or dim there) and padlock, in the same style.
     Register("Interface/Star", PaintVoxels(StarShape(kWhite, Rgb(0xFFFFFF))));
-    Register("Interface/Lock", PaintVoxels(LockShape()));
+    Register("Interface/Lock", lock);
     // The gold prizes: one coin, and a small pile.
-    Register("Weapons Image/100", PaintVoxels(CoinShape(11.5f, 24)));
-    const std::vector<Voxel> coin = CoinShape(8.5f, 18);
+    Register("Weapons Image/100", coin);
+    const std::vector<Voxel> small = CoinShape(8.5f, 18);
     Register("Weapons Image/200",
-             PaintVoxels(Together({{coin, {0, 0, 4}}, {coin, {10, 3, 0}}, {coin, {4, 10, 2}}})));
+             PaintVoxels(Together({{small, {0, 0, 4}}, {small, {10, 3, 0}}, {small, {4, 10, 2}}})));
 }
 
 bool RegisterIcons(const std::vector<std::string>& levelBosses) {

@@ -2,6 +2,7 @@
 // prepared parts, skills and animator, a fight with a copy, and bad rosters.
 #include "BossWorld.h"
 
+#include "boss/BossControl.h"
 #include "boss/BossDefinition.h"
 #include "boss/BossTemplates.h"
 #include "platform/anim/Animator.h"
@@ -118,6 +119,54 @@ TEST(BossTemplates, ABuiltBossEntersAFightWholeMarkedAndAnimated) {
     EXPECT_EQ(log.CountErrors(), 0);
     // The fight ran: at least one skill started and made its sound.
     EXPECT_FALSE(w.sounds.Plays().empty());
+}
+
+// The breath's flames come from the shipped look file (fewer and smaller than the engine's
+// preset, so that a close breath does not fill the view); a bad file changes nothing.
+TEST(BossTemplates, TheFireBreathTakesItsLookFromTheBreathFile) {
+    auto flames = [](GameObject* boss) -> ParticleSystem* {
+        for (const BossControl::Skill& s : boss->GetComponent<BossControl>()->skill)
+            if (s.id == 3) return s.pos->GetChild(0)->gameObject()->GetComponent<ParticleSystem>();
+        return nullptr;
+    };
+    std::string error;
+    ASSERT_TRUE(BossTemplates::LoadBreath(BossTemplates::DefaultBreathPath(), error)) << error;
+    const ParticleSettings preset = ParticleSystem::Preset(ParticleKind::FireBreath);
+    BossWorld w;
+    const BossDefinition d = LoadDefinition(kFlower);
+    ParticleSystem* shipped = flames(BossTemplates::Build(w.scene, nullptr, d));
+    ASSERT_NE(shipped, nullptr);
+    EXPECT_LT(shipped->settings.maxParticles, preset.maxParticles);
+    EXPECT_LT(shipped->settings.size.y * shipped->settings.endSize, preset.size.y * preset.endSize);
+
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("cs-breath-" + std::to_string(getpid()) + ".json")).string();
+    const std::string good = R"("rate": 50, "maxParticles": 60, "endSize": 2, "speed": [10, 12], "lifetime": [0.4, 0.6])";
+    std::ofstream(path) << "{" << good << R"(, "size": [0.2, 0.3]})";
+    ASSERT_TRUE(BossTemplates::LoadBreath(path, error)) << error;
+    EXPECT_EQ(flames(BossTemplates::Build(w.scene, nullptr, d))->settings.maxParticles, 60);
+    struct Case {
+        std::string json;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"{" + good + R"(, "size": [0.5, 0.2]})", "size"},
+        {"{" + good + R"(, "size": [0.2]})", "size"},
+        {"{" + good + R"(, "size": [0.2, 0.3], "colour": 1})", "colour"},
+        {R"({"rate": 50})", "maxParticles"},
+        {"not json", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        std::ofstream(path) << c.json;
+        error.clear();
+        EXPECT_FALSE(BossTemplates::LoadBreath(path, error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_NE(error.find(c.key), std::string::npos) << error;
+        EXPECT_EQ(flames(BossTemplates::Build(w.scene, nullptr, d))->settings.maxParticles, 60);
+    }
+    std::filesystem::remove(path);
+    ASSERT_TRUE(BossTemplates::LoadBreath(BossTemplates::DefaultBreathPath(), error)) << error;
 }
 
 TEST(BossTemplates, ABadRosterIsReportedAndABadDefinitionYieldsNoTemplate) {

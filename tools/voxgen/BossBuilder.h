@@ -38,7 +38,9 @@ class BossBuilder {
     /// part's end slices, just above the 50 that count, go in one grenade's blast (radius 5.6
     /// cells, a disc of about 100 at its middle): a head would fall to its crown. The thinner
     /// slices at a vital part's two ends become its armour, non-vital parts hanging from it.
-    static constexpr int kVitalSliceMinimum = 110;
+    /// (A vital part with no slice above 50, like a cyclops's eye, falls only when four
+    /// fifths of it are gone; it is left whole.)
+    static constexpr int kVitalSliceMinimum = 100;
     /// A slice of more voxels than this can be cut.
     static constexpr int kCutSliceMinimum = 50;
     static constexpr int kMaxParts = 14;

@@ -296,11 +296,14 @@ void Cyclops(BossBuilder& b) {
     s.shoulderX = 13;
     BipedOut o = Biped(b, s, c);
     b.canvas.Recolor(o.body, Box(V(-20, 0, -20), V(20, s.legLen + 4, 20)), P(c.second));
-    // One great eye, its own part: shooting it out ends the fight.
+    // One great eye, its own part: shooting it out ends the fight. Its bulb reaches deep into
+    // the head, so a blast on its face leaves most of it.
     const V eyeC = o.headC + V(0, 1.5f, 5.5f);
     const int eye = b.Part("Eye", "Head", eyeC + V(0, 0, -2), Role::Prop, 0, 0.0f, true);
     b.canvas.Carve(Sphere(eyeC, 3.8f));
+    b.canvas.Carve(Ellipsoid(o.headC + V(0, 1.5f, 0.5f), V(3.0f, 3.0f, 4.5f)));
     b.canvas.Fill(eye, Sphere(eyeC, 4.0f), P(c.belly, 6, 0));
+    b.canvas.Fill(eye, Ellipsoid(o.headC + V(0, 1.5f, 0.5f), V(3.0f, 3.0f, 4.5f)), P(c.belly, 6, 0));
     b.canvas.Recolor(eye, Sphere(eyeC + V(0, 0, 3), 2.2f), P(c.eye, 4, 0));
     b.canvas.Recolor(eye, Sphere(eyeC + V(0, 0, 4), 1.0f), P(c.dark, 0, 0));
     b.canvas.Fill(o.head, Capsule(o.headC + V(0, 6, 0), o.headC + V(0, 11, 2), 2.0f, 0.6f), P(c.dark, 5));
@@ -598,8 +601,8 @@ void Ent(BossBuilder& b) {
     b.canvas.Fill(o.foreL, Sphere(o.handL + V(0, -3, 2), 4.5f), P(c.second, 4, 2));
     Eyes(b, o.head, o.headC + V(0, 0.5f, 5.2f), 2.4f, 1.1f, c);
     // The heartwood glows in the back of the trunk, out of the way of shots at the middle.
-    const V heartC = o.torsoC + V(0, 5, -(s.torsoR.z - 2));
-    const int heart = b.Part("Heart", "Body", o.torsoC + V(0, 5, -(s.torsoR.z - 7)), Role::Core, 0, 0.0f, true);
+    const V heartC = o.torsoC + V(0, 6, -(s.torsoR.z - 2));
+    const int heart = b.Part("Heart", "Body", o.torsoC + V(0, 6, -(s.torsoR.z - 7)), Role::Core, 0, 0.0f, true);
     b.canvas.Carve(Sphere(heartC, 6.1f));
     b.canvas.Fill(heart, Sphere(heartC + V(0, 0, -0.5f), 6.2f), P(c.accent, 5));
     b.Launch("HandR", "ForearmR", o.handR + V(0, 0, 6));
