@@ -14,11 +14,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <functional>
-#include <map>
+#include <mutex>
+#include <thread>
 
 namespace game {
 namespace {
@@ -463,6 +466,28 @@ std::vector<Voxel> Together(std::initializer_list<std::pair<std::vector<Voxel>, 
     return out;
 }
 
+/// Runs work(0) to work(count - 1), spread over the machine's cores; each call must touch only
+/// its own results. The first exception thrown in any call is thrown again here.
+void InParallel(size_t count, const std::function<void(size_t)>& work) {
+    const size_t threads = std::min<size_t>(count, std::max(1u, std::thread::hardware_concurrency()));
+    std::atomic<size_t> next{0};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    auto run = [&] {
+        for (size_t i = next++; i < count; i = next++) try {
+                work(i);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < threads; ++t) helpers.emplace_back(run);
+    run();
+    for (std::thread& t : helpers) t.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 void Register(const std::string& path, platform::Image img) {
     uint32_t id = platform::ImageRegistry::Find(path);
     if (id) platform::ImageRegistry::Replace(id, std::move(img));
@@ -500,61 +525,83 @@ bool PaintWeapons(const std::string& folder) {
 } // namespace
 
 void RegisterInterfaceIcons() {
-    // The coin and the padlock are shown under two names each: painted once.
-    const platform::Image coin = PaintVoxels(CoinShape(11.5f, 24)), lock = PaintVoxels(LockShape());
-    Register("Icons/Coin", coin);
-    Register("Icons/Star", PaintVoxels(StarShape(kGold, kGoldLight)));
-    Register("Icons/Star Empty", PaintVoxels(StarShape(kGrey, Rgb(0x6E7894))));
-    Register("Icons/Lock", lock);
-    Register("Icons/Settings", PaintVoxels(GearShape()));
-    Register("Icons/Shop", PaintVoxels(ShopShape()));
-    Register("Icons/Mission", PaintVoxels(MissionShape()));
-    Register("Icons/Gift", PaintVoxels(GiftShape()));
-    Register("Icons/Wheel", PaintVoxels(WheelShape(26, 0, true)));
-    Register("Icons/Heal", PaintVoxels(HealShape()));
-    Register("Icons/Shield", PaintVoxels(ShieldShape()));
-    Register("Icons/Crosshair", PaintVoxels(CrosshairShape()));
-    Register("Icons/Play", PaintVoxels(PlayShape()));
-    Register("Icons/Advert", PaintVoxels(AdvertShape()));
-    Register("Icons/Close", PaintVoxels(CloseShape()));
-    Register("Icons/Back", PaintVoxels(BackShape()));
-    // The spin panel's wheel, face on, its boundaries between the prizes laid at 60 k degrees
-    // from the top; its pointer; the rays behind the boss on the home screen.
-    Register("Interface/Wheel Board", PaintVoxels(WheelShape(64, 30, false), 0, 0, 320));
-    Register("Interface/Wheel Pointer", PaintVoxels(PointerShape()));
-    Register("Interface/Rays", Rays(256, 12));
-    // The level screens' star (white, tinted gold or dim there) and padlock, in the same style.
-    Register("Interface/Star", PaintVoxels(StarShape(kWhite, Rgb(0xFFFFFF))));
-    Register("Interface/Lock", lock);
-    // The gold prizes: one coin, and a small pile.
-    Register("Weapons Image/100", coin);
-    const std::vector<Voxel> small = CoinShape(8.5f, 18);
-    Register("Weapons Image/200",
-             PaintVoxels(Together({{small, {0, 0, 4}}, {small, {10, 3, 0}}, {small, {4, 10, 2}}})));
+    // Each picture once, under every name it is shown by; painted side by side.
+    struct Picture {
+        std::vector<const char*> paths;
+        std::function<platform::Image()> paint;
+    };
+    const std::vector<Picture> pictures = {
+        {{"Icons/Coin", "Weapons Image/100"}, [] { return PaintVoxels(CoinShape(11.5f, 24)); }},
+        {{"Icons/Star"}, [] { return PaintVoxels(StarShape(kGold, kGoldLight)); }},
+        {{"Icons/Star Empty"}, [] { return PaintVoxels(StarShape(kGrey, Rgb(0x6E7894))); }},
+        {{"Icons/Lock", "Interface/Lock"}, [] { return PaintVoxels(LockShape()); }},
+        {{"Icons/Settings"}, [] { return PaintVoxels(GearShape()); }},
+        {{"Icons/Shop"}, [] { return PaintVoxels(ShopShape()); }},
+        {{"Icons/Mission"}, [] { return PaintVoxels(MissionShape()); }},
+        {{"Icons/Gift"}, [] { return PaintVoxels(GiftShape()); }},
+        {{"Icons/Wheel"}, [] { return PaintVoxels(WheelShape(26, 0, true)); }},
+        {{"Icons/Heal"}, [] { return PaintVoxels(HealShape()); }},
+        {{"Icons/Shield"}, [] { return PaintVoxels(ShieldShape()); }},
+        {{"Icons/Crosshair"}, [] { return PaintVoxels(CrosshairShape()); }},
+        {{"Icons/Play"}, [] { return PaintVoxels(PlayShape()); }},
+        {{"Icons/Advert"}, [] { return PaintVoxels(AdvertShape()); }},
+        {{"Icons/Close"}, [] { return PaintVoxels(CloseShape()); }},
+        {{"Icons/Back"}, [] { return PaintVoxels(BackShape()); }},
+        // The spin panel's wheel, face on, its boundaries between the prizes laid at 60 k degrees
+        // from the top; its pointer; the rays behind the boss on the home screen.
+        {{"Interface/Wheel Board"}, [] { return PaintVoxels(WheelShape(64, 30, false), 0, 0, 320); }},
+        {{"Interface/Wheel Pointer"}, [] { return PaintVoxels(PointerShape()); }},
+        {{"Interface/Rays"}, [] { return Rays(256, 12); }},
+        // The level screens' star, white, tinted gold or dim there.
+        {{"Interface/Star"}, [] { return PaintVoxels(StarShape(kWhite, Rgb(0xFFFFFF))); }},
+        // The second gold prize: a small pile of coins.
+        {{"Weapons Image/200"},
+         [] {
+             const std::vector<Voxel> coin = CoinShape(8.5f, 18);
+             return PaintVoxels(Together({{coin, {0, 0, 4}}, {coin, {10, 3, 0}}, {coin, {4, 10, 2}}}));
+         }},
+    };
+    std::vector<platform::Image> painted(pictures.size());
+    InParallel(pictures.size(), [&](size_t i) { painted[i] = pictures[i].paint(); });
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (const char* path : pictures[i].paths) Register(path, painted[i]);
 }
 
 bool RegisterIcons(const std::vector<std::string>& levelBosses) {
     RegisterInterfaceIcons();
     bool ok = PaintWeapons(platform::AssetFolder::File("weapons"));
-    std::map<std::string, platform::Image> bossPictures;
+
+    // Each monster read and painted once, side by side; registered in level order, up to the
+    // first that cannot be read.
+    std::vector<std::string> names;
+    for (const std::string& name : levelBosses)
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    struct BossPicture {
+        bool read = false;
+        std::vector<std::string> problems;
+        platform::Image image;
+    };
+    std::vector<BossPicture> bosses(names.size());
+    InParallel(names.size(), [&](size_t i) {
+        BossDefinition def;
+        const std::string path = fmt::format("{}/bosses/{}/boss.json", platform::AssetFolder::Path(), names[i]);
+        bosses[i].read = BossDefinition::Load(path, def, bosses[i].problems);
+        if (!bosses[i].read) return;
+        std::vector<Cell> cells;
+        for (const BossPart& part : def.parts)
+            for (const BossVoxel& v : part.voxels) cells.push_back({v.cell, v.color});
+        // Monsters face +z: seen from the front.
+        bosses[i].image = Paint(cells, 0, 1, 2, false, true);
+    });
     for (size_t level = 0; level < levelBosses.size(); ++level) {
-        const std::string& name = levelBosses[level];
-        if (!bossPictures.count(name)) {
-            BossDefinition def;
-            std::vector<std::string> problems;
-            const std::string path = fmt::format("{}/bosses/{}/boss.json", platform::AssetFolder::Path(), name);
-            if (!BossDefinition::Load(path, def, problems)) {
-                // The first problem only, and once: later levels with the same monster would repeat it.
-                if (!problems.empty()) platform::Log::Error(problems.front());
-                return false;
-            }
-            std::vector<Cell> cells;
-            for (const BossPart& part : def.parts)
-                for (const BossVoxel& v : part.voxels) cells.push_back({v.cell, v.color});
-            // Monsters face +z: seen from the front.
-            bossPictures[name] = Paint(cells, 0, 1, 2, false, true);
+        const BossPicture& boss = bosses[static_cast<size_t>(
+            std::find(names.begin(), names.end(), levelBosses[level]) - names.begin())];
+        if (!boss.read) {
+            // The first problem only, and once: later levels with the same monster would repeat it.
+            if (!boss.problems.empty()) platform::Log::Error(boss.problems.front());
+            return false;
         }
-        Register(fmt::format("Level Images/{}", level + 1), bossPictures[name]); // the number the player sees
+        Register(fmt::format("Level Images/{}", level + 1), boss.image); // the number the player sees
     }
     return ok;
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace platform;
 
@@ -49,6 +51,27 @@ TEST(Icons, AnUnknownBossIsReportedAndTheRestStillPainted) {
     EXPECT_GT(Coverage("Weapons Image/0"), 0.02);
 }
 
+TEST(Icons, LevelsArePicturedInOrderUpToTheFirstMonsterThatCannotBeRead) {
+    // Monsters are read side by side; what is registered and reported follows the level order.
+    struct Case {
+        std::vector<std::string> bosses;
+        int pictured; // levels 1..pictured get a picture, none after
+    };
+    const Case cases[] = {
+        {{"NoSuchMonster", "Wolf"}, 0},
+        {{"Wolf", "Dragon", "NoSuchMonster", "Wolf", "NoSuchMonster", "Other Missing"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bosses.front());
+        ImageRegistry::Clear();
+        LogCapture log;
+        EXPECT_FALSE(game::RegisterIcons(c.bosses));
+        EXPECT_EQ(log.CountErrors(), 1) << "one line, for the first monster that cannot be read";
+        for (int n = 1; n <= c.pictured; ++n) EXPECT_GT(Coverage("Level Images/" + std::to_string(n)), 0.1) << n;
+        EXPECT_EQ(ImageRegistry::Find("Level Images/" + std::to_string(c.pictured + 1)), 0u);
+    }
+}
+
 TEST(Icons, InterfaceIconsArePaintedOutlinedAndLaidOnASheetToLookAt) {
     ImageRegistry::Clear();
     game::RegisterInterfaceIcons();
@@ -83,4 +106,12 @@ TEST(Icons, InterfaceIconsArePaintedOutlinedAndLaidOnASheetToLookAt) {
     EXPECT_GT(Coverage("Weapons Image/200"), 0.3);
     for (const char* picture : {"Interface/Wheel Board", "Interface/Wheel Pointer", "Interface/Rays"})
         EXPECT_GT(Coverage(picture), 0.1) << picture;
+    // A picture shown under two names is the same under both.
+    for (auto [a, b] : {std::pair{"Icons/Coin", "Weapons Image/100"}, std::pair{"Icons/Lock", "Interface/Lock"}}) {
+        const Image* first = ImageRegistry::Get(ImageRegistry::Find(a));
+        const Image* second = ImageRegistry::Get(ImageRegistry::Find(b));
+        ASSERT_TRUE(first && second && ImageRegistry::Find(b) != 0) << b;
+        EXPECT_EQ(first->width, second->width) << b;
+        EXPECT_TRUE(first->rgba == second->rgba) << b;
+    }
 }
