@@ -311,7 +311,7 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     menu->gdprButton = AddButton(T(menu->settingUI), "Privacy options", vec2(-220, -330), vec2(400, 100), [menu] { menu->OnCornfirmAds(); }, Look::Secondary)->gameObject();
     AddIconButton(T(menu->settingUI), "Rate us", "Rate us", "Icons/Star", vec2(220, -330), vec2(400, 100), [menu] { menu->OpenRateGame(true); }, Look::Accent);
     AddBack(T(menu->settingUI), [menu] { menu->OpenSeting(false); });
-    DesktopSettingsPanel::Build(scene, canvas, *menu);
+    parts.desktop = DesktopSettingsPanel::Build(scene, canvas, *menu);
 
     // --- Gold shop and rating ---
     menu->shopGoldUI = AddPanel(canvas, "Shop Gold", "GOLD");

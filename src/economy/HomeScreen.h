@@ -10,6 +10,7 @@ class Transform;
 } // namespace platform
 
 class DailyReward;
+class DesktopSettingsPanel;
 class MainUI;
 class MissionsUI;
 class MoneyFX;
@@ -25,6 +26,7 @@ class HomeScreen {
         DailyReward* daily = nullptr;
         SpinHome* spin = nullptr;
         MainUI* menu = nullptr;
+        DesktopSettingsPanel* desktop = nullptr;
     };
 
     /// Builds every panel under `canvas` (a canvas of 1920 x 1080 reference units) with the

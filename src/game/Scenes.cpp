@@ -8,6 +8,8 @@
 #include "core/GameLoaderStart.h"
 #include "economy/DailyReward.h"
 #include "economy/DesktopSettings.h"
+#include "economy/DesktopSettingsPanel.h"
+#include "platform/anim/Animator.h"
 #include "economy/HomeScreen.h"
 #include "economy/MainUI.h"
 #include "economy/MissionsUI.h"
@@ -109,6 +111,16 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     screens.menu = homeParts.menu;
     // The level road's screens, wired to the components before their first frame.
     LevelScreens::Build(scene, setup.screens, screens);
+    // The settings panel is also the fight's pause menu: it and the pages it opens draw over
+    // the fight screen and the level road's panels.
+    if (MainUI* menu = homeParts.menu; menu && menu->settingUI) {
+        platform::Canvas* menus =
+            platform::UiFactory::CreateCanvas(scene, "Menu Canvas", {1920, 1080}, LevelScreens::kScreensOrder + 1);
+        for (platform::Component* part : {static_cast<platform::Component*>(menu->settingUI),
+                                          static_cast<platform::Component*>(homeParts.desktop),
+                                          static_cast<platform::Component*>(menu->rateGameUI)})
+            if (part) part->transform()->SetParent(menus->transform(), false);
+    }
     // The wallet and its fly-in coins (children of the wallet's effect object) draw over the
     // level road's panels, which pay gold, and under the loading overlay and the adverts.
     if (homeParts.money) {

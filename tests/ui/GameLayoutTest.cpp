@@ -23,7 +23,9 @@ TEST(GameLayout, EveryScreenFitsA16By9WindowAndA19point5By9Phone) {
         for (const WindowSize& size : kSizes) {
             SCOPED_TRACE(testing::Message() << size.width << "x" << size.height);
             size_t buttons = 0;
-            for (const std::string& problem : LayoutProblems(game.game().scene(), size.width, size.height, &buttons))
+            for (const std::string& problem : LayoutProblems(game.game().scene(), size.width, size.height, &buttons,
+                                                                  GameScreens::PanelOf(screen.name),
+                                                                  GameScreens::CompanionOf(screen.name)))
                 ADD_FAILURE() << problem;
             EXPECT_GE(buttons, 2u) << "every screen has buttons to check";
         }

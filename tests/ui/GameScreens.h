@@ -113,7 +113,13 @@ class GameScreens {
             {"levels", [](GameScreens&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
             {"mission", [](GameScreens&) { SelectLevel::ins->PlayNow(); }, [] { return Open(MissionLevels::ins->anim); }},
             {"fight", [](GameScreens& g) { g.StartFight(); }, [] { return Data::ins->ingame; }},
-            {"victory", [](GameScreens&) { VictoryUI::ins->Begin(); }, [] { return Open(VictoryUI::ins->anim); }},
+            {"pause", [](GameScreens&) { MainUI::ins->OpenSeting(true); }, [] { return Open(MainUI::ins->settingUI); }},
+            {"victory",
+             [](GameScreens&) {
+                 MainUI::ins->OpenSeting(false);
+                 VictoryUI::ins->Begin();
+             },
+             [] { return Open(VictoryUI::ins->anim); }},
             {"defeat",
              [](GameScreens& g) {
                  g.ToHome();
@@ -127,7 +133,8 @@ class GameScreens {
 
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
-        if (std::string(screen.name) != "victory" && std::string(screen.name) != "defeat") ToHome();
+        const std::string name = screen.name;
+        if (name != "pause" && name != "victory" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);
@@ -159,6 +166,28 @@ class GameScreens {
     }
 
     static bool Open(Animator* panel) { return panel && !panel->IsInState("close"); }
+
+    /// What opens beside a screen's panel and may draw over it: the shop's slot row.
+    static const GameObject* CompanionOf(const std::string& screen) {
+        return screen == "shop" && MainUI::ins->selectWeaponUI ? MainUI::ins->selectWeaponUI->gameObject() : nullptr;
+    }
+    /// The panel a screen opens, which nothing of another screen may draw over; null for the
+    /// home and fight screens.
+    static const GameObject* PanelOf(const std::string& screen) {
+        MainUI* m = MainUI::ins;
+        Animator* panel = screen == "shop"       ? m->shopWeaponsUI
+                          : screen == "missions" ? m->missionsUI
+                          : screen == "daily"    ? DailyReward::ins->anim
+                          : screen == "wheel"    ? SpinHome::ins->anim
+                          : screen == "settings" || screen == "pause" ? m->settingUI
+                          : screen == "gold"     ? m->shopGoldUI
+                          : screen == "levels"   ? m->selectLevelsUI
+                          : screen == "mission"  ? MissionLevels::ins->anim
+                          : screen == "victory"  ? VictoryUI::ins->anim
+                          : screen == "defeat"   ? DefeatedUI::ins->anim
+                                                 : nullptr;
+        return panel ? panel->gameObject() : nullptr;
+    }
 
     static constexpr double kFrame = 1.0 / 20.0;
     static constexpr int kSettleFrames = 12; // the panels' opening is 0.3 s of real time
@@ -213,7 +242,8 @@ constexpr const char* kWalletEffects = "MoneyFX"; // the fly-in coins
 
 /// Every rule broken on the screen as it is drawn at `width` x `height`, one line each;
 /// `buttonsSeen` counts the visible buttons checked.
-inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int height, size_t* buttonsSeen = nullptr) {
+inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int height, size_t* buttonsSeen = nullptr,
+                                               const GameObject* panel = nullptr, const GameObject* companion = nullptr) {
     Canvas::SetScreenSize(width, height);
     DrawList2D list;
     Canvas::BuildDrawList(list, width, height); // lays out every rectangle and every text
@@ -244,15 +274,41 @@ inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int heig
     }
     // The wallet's counter stays readable on every screen: nothing but the wallet's own parts
     // and its fly-in coins draws over it, not even a panel's shade.
+    std::string walletPath = "\x01"; // no path starts with it
+    auto walletPart = [&](const Seen& s) {
+        return s.path.rfind(walletPath, 0) == 0 || s.path.find("/" + std::string(kWalletEffects) + "/") != std::string::npos;
+    };
     for (size_t k = 0; k < seen.size(); ++k) {
         if (seen[k].graphic->gameObject()->name != kWalletCounter) continue;
-        const std::string wallet = seen[k].path.substr(0, seen[k].path.rfind('/') + 1);
+        walletPath = seen[k].path.substr(0, seen[k].path.rfind('/') + 1);
         for (size_t j = k + 1; j < seen.size(); ++j) {
-            if (seen[j].path.rfind(wallet, 0) == 0 || seen[j].path.find("/" + std::string(kWalletEffects) + "/") != std::string::npos)
-                continue;
+            if (walletPart(seen[j])) continue;
             const Rect both = Cut(seen[k].rect, seen[j].rect);
             if (both.size.x > slack && both.size.y > slack)
                 problems.push_back(seen[j].path + " draws over the wallet's counter" + where(seen[j].rect));
+        }
+    }
+    // The open panel's box: nothing drawn after it but its own widgets and the wallet covers it
+    // (the pause menu over the fight screen, say).
+    auto under = [](const GameObject* g, const GameObject* top) {
+        for (; g && g != top; g = g->parent()) {}
+        return top && g;
+    };
+    if (panel) {
+        size_t box = seen.size();
+        for (size_t k = 0; k < seen.size(); ++k) {
+            if (!under(seen[k].graphic->gameObject(), panel)) continue;
+            const Rect& r = seen[k].rect;
+            const bool coversScreen = r.min.x <= 0 && r.min.y <= 0 && r.max().x >= width && r.max().y >= height;
+            if (coversScreen) continue; // its shade
+            if (box == seen.size() || r.size.x * r.size.y > seen[box].rect.size.x * seen[box].rect.size.y) box = k;
+        }
+        for (size_t j = box + 1; j < seen.size(); ++j) {
+            const GameObject* g = seen[j].graphic->gameObject();
+            if (under(g, panel) || under(g, companion) || walletPart(seen[j])) continue;
+            const Rect both = Cut(seen[box].rect, seen[j].rect);
+            if (both.size.x > slack && both.size.y > slack)
+                problems.push_back(seen[j].path + " draws over the open panel " + panel->name + where(seen[j].rect));
         }
     }
     // Buttons: tall enough, and apart from their sibling buttons.
