@@ -15,6 +15,8 @@ function(cs_add_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
   if(CUBESLAYER_UNITY_TESTS AND NOT name IN_LIST CUBESLAYER_UNITY_SKIP)
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # Batched files are included, so GCC takes a fixture in an anonymous namespace for one in a header.
+    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 

@@ -47,12 +47,19 @@ class XvfbDisplay {
             _exit(127);
         }
         close(fds[1]);
-        // The server writes its display number once it accepts connections.
-        pollfd p{fds[0], POLLIN, 0};
-        char digits[16] = {};
-        if (pid > 0 && poll(&p, 1, 15000) == 1 && read(fds[0], digits, sizeof digits - 1) > 0 && digits[0] >= '0' &&
-            digits[0] <= '9') {
-            name_ = ":" + std::to_string(std::atoi(digits));
+        // Once it accepts connections the server writes its display number and then, in a second
+        // write, the line's end; closing the pipe before that second write kills the server
+        // (it cannot write), so read up to the line's end.
+        std::string line;
+        while (pid > 0 && line.find('\n') == std::string::npos) {
+            pollfd p{fds[0], POLLIN, 0};
+            char chunk[16];
+            ssize_t got = 0;
+            if (poll(&p, 1, 15000) != 1 || (got = read(fds[0], chunk, sizeof chunk)) <= 0) break;
+            line.append(chunk, static_cast<size_t>(got));
+        }
+        if (line.find('\n') != std::string::npos && line[0] >= '0' && line[0] <= '9') {
+            name_ = ":" + std::to_string(std::atoi(line.c_str()));
             pid_ = pid;
         } else if (pid > 0) {
             kill(pid, SIGTERM);
