@@ -112,6 +112,8 @@ void VoxelsPushOut::FixedUpdate() {
 }
 
 void VoxelsPushOut::InactiveAll() {
-    for (GameObject* o : empty)
-        if (o) Release(o);
+    // Last first: objects still under the pool then leave from the end of its child list, which
+    // takes nothing to close up.
+    for (auto it = empty.rbegin(); it != empty.rend(); ++it)
+        if (*it) Release(*it);
 }

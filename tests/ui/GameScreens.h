@@ -120,6 +120,8 @@ class GameScreens {
                  VictoryUI::ins->Begin();
              },
              [] { return Open(VictoryUI::ins->anim); }},
+            // The board once its prize is drawn: the frame on the prize, "spin again" offered.
+            {"draw", [](GameScreens& g) { g.RunUntil(SpinAgainOffered, 600); }, SpinAgainOffered},
             {"defeat",
              [](GameScreens& g) {
                  g.ToHome();
@@ -134,7 +136,7 @@ class GameScreens {
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
         const std::string name = screen.name;
-        if (name != "pause" && name != "victory" && name != "defeat") ToHome();
+        if (name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);
@@ -166,6 +168,9 @@ class GameScreens {
     }
 
     static bool Open(Animator* panel) { return panel && !panel->IsInState("close"); }
+    static bool SpinAgainOffered() {
+        return Open(VictoryUI::ins->anim) && VictoryUI::ins->spinAgainButton && VictoryUI::ins->spinAgainButton->activeInHierarchy();
+    }
 
     /// What opens beside a screen's panel and may draw over it: the shop's slot row.
     static const GameObject* CompanionOf(const std::string& screen) {
@@ -183,7 +188,7 @@ class GameScreens {
                           : screen == "gold"     ? m->shopGoldUI
                           : screen == "levels"   ? m->selectLevelsUI
                           : screen == "mission"  ? MissionLevels::ins->anim
-                          : screen == "victory"  ? VictoryUI::ins->anim
+                          : screen == "victory" || screen == "draw" ? VictoryUI::ins->anim
                           : screen == "defeat"   ? DefeatedUI::ins->anim
                                                  : nullptr;
         return panel ? panel->gameObject() : nullptr;

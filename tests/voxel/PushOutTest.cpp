@@ -112,6 +112,27 @@ TEST(PushOutPool, ClearingKeepsTheListsAndAStaleEntryStillExpires) {
     EXPECT_EQ(w.pool->voxels.size(), 2u);
 }
 
+TEST(PushOutPool, ClearingAFullPoolDetachesEveryObjectAndHandsEachOutAgainInOrder) {
+    const size_t size = 300;
+    VoxelWorld w(size, 10.0f);
+    // Half still under the pool as made, half handed out and flying.
+    for (size_t i = 0; i < size / 2; ++i) {
+        GameObject* o = w.pool->EmptyObject();
+        w.pool->AddVoxel(o, 0.0);
+        o->SetActive(true);
+    }
+    w.pool->InactiveAll();
+    EXPECT_EQ(w.ActivePooled(), 0u);
+    EXPECT_EQ(w.pool->transform()->childCount(), 0u);
+    for (GameObject* o : w.pool->empty) EXPECT_EQ(o->transform.parent(), nullptr);
+    for (size_t i = 0; i < size; ++i) {
+        GameObject* o = w.pool->EmptyObject();
+        ASSERT_EQ(o, w.pool->empty[i]) << i;
+        o->SetActive(true);
+    }
+    EXPECT_EQ(w.pool->EmptyObject(), nullptr);
+}
+
 // --- Tuning file ---
 
 std::string WriteFile(const std::string& name, const std::string& text) {
