@@ -21,6 +21,8 @@
 #include "voxel/SetupVoxels.h"
 #include "voxel/VoxelsPushOut.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -175,6 +177,18 @@ bool Autoplay::FightReady() const {
     return true;
 }
 
+std::string Autoplay::StallState() const {
+    const Attempt& a = attempt_;
+    const auto* boss = pilot_.boss() ? pilot_.boss()->GetComponent<BossHealthbar>() : nullptr;
+    const auto* player = PlayerControl::ins;
+    return fmt::format("fight {}, in fight {}, ready {}, victory {}, defeat {}, boss {}, boss voxels {} of {}, "
+                       "player health {:.0f}, pilot fights {}, scene {}",
+                       a.fightStart >= 0 ? "begun" : "not begun", InFight(), FightReady(), Data::ins && Data::ins->victory,
+                       Data::ins && Data::ins->defeat, boss ? (boss->dead ? "dead" : "alive") : "none",
+                       pilot_.PresentBossVoxels(), a.totalVoxels, player ? player->health : -1.0f, pilot_.style().fight,
+                       CurrentScene().activeSceneName());
+}
+
 bool Autoplay::Live(const char* path) const { return Pressable(FindButton(CurrentScene(), path)); }
 
 bool Autoplay::TapButton(const char* path) {
@@ -198,7 +212,8 @@ void Autoplay::Step() {
     }
     if (attempt_.active && platform::Time::time - attempt_.started > options_.levelTimeLimit) {
         Finish(3, "level " + std::to_string(attempt_.level + 1) + " did not end within " +
-                      std::to_string(static_cast<int>(options_.levelTimeLimit)) + " s of game time");
+                      std::to_string(static_cast<int>(options_.levelTimeLimit)) + " s of game time (" + StallState() +
+                      ")");
         return;
     }
     if (std::getenv("BOT_TRACE") && frame_ % 120 == 0) {

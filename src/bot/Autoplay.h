@@ -89,6 +89,8 @@ class Autoplay {
     void FrameEnded();
     void Step();
     void Finish(int code, const std::string& message = {});
+    /// What a fight that outlasts its time limit looks like, for the error line.
+    std::string StallState() const;
 
     bool StepOverlays();
     void StepFight();
