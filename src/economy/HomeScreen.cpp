@@ -259,9 +259,12 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     for (int k = 0; k < SpinHome::kSegments; ++k) {
         // Segment k sits under the top pointer for wheel turns of 60k..60k + 60 degrees.
         float a = glm::radians(60.0f - 60.0f * k);
-        vec2 at(196 * std::cos(a), 196 * std::sin(a));
+        vec2 at(180 * std::cos(a), 180 * std::sin(a));
         spin->rewardImage[k] = UiFactory::CreateIcon(T(spin->circleSpin), "Segment", at, vec2(120, 100), k == 5 ? "" : "Icons/Coin");
-        spin->goldsText[k] = UiFactory::CreateText(T(spin->circleSpin), "Amount", "", th.bodySize, at * 0.58f, vec2(150, 44));
+        // The amount across the foot of its coin, like a badge: beside it, the level segments
+        // leave no room between coin and hub.
+        const vec2 amountAt = at + vec2(0.0f, -44.0f);
+        spin->goldsText[k] = UiFactory::CreateText(T(spin->circleSpin), "Amount", "", th.bodySize, amountAt, vec2(150, 44));
         spin->goldsText[k]->bold = true;
         spin->goldsText[k]->outline = true;
     }
