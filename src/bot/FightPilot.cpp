@@ -54,6 +54,8 @@ constexpr double kChoiceInterval = 0.25;
 /// The walking band around the boss: out of its fire breath, inside the flat middle.
 constexpr float kKeepAway = 15.0f;
 constexpr float kCloseIn = 30.0f;
+/// How near a bot that can reach nothing from afar walks to the boss.
+constexpr float kStandClose = 4.0f;
 constexpr float kArenaEdge = 30.0f;
 /// Where a bot that lets itself be beaten stands: inside the boss's fire breath.
 constexpr float kWithinBreath = 7.0f;
@@ -133,6 +135,7 @@ void FightPilot::Begin(platform::Scene& scene, Style style) {
     threatNear_ = false;
     counters_ = {};
     countedCut_.clear();
+    closeIn_ = false;
     if (boss_)
         if (auto* health = boss_->GetComponent<BossHealthbar>()) countedCut_.assign(health->parts.size(), -1);
     heal_ = FindButton(scene, "Fight HUD/Content/Heal");
@@ -238,15 +241,28 @@ void FightPilot::ChooseTarget() {
             bestPresent = present;
         }
     }
+    closeIn_ = false;
     for (const SetupVoxels* body : {best, biggest}) {
         if (!body) continue;
         Transform* voxel = PickVoxel(*body);
-        if (voxel && Visible(voxel)) {
+        if (voxel && Reachable(voxel)) {
             target_ = {voxel, nullptr, body->killAll};
             return;
         }
     }
-    // Nothing in plain sight: shoot at the biggest part anyway, whatever is in front takes it.
+    // Any other part a shot reaches from here.
+    for (GameObject* part : health->parts) {
+        const auto* body = Attached(part) ? part->GetComponent<SetupVoxels>() : nullptr;
+        if (!body || body == best || body == biggest) continue;
+        Transform* voxel = PickVoxel(*body);
+        if (voxel && Reachable(voxel)) {
+            target_ = {voxel, nullptr, body->killAll};
+            return;
+        }
+    }
+    // Nothing reachable: shoot at the biggest part anyway, whatever is in front takes it, and
+    // walk up to the boss.
+    closeIn_ = biggest != nullptr;
     if (biggest) target_ = {PickVoxel(*biggest), nullptr, biggest->killAll};
 }
 
@@ -274,7 +290,7 @@ Transform* FightPilot::PickVoxel(const SetupVoxels& body) const {
                 Transform* v = list[i];
                 if (!Present(v)) continue;
                 if (!fallback) fallback = v;
-                if (Visible(v)) return v;
+                if (Reachable(v)) return v;
             }
         return nullptr;
     };
@@ -284,16 +300,28 @@ Transform* FightPilot::PickVoxel(const SetupVoxels& body) const {
     return fallback;
 }
 
-bool FightPilot::Visible(const Transform* voxel) const {
+bool FightPilot::Reachable(const Transform* voxel) const {
     const vec3 eye = PlayerControl::ins->mainCamera->transform.position();
     const vec3 to = voxel->position() - eye;
     const float d = glm::length(to);
     if (d < 1e-3f) return true;
+    const vec3 direction = to / d;
     platform::RaycastHit hit;
-    if (!platform::Physics::Raycast(eye, to / d, hit, d + 1.0f, platform::Layers::Mask(platform::Layers::Voxel)))
+    if (!platform::Physics::Raycast(eye, direction, hit, d + 1.0f, platform::Layers::Mask(platform::Layers::Voxel)))
         return false;
     const GameObject* hitObject = hit.collider ? hit.collider->gameObject() : nullptr;
-    return hitObject && hitObject->parent() == voxel->gameObject()->parent();
+    if (!hitObject || hitObject->parent() != voxel->gameObject()->parent()) return false;
+    // A launcher's blast clears around wherever it lands; an instant shot is a sweep of its
+    // hit radius against everything, and the first thing it meets must be the boss.
+    const WeaponControl& wc = *WeaponControl::ins;
+    const int held = wc.idUsed;
+    if (WeaponTable::IsReleaseFire(held) || held < 0 || held >= static_cast<int>(wc.weapons.size())) return true;
+    const float radius = wc.weapons[static_cast<size_t>(held)].radiusHit;
+    if (!(radius > 0)) return true;
+    platform::RaycastHit sweep;
+    if (!platform::Physics::SphereCast(eye, radius, direction, sweep, d + 1.0f)) return false;
+    const GameObject* met = sweep.collider ? sweep.collider->gameObject() : nullptr;
+    return met && met->layer == platform::Layers::Voxel;
 }
 
 void FightPilot::CountCuts() {
@@ -466,6 +494,8 @@ void FightPilot::Walk() {
     if (distance > 1e-3f) {
         if (!style_.fight) {
             if (distance > kWithinBreath) want -= fromBoss / distance;
+        } else if (closeIn_) {
+            if (distance > kStandClose) want -= fromBoss / distance;
         } else if (distance < kKeepAway) {
             want += fromBoss / distance;
         } else if (distance > kCloseIn) {

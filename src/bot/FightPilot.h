@@ -79,7 +79,10 @@ class FightPilot {
     bool ChooseMiniBoss();
     /// A present voxel of `part`, the one a shot from the eye reaches first where possible.
     platform::Transform* PickVoxel(const SetupVoxels& part) const;
-    bool Visible(const platform::Transform* voxel) const;
+    /// A shot of the weapon in hand at `voxel` meets the boss: the line from the eye reaches
+    /// that part first, and the shot's sphere does not graze the arena (the ground, a
+    /// decoration) on its way, which stops it short of voxels lying low on the ground.
+    bool Reachable(const platform::Transform* voxel) const;
 
     // --- Hands ---
     void Look(platform::vec3 point);
@@ -94,6 +97,9 @@ class FightPilot {
     Style style_;
     platform::GameObject* boss_ = nullptr;
     Target target_;
+    /// No part of the boss could be reached from here: walk in close, where shots come down
+    /// steeply enough to clear what lies low.
+    bool closeIn_ = false;
     double nextChoice_ = 0;
     double lastSwitch_ = -100;
     double lastHelp_ = -100;

@@ -1,17 +1,30 @@
 // The bot inside the running game (not the program): a won level played again from the end
-// panel's "End Replay" is a new fight, which the bot fights and wins like the first.
+// panel's "End Replay" is a new fight, which the bot fights and wins like the first; and with
+// instant-hit weapons alone, against a boss of which only the part lying on the ground is
+// left: a wide shot from afar grazes the ground and stops short of it, so the bot must pick
+// what it can reach and walk in close for the rest.
 #include "../storage/TempFolder.h"
+#include "boss/BossHealthbar.h"
 #include "bot/Autoplay.h"
+#include "core/Data.h"
 #include "game/GameRuntime.h"
+#include "levels/SelectLevel.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/storage/SettingsStore.h"
+#include "voxel/SetupVoxels.h"
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 
 namespace {
@@ -38,7 +51,7 @@ TEST(Autoplay, AWonLevelReplayedFromTheEndPanelIsFoughtAndWonAgain) {
     options.lastLevel = 1;
     options.soakMinutes = 30;
     options.replayWinChance = 1;
-    options.levelTimeLimit = 60;
+    options.levelTimeLimit = 120;
     std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
     ASSERT_TRUE(out);
     bot::Autoplay player(game->engine(), options, out.get());
@@ -60,4 +73,88 @@ TEST(Autoplay, AWonLevelReplayedFromTheEndPanelIsFoughtAndWonAgain) {
     EXPECT_GT(replay.duration, 0) << "the replay's fight was fought, not taken for the last one";
     EXPECT_GT(replay.shots, 0);
     EXPECT_GT(replay.voxelsRemoved, 0);
+}
+
+namespace {
+
+/// The level-1 boss's part on the ground, and the one its stem rises from.
+constexpr const char* kGroundPart = "Roots";
+constexpr const char* kStem = "StemLow";
+/// Two machine guns and the rail rifle: the widest instant shots, no launcher.
+constexpr int kLoadout[] = {7, 8, 11};
+constexpr int kWeaponCount = 27;
+
+void WriteOwnedWeapons(const std::string& folder) {
+    nlohmann::json items = nlohmann::json::array();
+    for (int id = 0; id < kWeaponCount; ++id) {
+        const bool equipped = std::find(std::begin(kLoadout), std::end(kLoadout), id) != std::end(kLoadout);
+        items.push_back({{"bought", equipped || id == 0 || id == 2 || id == 24}, {"equiped", equipped}});
+    }
+    std::ofstream(folder + "/ShopWeapons.json") << nlohmann::json{{"Items", items}}.dump();
+}
+
+} // namespace
+
+TEST(Autoplay, ClearsTheBossPartLyingOnTheGroundWithInstantShotsAlone) {
+    TempFolder dir;
+    WriteOwnedWeapons(dir.path());
+    platform::Input::Reset();
+    platform::Time::Reset();
+    int code = 0;
+    std::unique_ptr<game::GameRuntime> game = game::GameRuntime::Create(
+        platform::CommandLine({"cubeslayer", "--headless", "--data-dir", dir.path(), "--seed", "5"}), code);
+    ASSERT_TRUE(game) << "exit code " << code;
+    game->scene().LoadScene("Splash");
+
+    bot::AutoplayOptions options;
+    options.firstLevel = 0;
+    options.lastLevel = 0;
+    options.levelTimeLimit = 240;
+    std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
+    ASSERT_TRUE(out);
+    bot::Autoplay player(game->engine(), options, out.get());
+
+    // Once the fight is on: the stem and all it carries gone, the bar left at what clearing
+    // most of the ground part takes.
+    double fightSince = -1;
+    bool stripped = false;
+    int groundVoxels = 0;
+    bool armed = false;
+    for (int frame = 0; frame < 20 * 400 && !player.finished(); ++frame) {
+        game->engine().RunFrame(1.0 / 20);
+        if (!armed && Data::ins) {
+            // After the first run's values, before a level start reads the loadout.
+            ASSERT_FALSE(Data::ins->ingame);
+            for (int slot = 0; slot < 3; ++slot)
+                platform::SettingsStore::Main().SetInt("weapon_" + std::to_string(slot), kLoadout[slot]);
+            armed = true;
+        }
+        if (stripped || !Data::ins || !Data::ins->ingame || !SelectLevel::ins) continue;
+        if (fightSince < 0) fightSince = platform::Time::time;
+        if (platform::Time::time - fightSince < 3) continue;
+        platform::GameObject* boss = SelectLevel::ins->GetBossNow();
+        auto* health = boss ? boss->GetComponent<BossHealthbar>() : nullptr;
+        ASSERT_TRUE(health);
+        // Each part's voxels hang under a node of the part's name; the stem's carries the rest.
+        platform::GameObject *ground = nullptr, *stem = nullptr;
+        for (platform::GameObject* part : health->parts) {
+            platform::GameObject* node = part ? part->parent() : nullptr;
+            if (node && node->name == kGroundPart) ground = part;
+            if (node && node->name == kStem) stem = node;
+        }
+        ASSERT_TRUE(ground && stem);
+        stem->SetActive(false);
+        const auto* body = ground->GetComponent<SetupVoxels>();
+        ASSERT_TRUE(body);
+        for (const platform::Transform* v : body->voxels) groundVoxels += v->gameObject()->activeSelf() ? 1 : 0;
+        ASSERT_GT(groundVoxels, 1000);
+        // Two health units a voxel: what is left asks for four voxels in five.
+        health->ChangeHealth(std::max(0, health->sumVoxels - 2 * (groundVoxels * 4 / 5)));
+        stripped = true;
+    }
+    ASSERT_TRUE(stripped);
+    ASSERT_TRUE(player.finished());
+    EXPECT_EQ(player.exitCode(), 0) << player.GameplaySummary();
+    ASSERT_EQ(player.reports().size(), 1u);
+    EXPECT_TRUE(player.reports()[0].won) << player.GameplaySummary();
 }
