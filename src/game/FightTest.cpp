@@ -189,6 +189,8 @@ int FightTest::Build(platform::Scene& scene, platform::Renderer* renderer, Fight
         platform::Log::Error(fmt::format("--fight-test: no monster \"{}\"; the monsters are: {}", options.monster, list));
         return 2;
     }
+    // The picture's presence at the end is what tells the run it was written.
+    if (!options.picture.empty()) std::remove(options.picture.c_str());
     GameObject* root = scene.CreateObject("Fight Test");
     scene.DontDestroyOnLoad(root);
     // Created before the game scene, so it is the main camera there.

@@ -13,7 +13,10 @@
 #include "platform/render/Window.h"
 #include "platform/ui/InterfaceLink.h"
 
+#include <fmt/format.h>
+
 #include <cstdio>
+#include <filesystem>
 
 namespace game {
 
@@ -84,6 +87,13 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
         platform::Log::Error("--save-stress-steps takes a whole number of steps, 0 or more");
         return 2;
     }
+    // A headless run draws nothing: a picture asked of it could only be reported missing at the end.
+    if (cl.Has("headless"))
+        for (const char* picture : {"screenshot", "fight-picture"})
+            if (cl.Has(picture)) {
+                platform::Log::Error(fmt::format("--{} needs the window: a headless run draws nothing", picture));
+                return 2;
+            }
     // A replay feeds back the bot's recorded input instead of running it.
     bot::AutoplayOptions autoplayOptions;
     const bool autoplay = !session.replaying() && (cl.Has("autoplay") || cl.Has("soak"));
@@ -147,7 +157,7 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     engine.Run(session.Wrap(*window), frames);
     if (player && player->finished() && player->exitCode() != 0) exitCode = player->exitCode();
     if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
-    if (cl.Has("fight-picture") && game->renderer().screenshotsWritten() < 2) exitCode = 1;
+    if (cl.Has("fight-picture") && !std::filesystem::exists(cl.Get("fight-picture", ""))) exitCode = 1;
     return session.Finish(exitCode);
 }
 

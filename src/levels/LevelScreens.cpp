@@ -453,9 +453,10 @@ Animator* LevelScreens::BuildVictory(Transform* canvas, const LevelScreensLayout
                                         Look::Accent)
                                   ->gameObject();
     victory.spinAgainButton->SetActive(false);
-    AddButton(T(panel), "Victory Continue", "CONTINUE", layout.Rect("victory.continue"), [&victory] { victory.Continue(); });
-    AddButton(T(panel), "Victory Exit", "HOME", layout.Rect("victory.exit"), [&victory] { victory.Exit(); },
-              Look::Secondary);
+    victory.continueButton = AddButton(T(panel), "Victory Continue", "CONTINUE", layout.Rect("victory.continue"),
+                                       [&victory] { victory.Continue(); });
+    victory.exitButton = AddButton(T(panel), "Victory Exit", "HOME", layout.Rect("victory.exit"),
+                                   [&victory] { victory.Exit(); }, Look::Secondary);
     victory.anim = panel;
     return panel;
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 #include "services/IronSourceBridge.h"
@@ -62,6 +63,7 @@ int VictoryUI::DrawGold() const {
 
 void VictoryUI::Begin() {
     ++victories;
+    SetLeaveButtons(false);
     if (SelectLevel::ins) SelectLevel::ins->CheckNextLevel();
     if (MissionLevels::ins) MissionLevels::ins->timeLine2 = platform::Time::time;
     SetActive(spinAgainButton, false);
@@ -163,7 +165,10 @@ void VictoryUI::Pay(int slot) {
 
 platform::Routine VictoryUI::Draw(std::vector<int> sel) {
     const int slots = SlotCount();
-    if (slots < 3 || paysGold.size() < static_cast<size_t>(slots)) co_return;
+    if (slots < 3 || paysGold.size() < static_cast<size_t>(slots)) {
+        SetLeaveButtons(true);
+        co_return;
+    }
     auto& store = platform::SettingsStore::Main();
     int current = -1;
     for (int count = 0; count < kDrawSteps; ++count) {
@@ -189,6 +194,7 @@ platform::Routine VictoryUI::Draw(std::vector<int> sel) {
             }
             Highlight(prize);
             Pay(prize);
+            SetLeaveButtons(true);
             if (store.GetInt("level") % 3 == 0 && store.GetInt("rate_game") == 0 && MainUI::ins)
                 MainUI::ins->OpenRateGame(true);
         }
@@ -217,10 +223,16 @@ void VictoryUI::SpinAgain() {
     std::vector<int> open;
     for (int i = 0; i < SlotCount(); ++i)
         if (Active(At(reward, i))) open.push_back(i);
+    SetLeaveButtons(false);
     StartRoutine(Draw(open));
 }
 
 // --- Leaving the screen ---
+
+void VictoryUI::SetLeaveButtons(bool on) {
+    for (platform::Button* b : {continueButton, exitButton})
+        if (b) b->interactable = on;
+}
 
 void VictoryUI::Continue() {
     if (anim) anim->Play("close");
@@ -278,4 +290,6 @@ void VictoryUI::RemapReferences(const platform::CloneMap& map) {
     for (auto*& i : rewardImage) i = map.Remap(i);
     for (auto*& t : goldText) t = map.Remap(t);
     spinAgainButton = map.Remap(spinAgainButton);
+    continueButton = map.Remap(continueButton);
+    exitButton = map.Remap(exitButton);
 }

@@ -11,6 +11,7 @@
 
 namespace platform {
 class Animator;
+class Button;
 class GameObject;
 class Text;
 class UiImage;
@@ -41,6 +42,10 @@ class VictoryUI : public platform::Behaviour<VictoryUI> {
     /// Gold amount of a gold slot, weapon id of a weapon slot.
     std::vector<int> goldReward;
     platform::GameObject* spinAgainButton = nullptr;
+    /// The buttons that leave the screen: held back while a draw runs, so that its prize and
+    /// the rating prompt it may open never land on the screens that follow.
+    platform::Button* continueButton = nullptr;
+    platform::Button* exitButton = nullptr;
     /// Kept with the scene data; nothing reads it.
     std::vector<int> weaponID;
     /// Game clock when the fight was presented; the fight's duration once it is won.
@@ -89,6 +94,8 @@ class VictoryUI : public platform::Behaviour<VictoryUI> {
     void Pay(int slot);
     /// The active slots among [from, to), or all of them when none is active.
     std::vector<int> ActiveSlots(int from, int to) const;
+    /// Whether the screen can be left now.
+    void SetLeaveButtons(bool on);
     /// The gold range of the level left by CheckNextLevel.
     int DrawGold() const;
 };

@@ -84,6 +84,11 @@ TEST(Autoplay, GivesUpWithOneClearLineWhenItCannotPlay) {
         {"limit", {"--headless", "--autoplay", "--level-time-limit", "0"}, 2, "--level-time-limit takes"},
         // A fresh folder has only level 1 open: the bot cannot press a locked cell.
         {"locked", {"--headless", "--autoplay", "--levels", "2-3", "--seed", "1"}, 2, "level 2 is locked"},
+        // Nothing is drawn headless: a picture asked of it is refused before the run.
+        {"headless-screenshot", {"--headless", "--screenshot", "shot.png", "--frames", "3"}, 2,
+         "--screenshot needs the window"},
+        {"headless-picture", {"--headless", "--fight-test", "Wolf", "--fight-picture", "wolf.png"}, 2,
+         "--fight-picture needs the window"},
         // The fight cannot end in 2 s: the run stops at the limit.
         {"slow", {"--headless", "--autoplay", "--levels", "1", "--level-time-limit", "2", "--seed", "1"}, 3,
          "level 1 did not end within 2 s of game time"},

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioRecorder.h"
 #include "platform/audio/GameClips.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,8 @@ struct VictoryWorld : LevelsWorld {
         }
         victory->goldReward.assign(8, 0);
         victory->spinAgainButton = scene.CreateObject("SpinAgain");
+        victory->continueButton = scene.CreateObject("Continue")->AddComponent<platform::Button>();
+        victory->exitButton = scene.CreateObject("Exit")->AddComponent<platform::Button>();
         for (int w = 0; w <= 200; ++w)
             if (!platform::ImageRegistry::Find("Weapons Image/" + std::to_string(w)))
                 platform::ImageRegistry::Name("Weapons Image/" + std::to_string(w),
@@ -215,6 +218,27 @@ TEST(VictoryUI, RatingPromptOpensOnEveryThirdLevelUntilTheGameIsRated) {
         w.Seconds(2.5);
         EXPECT_EQ(LevelsWorld::State(w.rating), rated ? "" : "open");
     }
+}
+
+// Left early, a draw would pay and open the rating prompt over the end panel or the next fight.
+TEST(VictoryUI, TheScreenCannotBeLeftWhileADrawRuns) {
+    VictoryWorld w(2);
+    w.select->levelNow = 2; // the rating prompt comes with this draw
+    auto leavable = [&] { return w.victory->continueButton->interactable && w.victory->exitButton->interactable; };
+    struct Moment {
+        double after;
+        bool open;
+    } moments[] = {{0, false}, {7 + 1.6 + 1, false}, {1.5, true}};
+    w.victory->Begin();
+    for (const Moment& m : moments) {
+        w.Seconds(m.after);
+        EXPECT_EQ(leavable(), m.open) << "at " << platform::Time::time;
+    }
+    EXPECT_EQ(LevelsWorld::State(w.rating), "open");
+    w.victory->SpinAgain();
+    EXPECT_FALSE(leavable());
+    w.Seconds(2.5);
+    EXPECT_TRUE(leavable());
 }
 
 TEST(VictoryUI, ContinueLeadsToTheWinningEndPanelAndExitGoesHome) {
