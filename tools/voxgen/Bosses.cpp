@@ -386,16 +386,19 @@ void Demon(BossBuilder& b) {
                           Tint(0.1f, 0.05f, 0.05f), Tint(1.0f, 0.9f, 0.2f), Tint(0.25f, 0.2f, 0.2f));
     const int membrane = b.palette.AddRamp(Tint(0.4f, 0.08f, 0.1f));
     BipedSpec s;
-    s.torsoR = {11, 12, 7.5f};
+    // The fight ends when shots at the middle leave a fifth of the torso (the root), so its
+    // bulk sets the fight's length.
+    s.torsoR = {11.5f, 12.5f, 9};
     s.headR = 6;
     BipedOut o = Biped(b, s, c);
     Horns(b, o.head, o.headC + V(0, 3.5f, 0), 4.0f, 10.0f, 2.0f, c);
     Eyes(b, o.head, o.headC + V(0, 1, 5), 2.4f, 1.1f, c);
     b.canvas.Recolor(o.legL, Box(V(-20, 0, -20), V(20, 5, 20)), P(c.dark));
     b.canvas.Recolor(o.legR, Box(V(-20, 0, -20), V(20, 5, 20)), P(c.dark));
+    const float back = 1.5f - s.torsoR.z;
     for (int side = -1; side <= 1; side += 2)
-        Wing(b, side < 0 ? "WingL" : "WingR", "Body", o.torsoC + V(float(side) * 6, 8, -6), side, 24, 20, c, membrane);
-    const V tb = o.torsoC + V(0, -8, -6);
+        Wing(b, side < 0 ? "WingL" : "WingR", "Body", o.torsoC + V(float(side) * 6, 8, back), side, 24, 20, c, membrane);
+    const V tb = o.torsoC + V(0, -8, back);
     const int tail = b.Part("Tail", "Body", tb, Role::Tail);
     b.canvas.Fill(tail, Capsule(tb, tb + V(0, -8, -18), 4.5f, 2.0f), P(c.main));
     b.canvas.Fill(tail, Triangle(tb + V(0, -8, -17), tb + V(-4, -8, -23), tb + V(4, -8, -23), 3.0f), P(c.dark));
@@ -443,7 +446,8 @@ void Imp(BossBuilder& b) {
                           Tint(0.15f, 0.06f, 0.04f), Tint(1.0f, 1.0f, 0.4f), Tint(1.0f, 0.85f, 0.2f));
     const int membrane = b.palette.AddRamp(Tint(0.6f, 0.15f, 0.1f));
     BipedSpec s;
-    s.torsoR = {8, 8.5f, 6};
+    // A deep torso for a fight of its planned length, as the demon's.
+    s.torsoR = {10.5f, 11, 8.5f};
     s.headR = 6.5f;
     s.legLen = 13;
     s.legR = 4.6f;
@@ -460,9 +464,10 @@ void Imp(BossBuilder& b) {
     }
     Horns(b, o.head, o.headC + V(0, 4.5f, 1), 2.5f, 5.0f, 1.3f, c);
     Eyes(b, o.head, o.headC + V(0, 1.5f, 5.3f), 2.6f, 1.3f, c);
+    const float back = 1 - s.torsoR.z;
     for (int side = -1; side <= 1; side += 2)
-        Wing(b, side < 0 ? "WingL" : "WingR", "Body", o.torsoC + V(float(side) * 4, 5, -5), side, 18, 16, c, membrane);
-    const V tb = o.torsoC + V(0, -6, -5);
+        Wing(b, side < 0 ? "WingL" : "WingR", "Body", o.torsoC + V(float(side) * 4, 5, back), side, 18, 16, c, membrane);
+    const V tb = o.torsoC + V(0, -6, back);
     const int tail = b.Part("Tail", "Body", tb, Role::Tail);
     b.canvas.Fill(tail, Capsule(tb, tb + V(0, -4, -16), 4.4f, 1.2f), P(c.main));
     b.canvas.Fill(tail, Triangle(tb + V(0, -4, -15), tb + V(-3, -4, -20), tb + V(3, -4, -20), 2.0f), P(c.dark));
@@ -480,7 +485,8 @@ void Succubus(BossBuilder& b) {
                           Tint(0.1f, 0.05f, 0.12f), Tint(0.95f, 0.2f, 0.6f), Tint(0.2f, 0.15f, 0.2f));
     const int membrane = b.palette.AddRamp(Tint(0.35f, 0.1f, 0.35f));
     BipedSpec s;
-    s.torsoR = {8.5f, 12, 6};
+    // A deep torso for a fight of its planned length, as the demon's.
+    s.torsoR = {10, 12.5f, 8};
     s.headR = 6;
     s.legLen = 20;
     s.legR = 4.6f;
@@ -497,9 +503,10 @@ void Succubus(BossBuilder& b) {
     Eyes(b, o.head, o.headC + V(0, 1, 5), 2.3f, 1.0f, c);
     b.canvas.Recolor(o.body, Box(V(-20, o.torsoC.y + 2, -20), V(20, o.torsoC.y + 7, 20)), P(c.second));
     b.canvas.Recolor(o.body, Box(V(-20, 0, -20), V(20, s.legLen + 5, 20)), P(c.second));
+    const float back = 1 - s.torsoR.z;
     for (int side = -1; side <= 1; side += 2)
-        Wing(b, side < 0 ? "WingL" : "WingR", "Body", o.torsoC + V(float(side) * 5, 7, -5), side, 26, 20, c, membrane);
-    const V tb = o.torsoC + V(0, -9, -5);
+        Wing(b, side < 0 ? "WingL" : "WingR", "Body", o.torsoC + V(float(side) * 5, 7, back), side, 26, 20, c, membrane);
+    const V tb = o.torsoC + V(0, -9, back);
     const int tail = b.Part("Tail", "Body", tb, Role::Tail);
     b.canvas.Fill(tail, Capsule(tb, tb + V(0, -12, -16), 4.4f, 1.0f), P(c.main));
     b.canvas.Fill(tail, Triangle(tb + V(0, -12, -15), tb + V(-3, -13, -20), tb + V(3, -13, -20), 2.0f), P(c.eye));
@@ -900,7 +907,8 @@ struct Recipe {
     /// weapons so that the fight on the monster's first level lasts its planned time (about
     /// 50 s on level 1 rising to 100 s on level 24), within the plausible quarter to three
     /// quarters. Where a cut of a part that carries others ends the fight first (the bar
-    /// jumps by the parts cut out), the share is left where it was.
+    /// jumps by the parts cut out), the share is left where it was and the size of the part
+    /// sets the fight's length.
     float damageShare;
 };
 
