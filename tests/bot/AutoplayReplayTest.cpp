@@ -33,17 +33,24 @@ struct Closer {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
 
-} // namespace
-
-TEST(Autoplay, AWonLevelReplayedFromTheEndPanelIsFoughtAndWonAgain) {
-    TempFolder dir;
+/// The game in this process, headless on `folder`, its splash loading.
+std::unique_ptr<game::GameRuntime> StartGame(const TempFolder& folder, const char* seed) {
     platform::Input::Reset();
     platform::Time::Reset();
     int code = 0;
     std::unique_ptr<game::GameRuntime> game = game::GameRuntime::Create(
-        platform::CommandLine({"cubeslayer", "--headless", "--data-dir", dir.path(), "--seed", "2"}), code);
-    ASSERT_TRUE(game) << "exit code " << code;
-    game->scene().LoadScene("Splash");
+        platform::CommandLine({"cubeslayer", "--headless", "--data-dir", folder.path(), "--seed", seed}), code);
+    EXPECT_TRUE(game) << "exit code " << code;
+    if (game) game->scene().LoadScene("Splash");
+    return game;
+}
+
+} // namespace
+
+TEST(Autoplay, AWonLevelReplayedFromTheEndPanelIsFoughtAndWonAgain) {
+    TempFolder dir;
+    std::unique_ptr<game::GameRuntime> game = StartGame(dir, "2");
+    ASSERT_TRUE(game);
 
     // A soak over levels 1 and 2 that plays every won level again at once: level 1 over and over.
     bot::AutoplayOptions options;
@@ -98,13 +105,8 @@ void WriteOwnedWeapons(const std::string& folder) {
 TEST(Autoplay, ClearsTheBossPartLyingOnTheGroundWithInstantShotsAlone) {
     TempFolder dir;
     WriteOwnedWeapons(dir.path());
-    platform::Input::Reset();
-    platform::Time::Reset();
-    int code = 0;
-    std::unique_ptr<game::GameRuntime> game = game::GameRuntime::Create(
-        platform::CommandLine({"cubeslayer", "--headless", "--data-dir", dir.path(), "--seed", "5"}), code);
-    ASSERT_TRUE(game) << "exit code " << code;
-    game->scene().LoadScene("Splash");
+    std::unique_ptr<game::GameRuntime> game = StartGame(dir, "5");
+    ASSERT_TRUE(game);
 
     bot::AutoplayOptions options;
     options.firstLevel = 0;
