@@ -165,7 +165,8 @@ std::string Autoplay::GameplaySummary() const {
 
 int Autoplay::LevelCount() const { return SelectLevel::ins ? static_cast<int>(SelectLevel::ins->levelName.size()) : 0; }
 
-bool Autoplay::InFight() const { return Data::ins && Data::ins->ingame && SelectLevel::ins && SelectLevel::ins->GetBossNow(); }
+// The boss on the field: once every level is open, a win moves `levelNow` on at once.
+bool Autoplay::InFight() const { return Data::ins && Data::ins->ingame && SelectLevel::ins && SelectLevel::ins->GetBossOld(); }
 
 bool Autoplay::FightReady() const {
     // A replay keeps the fight screen and the boss, and the won or lost flag of the fight

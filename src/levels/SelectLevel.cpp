@@ -220,7 +220,9 @@ void SelectLevel::StartPlay() {
 }
 
 void SelectLevel::NextLevel() {
-    oldLevel = levelNow;
+    // `oldLevel` already names the boss on the field. Once every level is open the win has
+    // moved `levelNow` to a random level, and taking that as the one to hide left the
+    // beaten boss out beside the next one (and never set up again when its level came back).
     // Past the last level the game goes on with random levels, so the index stays in range.
     levelNow = levelNow < maxLevel ? levelNow + 1 : platform::Random::RangeInclusive(0, maxLevel);
     StartRoutine(DelayLoadLevel(levelNow));

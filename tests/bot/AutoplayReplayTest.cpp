@@ -2,7 +2,7 @@
 // panel's "End Replay" is a new fight, which the bot fights and wins like the first; and with
 // instant-hit weapons alone, against a boss of which only the part lying on the ground is
 // left: a wide shot from afar grazes the ground and stops short of it, so the bot must pick
-// what it can reach and walk in close for the rest.
+// what it can reach and walk in close for the rest; and on a save with every level open.
 #include "../storage/TempFolder.h"
 #include "boss/BossHealthbar.h"
 #include "bot/Autoplay.h"
@@ -159,4 +159,25 @@ TEST(Autoplay, ClearsTheBossPartLyingOnTheGroundWithInstantShotsAlone) {
     EXPECT_EQ(player.exitCode(), 0) << player.GameplaySummary();
     ASSERT_EQ(player.reports().size(), 1u);
     EXPECT_TRUE(player.reports()[0].won) << player.GameplaySummary();
+}
+
+// On a save with every level open the win moves the level on to a random one before the
+// victory screen: the bot still sees its fight end and goes on.
+TEST(Autoplay, PlaysOnASaveWithEveryLevelOpen) {
+    TempFolder dir;
+    std::unique_ptr<game::GameRuntime> game = StartGame(dir, "3");
+    ASSERT_TRUE(game);
+    platform::SettingsStore::Main().SetInt("level", 29);
+    bot::AutoplayOptions options;
+    options.firstLevel = 0;
+    options.lastLevel = 1;
+    options.levelTimeLimit = 200;
+    std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
+    ASSERT_TRUE(out);
+    bot::Autoplay player(game->engine(), options, out.get());
+    for (int frame = 0; frame < 20 * 500 && !player.finished(); ++frame) game->engine().RunFrame(1.0 / 20);
+    ASSERT_TRUE(player.finished());
+    EXPECT_EQ(player.exitCode(), 0) << player.GameplaySummary();
+    ASSERT_EQ(player.reports().size(), 2u) << player.GameplaySummary();
+    for (const bot::LevelReport& r : player.reports()) EXPECT_TRUE(r.won) << r.level;
 }

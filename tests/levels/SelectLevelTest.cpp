@@ -94,6 +94,28 @@ TEST(SelectLevel, OnceEveryLevelIsOpenTheGameOffersRandomLevelsInRange) {
     EXPECT_EQ(LevelsWorld::Stored("level"), 29);
 }
 
+// The win picks the next level at random before "End Next": the boss just beaten must still
+// be the one hidden, or it stays out beside the next level's boss.
+TEST(SelectLevel, OnceEveryLevelIsOpenTheNextLevelShowsOnlyItsOwnBoss) {
+    LevelsWorld w(29);
+    w.select->levelNow = 3;
+    w.select->StartPlay();
+    w.Seconds(0.1);
+    for (int fight = 0; fight < 12; ++fight) {
+        SCOPED_TRACE(fight);
+        platform::GameObject* beaten = w.select->GetBossNow();
+        ASSERT_NE(beaten, nullptr);
+        w.select->CheckNextLevel();
+        w.select->NextLevel();
+        w.Seconds(0.1);
+        int shown = 0;
+        for (platform::GameObject* boss : w.select->bosses) shown += boss && boss->activeSelf() ? 1 : 0;
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(w.select->GetBossNow()->activeSelf());
+        EXPECT_EQ(beaten->activeSelf(), beaten == w.select->GetBossNow());
+    }
+}
+
 TEST(SelectLevel, BossesAreMadeOncePerLevelAndReused) {
     LevelsWorld w(3);
     platform::GameObject* first = w.select->GetBossNow();
