@@ -45,6 +45,21 @@ std::unique_ptr<game::GameRuntime> StartGame(const TempFolder& folder, const cha
     return game;
 }
 
+/// A bot over levels 1 to `last + 1`, writing its lines to a temporary file.
+struct BotRun {
+    BotRun(platform::Engine& engine, bot::AutoplayOptions options) : player(engine, options, out.get()) {}
+    std::unique_ptr<std::FILE, Closer> out{std::tmpfile()};
+    bot::Autoplay player;
+};
+
+bot::AutoplayOptions Levels(int last, double levelTimeLimit) {
+    bot::AutoplayOptions options;
+    options.firstLevel = 0;
+    options.lastLevel = last;
+    options.levelTimeLimit = levelTimeLimit;
+    return options;
+}
+
 } // namespace
 
 TEST(Autoplay, AWonLevelReplayedFromTheEndPanelIsFoughtAndWonAgain) {
@@ -53,15 +68,11 @@ TEST(Autoplay, AWonLevelReplayedFromTheEndPanelIsFoughtAndWonAgain) {
     ASSERT_TRUE(game);
 
     // A soak over levels 1 and 2 that plays every won level again at once: level 1 over and over.
-    bot::AutoplayOptions options;
-    options.firstLevel = 0;
-    options.lastLevel = 1;
+    bot::AutoplayOptions options = Levels(1, 120);
     options.soakMinutes = 30;
     options.replayWinChance = 1;
-    options.levelTimeLimit = 120;
-    std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
-    ASSERT_TRUE(out);
-    bot::Autoplay player(game->engine(), options, out.get());
+    BotRun run(game->engine(), options);
+    bot::Autoplay& player = run.player;
 
     // Until a win followed by the replay's own win; frames of 1/20 s keep it quick.
     auto replayWon = [&] {
@@ -108,13 +119,8 @@ TEST(Autoplay, ClearsTheBossPartLyingOnTheGroundWithInstantShotsAlone) {
     std::unique_ptr<game::GameRuntime> game = StartGame(dir, "5");
     ASSERT_TRUE(game);
 
-    bot::AutoplayOptions options;
-    options.firstLevel = 0;
-    options.lastLevel = 0;
-    options.levelTimeLimit = 240;
-    std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
-    ASSERT_TRUE(out);
-    bot::Autoplay player(game->engine(), options, out.get());
+    BotRun run(game->engine(), Levels(0, 240));
+    bot::Autoplay& player = run.player;
 
     // Once the fight is on: the stem and all it carries gone, the bar left at what clearing
     // most of the ground part takes.
@@ -168,13 +174,8 @@ TEST(Autoplay, PlaysOnASaveWithEveryLevelOpen) {
     std::unique_ptr<game::GameRuntime> game = StartGame(dir, "3");
     ASSERT_TRUE(game);
     platform::SettingsStore::Main().SetInt("level", 29);
-    bot::AutoplayOptions options;
-    options.firstLevel = 0;
-    options.lastLevel = 1;
-    options.levelTimeLimit = 200;
-    std::unique_ptr<std::FILE, Closer> out(std::tmpfile());
-    ASSERT_TRUE(out);
-    bot::Autoplay player(game->engine(), options, out.get());
+    BotRun run(game->engine(), Levels(1, 200));
+    bot::Autoplay& player = run.player;
     for (int frame = 0; frame < 20 * 500 && !player.finished(); ++frame) game->engine().RunFrame(1.0 / 20);
     ASSERT_TRUE(player.finished());
     EXPECT_EQ(player.exitCode(), 0) << player.GameplaySummary();
