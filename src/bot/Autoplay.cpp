@@ -206,8 +206,8 @@ void Autoplay::Step() {
     if (options_.soakMinutes > 0 && soakStart_ >= 0 &&
         platform::Time::time - soakStart_ >= options_.soakMinutes * 60.0) {
         const int skipped = VoxelsPushOut::ins ? VoxelsPushOut::ins->skippedThrows : 0;
-        std::fprintf(out_, "{\"soak_minutes\":%.2f,\"levels_played\":%zu,\"passes\":%d,\"rss_kb\":%ld,\"skipped_throws\":%d}\n",
-                     options_.soakMinutes, reports_.size(), pass_, ResidentKb(), skipped);
+        std::fprintf(out_, "{\"soak_minutes\":%.2f,\"levels_played\":%zu,\"passes\":%d,\"rss_kb\":%ld,\"heap_kb\":%ld,\"skipped_throws\":%d}\n",
+                     options_.soakMinutes, reports_.size(), pass_, ResidentKb(), HeapInUseKb(), skipped);
         Finish(0);
         return;
     }
@@ -425,7 +425,7 @@ void Autoplay::AdvanceAfterWin() {
     if (wantLevel_ <= options_.lastLevel) return;
     if (options_.soakMinutes > 0 || options_.loop) {
         ++pass_;
-        std::fprintf(out_, "{\"pass\":%d,\"rss_kb\":%ld}\n", pass_, ResidentKb());
+        std::fprintf(out_, "{\"pass\":%d,\"rss_kb\":%ld,\"heap_kb\":%ld}\n", pass_, ResidentKb(), HeapInUseKb());
         wantLevel_ = options_.firstLevel;
         return;
     }

@@ -39,5 +39,9 @@ double Percentile(std::vector<double>& values, double p);
 
 /// Resident memory of this process in kB (VmRSS), 0 where it cannot be read.
 long ResidentKb();
+/// Heap memory in use by this process in kB, 0 where the allocator does not tell: beside
+/// the resident size it tells growth from a leak or a growing store from the allocator's
+/// own fragmentation.
+long HeapInUseKb();
 
 } // namespace bot

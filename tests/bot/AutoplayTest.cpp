@@ -67,6 +67,7 @@ TEST(Autoplay, SoakOfTwoMinutesRunsCleanAndReportsItsMemory) {
     ASSERT_TRUE(last.contains("soak_minutes")) << last.dump();
     EXPECT_GE(last["levels_played"].get<int>(), 1);
     EXPECT_GT(last["rss_kb"].get<long>(), 0);
+    EXPECT_GT(last["heap_kb"].get<long>(), 0);
     EXPECT_EQ(Levels(lines).size(), last["levels_played"].get<size_t>());
     for (const nlohmann::json& l : lines) EXPECT_FALSE(l.contains("error")) << l.dump();
 }
