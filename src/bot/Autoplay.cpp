@@ -425,7 +425,8 @@ void Autoplay::AdvanceAfterWin() {
     if (wantLevel_ <= options_.lastLevel) return;
     if (options_.soakMinutes > 0 || options_.loop) {
         ++pass_;
-        std::fprintf(out_, "{\"pass\":%d,\"rss_kb\":%ld,\"heap_kb\":%ld}\n", pass_, ResidentKb(), HeapInUseKb());
+        std::fprintf(out_, "{\"pass\":%d,\"rss_kb\":%ld,\"heap_kb\":%ld,\"objects\":%zu,\"routines\":%zu}\n", pass_,
+                     ResidentKb(), HeapInUseKb(), CurrentScene().ObjectCount(), CurrentScene().RoutineCount());
         wantLevel_ = options_.firstLevel;
         return;
     }
