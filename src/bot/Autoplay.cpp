@@ -183,7 +183,7 @@ std::string Autoplay::StallState() const {
     const auto* boss = pilot_.boss() ? pilot_.boss()->GetComponent<BossHealthbar>() : nullptr;
     const auto* player = PlayerControl::ins;
     return fmt::format("fight {}, in fight {}, ready {}, victory {}, defeat {}, boss {}, boss voxels {} of {}, "
-                       "player health {:.0f}, pilot fights {}, scene {}",
+                       "player health {:.2f}, pilot fights {}, scene {}",
                        a.fightStart >= 0 ? "begun" : "not begun", InFight(), FightReady(), Data::ins && Data::ins->victory,
                        Data::ins && Data::ins->defeat, boss ? (boss->dead ? "dead" : "alive") : "none",
                        pilot_.PresentBossVoxels(), a.totalVoxels, player ? player->health : -1.0f, pilot_.style().fight,

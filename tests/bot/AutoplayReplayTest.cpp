@@ -45,13 +45,14 @@ std::unique_ptr<game::GameRuntime> StartGame(const TempFolder& folder, const cha
     return game;
 }
 
-/// A bot over levels 1 to `last + 1`, writing its lines to a temporary file.
+/// A bot inside the game, writing its lines to a temporary file.
 struct BotRun {
     BotRun(platform::Engine& engine, bot::AutoplayOptions options) : player(engine, options, out.get()) {}
     std::unique_ptr<std::FILE, Closer> out{std::tmpfile()};
     bot::Autoplay player;
 };
 
+/// The campaign from level 1 to level `last + 1`.
 bot::AutoplayOptions Levels(int last, double levelTimeLimit) {
     bot::AutoplayOptions options;
     options.firstLevel = 0;
@@ -126,7 +127,6 @@ TEST(Autoplay, ClearsTheBossPartLyingOnTheGroundWithInstantShotsAlone) {
     // most of the ground part takes.
     double fightSince = -1;
     bool stripped = false;
-    int groundVoxels = 0;
     bool armed = false;
     for (int frame = 0; frame < 20 * 400 && !player.finished(); ++frame) {
         game->engine().RunFrame(1.0 / 20);
@@ -154,6 +154,7 @@ TEST(Autoplay, ClearsTheBossPartLyingOnTheGroundWithInstantShotsAlone) {
         stem->SetActive(false);
         const auto* body = ground->GetComponent<SetupVoxels>();
         ASSERT_TRUE(body);
+        int groundVoxels = 0;
         for (const platform::Transform* v : body->voxels) groundVoxels += v->gameObject()->activeSelf() ? 1 : 0;
         ASSERT_GT(groundVoxels, 1000);
         // Two health units a voxel: what is left asks for four voxels in five.
