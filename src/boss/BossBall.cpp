@@ -55,8 +55,7 @@ platform::Routine BossBall::ReturnToPool() {
 void BossBall::MoveAndSweep() {
     platform::Transform& t = *transform();
     t.Translate(t.forward() * (speed * platform::Time::deltaTime));
-    platform::Physics::SphereCastAll(hits_, t.position(), radius, platform::math::Forward, kSweepLength,
-                                     layer);
+    platform::Physics::SphereCastAll(hits_, t.position(), radius, t.forward(), kSweepLength, layer);
 }
 
 void BossBall::HitPlayer(float shake) {

@@ -25,7 +25,7 @@ class BossBall : public platform::Component {
     std::vector<platform::GameObject*> trailFX;
     std::vector<platform::GameObject*> impactFX;
 
-    /// Length of the sweep ahead of the ball, along world +z.
+    /// Length of the sweep ahead of the ball, along its own flight.
     static constexpr float kSweepLength = 2.0f;
     static constexpr double kLifetime = 5.0;
     static constexpr double kReturnDelay = 1.0;

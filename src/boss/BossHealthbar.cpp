@@ -111,6 +111,19 @@ platform::Routine BossHealthbar::DelayDie() {
     }
 }
 
+void BossHealthbar::DieWhenUnfinishable() {
+    if ((Data::ins && Data::ins->victory) || !BossHealthbarUI::ins || sumVoxels <= 0) return;
+    long reachable = 0;
+    for (platform::GameObject* part : parts) {
+        const SetupVoxels* body = part && part->layer != platform::Layers::Fragment ? BodyOf(part) : nullptr;
+        if (!body || !body->Hittable()) continue;
+        const int perVoxel = body->killAll ? 4 : 2; // what a shot reports for it
+        for (const platform::Transform* v : body->voxels)
+            if (v && v->gameObject()->activeSelf()) reachable += perVoxel;
+    }
+    if (static_cast<double>(BossHealthbarUI::ins->Health()) * sumVoxels > static_cast<double>(reachable)) Die();
+}
+
 void BossHealthbar::CutoutChildParts(int id) {
     if (id < 0 || static_cast<size_t>(id) >= childs.size()) return;
     for (platform::GameObject* part : childs[static_cast<size_t>(id)].child) {

@@ -60,6 +60,9 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void Die();
     /// Cuts out every child part of part `id` that is not already flying (layer 11).
     void CutoutChildParts(int id);
+    /// After a cut: dies when the health left is more than every voxel still drawn could take
+    /// off if shot, so that a body whose hittable parts flew off does not stay up for ever.
+    void DieWhenUnfinishable();
 
     void RemapReferences(const platform::CloneMap& map) override;
 

@@ -59,6 +59,7 @@ void PrintUsage() {
         "                          one JSON line per level and exits, in a window it loops (attract mode)\n"
         "  --levels A-B            the levels the bot plays, in order (default: all)\n"
         "  --level-time-limit S    game seconds the bot may spend on one level before it gives up (600)\n"
+        "  --no-shop               the bot buys no weapons: it fights with the first-run ones\n"
         "  --soak MINUTES          the bot plays, dies, revives, replays and goes home for that much\n"
         "                          game time, printing the resident memory after every pass");
 }

@@ -407,6 +407,8 @@ void Demon(BossBuilder& b) {
     b.Skill(3, "breath", "Mouth", 2.5f);
     b.Skill(0, "attack_1", "HandR", 0.5f);
     b.Skill(1, "roar", "Mouth", 0.8f);
+    // Its preview throws it up from the bottom of the jump's crouch.
+    b.Event("jump", 0.2f, "Jump_st");
 }
 
 void DemonB(BossBuilder& b) {
