@@ -111,8 +111,8 @@ platform::Routine BossHealthbar::DelayDie() {
     }
 }
 
-void BossHealthbar::DieWhenUnfinishable() {
-    if ((Data::ins && Data::ins->victory) || !BossHealthbarUI::ins || sumVoxels <= 0) return;
+bool BossHealthbar::Finishable() const {
+    if (!BossHealthbarUI::ins || sumVoxels <= 0) return true;
     long reachable = 0;
     for (platform::GameObject* part : parts) {
         const SetupVoxels* body = part && part->layer != platform::Layers::Fragment ? BodyOf(part) : nullptr;
@@ -121,7 +121,7 @@ void BossHealthbar::DieWhenUnfinishable() {
         for (const platform::Transform* v : body->voxels)
             if (v && v->gameObject()->activeSelf()) reachable += perVoxel;
     }
-    if (static_cast<double>(BossHealthbarUI::ins->Health()) * sumVoxels > static_cast<double>(reachable)) Die();
+    return static_cast<double>(BossHealthbarUI::ins->Health()) * sumVoxels <= static_cast<double>(reachable);
 }
 
 void BossHealthbar::CutoutChildParts(int id) {

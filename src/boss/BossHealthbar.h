@@ -60,9 +60,10 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void Die();
     /// Cuts out every child part of part `id` that is not already flying (layer 11).
     void CutoutChildParts(int id);
-    /// After a cut: dies when the health left is more than every voxel still drawn could take
-    /// off if shot, so that a body whose hittable parts flew off does not stay up for ever.
-    void DieWhenUnfinishable();
+    /// Whether shots at what is still drawn could empty the bar: the health left is no more
+    /// than every drawn voxel would take off if shot. A cut that makes a finishable boss
+    /// unfinishable kills it, so that a body whose hittable parts flew off does not stay up.
+    bool Finishable() const;
 
     void RemapReferences(const platform::CloneMap& map) override;
 

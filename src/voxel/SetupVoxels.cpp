@@ -4,6 +4,7 @@
 #include "boss/BossHealthbar.h"
 #include "boss/BossHealthbarUI.h"
 #include "boss/MiniBoss.h"
+#include "core/Data.h"
 #include "levels/MissionLevels.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -215,9 +216,10 @@ void SetupVoxels::CheckCutOut() {
             ShowNotification(2);
         }
         cutShown_ = true;
+        // What flies off can no longer be shot: a bar that what is left cannot empty ends here.
+        const bool couldFinish = bossHealthbar && !(Data::ins && Data::ins->victory) && bossHealthbar->Finishable();
         CutPart();
-        // What flew off can no longer be shot: a bar that what is left cannot empty ends here.
-        if (bossHealthbar) bossHealthbar->DieWhenUnfinishable();
+        if (couldFinish && !bossHealthbar->Finishable()) bossHealthbar->Die();
     }
     Redraw();
 }
