@@ -28,9 +28,9 @@ struct PlayerSetup {
                      std::string& error);
 };
 
-/// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch; the aim point
-/// "Aim" and the pellet aim point beside it) > "Recoil Pivot" (turned by the recoil kick; the
-/// scene's camera with its post effect and the audio listener) > "Weapon Sway" > "Weapon
+/// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch) > "Recoil Pivot"
+/// (turned by the recoil kick; the scene's camera with its post effect and the audio listener;
+/// the aim point "Aim" and the pellet aim point beside it) > "Weapon Sway" > "Weapon
 /// Holder" (recoil of the held model) > "Weapon <id>", inactive until taken in hand: its voxel
 /// model with "Muzzle", "Sight", and for launchers "Launch Point" and the "Loaded" round, for
 /// spinning guns "Barrels". Registers the effect and projectile templates. The body starts
