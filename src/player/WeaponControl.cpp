@@ -165,7 +165,7 @@ void WeaponControl::AutoShooting() {
         }
         attacking = false;
         if (idUsed >= 9 && idUsed <= 11) return;
-        Play(aimAnim, "aim_2");
+        SettleCrosshair();
         return;
     }
 
@@ -179,7 +179,7 @@ void WeaponControl::AutoShooting() {
             timeLineToShowDropToShoot = platform::Time::time + 10;
         }
         if (idUsed >= 21 && idUsed <= 23) return;
-        Play(aimAnim, "aim_2");
+        SettleCrosshair();
         return;
     }
     const bool fire = !Victory() && AutoFireOn() && rocketCanAttack;
@@ -304,6 +304,11 @@ void WeaponControl::ShowReload(int slot, bool shown) {
     if (!cooldownImage[slot]) return;
     if (shown) cooldownImage[slot]->SetFillAmount(reloadFill_[slot]);
     cooldownImage[slot]->gameObject()->SetActive(shown);
+}
+
+void WeaponControl::SettleCrosshair() {
+    // Asked every idle frame: entering it afresh each time would cut a shot's pulse at once.
+    if (aimAnim && !aimAnim->IsInState("aim_2")) aimAnim->CrossFade("aim_2", kCrosshairSettle);
 }
 
 void WeaponControl::Play(platform::Animator* animator, const char* state) {
