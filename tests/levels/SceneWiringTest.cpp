@@ -21,12 +21,6 @@ const std::set<std::string> kPending = {
     // The manual fire controls.
     "MainUI.shootButton[0]",
     "MainUI.shootButton[1]",
-    // The weapon, arm and crosshair animations, the heal effect, the second look area.
-    "WeaponControl.anim",
-    "WeaponControl.aimAnim",
-    "WeaponControl.weaponAnim",
-    "PlayerControl.healFX",
-    "PlayerControl.joytLook2",
 };
 
 std::string KindName(const platform::Component& c) {
