@@ -356,6 +356,7 @@ void WeaponControl::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("direction", direction);
     refs.Need("joystick", joystick);
     refs.Need("joystick2", joystick2);
+    refs.MayBeEmpty("trigger", trigger);
     refs.Need("weaponsObject", weaponsObject);
     refs.Need("anim", anim);
     refs.Need("release", release);
