@@ -4,6 +4,7 @@
 #include "economy/ShopWeapons.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -213,4 +214,9 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
 
     hud->content->SetActive(Data::ins && Data::ins->ingame);
     return hud;
+}
+
+void FightHud::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("content", content);
+    refs.Need("slotPictures", slotPictures);
 }

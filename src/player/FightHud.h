@@ -29,6 +29,7 @@ class FightHud : public platform::Behaviour<FightHud> {
         content = map.Remap(content);
         for (auto& p : slotPictures) p = map.Remap(p);
     }
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     std::array<int, 3> shownIds_{-1, -1, -1};

@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -346,4 +347,19 @@ void WeaponControl::RemapReferences(const platform::CloneMap& map) {
     aimAnim = map.Remap(aimAnim);
     for (auto& p : weaponAnim) p = map.Remap(p);
     for (auto& p : rotateWhenShoot) p = map.Remap(p);
+}
+
+void WeaponControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("cam", cam);
+    refs.Need("direction", direction);
+    refs.Need("joystick", joystick);
+    refs.Need("joystick2", joystick2);
+    refs.Need("weaponsObject", weaponsObject);
+    refs.Need("anim", anim);
+    refs.Need("release", release);
+    refs.Need("meshRenderer", meshRenderer);
+    refs.Need("aimImage", aimImage);
+    refs.Need("aimAnim", aimAnim);
+    refs.Need("weaponAnim", weaponAnim);
+    refs.Need("rotateWhenShoot", rotateWhenShoot);
 }

@@ -145,6 +145,7 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine FireCoolDown();
