@@ -2,6 +2,7 @@
 
 #include "core/Data.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/RectTransform.h"
@@ -93,4 +94,8 @@ void GrenadeArc::RemapReferences(const platform::CloneMap& map) {
     mark = map.Remap(mark);
     for (auto& d : dots) d = map.Remap(d);
     camera = map.Remap(camera);
+}
+
+void GrenadeArc::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("mark", mark).Need("dots", dots).Need("camera", camera);
 }

@@ -40,6 +40,7 @@ class GrenadeArc : public platform::Behaviour<GrenadeArc> {
 
     void LateUpdate() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void Hide();
