@@ -6,7 +6,7 @@
 #include "economy/ShopWeapons.h"
 #include "platform/storage/SettingsStore.h"
 
-namespace {
+namespace shop_road {
 
 constexpr int kWeapon = 1; // not bought on a first run; the second item of the list, in view
 
@@ -40,8 +40,6 @@ void TryToEquipIntoSlotTwo(GameRoad& road, int id) {
     road.Frames(2);
     road.Press("Slot 2");
 }
-
-} // namespace
 
 TEST(ShopRoad, AWeaponNotBoughtCannotBeEquippedAndBuyingItLetsItIn) {
     GameRoad road;
@@ -95,3 +93,5 @@ TEST(ShopRoad, AWeaponNotBoughtCannotBeEquippedAndBuyingItLetsItIn) {
     EXPECT_TRUE(ShopWeapons::ins->Bought(kWeapon));
     EXPECT_EQ(Slot(1), kWeapon);
 }
+
+} // namespace shop_road
