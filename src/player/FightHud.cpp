@@ -13,7 +13,9 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+#include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
+#include "platform/render/Camera.h"
 #include "player/WeaponControl.h"
 
 using platform::Joystick;
@@ -104,10 +106,14 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     for (auto* part : {player.joytLook2->background->gameObject(), player.joytLook2->handle->gameObject()})
         part->GetComponent<UiImage>()->color = vec4(0.0f);
     weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
-    weapons.joystick->gamepadTrigger = true;
     Pin(weapons.joystick, vec2(0, 0.5f));
     weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
     Pin(weapons.joystick2, vec2(1, 0.5f));
+    // The fire buttons show only while automatic firing is off; the gamepad's trigger, an
+    // area of no size that no pointer reaches, fires in both cases.
+    weapons.trigger = UiFactory::CreateJoystick(root, "Fire Trigger", Joystick::Mode::Fixed, vec2(0.0f), vec2(0.0f), 0);
+    weapons.trigger->gamepadTrigger = true;
+    weapons.trigger->gameObject()->GetComponent<UiImage>()->raycastTarget = false;
     // Where the thumb goes, until it does (the ring picture comes with the pads).
     UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));
@@ -132,6 +138,22 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     }
     weapons.aimAnim = cross->gameObject()->AddComponent<platform::Animator>();
     weapons.aimAnim->SetController(crosshair);
+
+    // A grenade's arc and landing spot, placed over the world while a grenade launcher is in hand.
+    auto* arc = UiFactory::CreateRect(root, "Grenade Arc", vec2(0.0f), vec2(0.0f))->gameObject()->AddComponent<GrenadeArc>();
+    arc->camera = player.mainCamera ? player.mainCamera->GetComponentInChildren<platform::Camera>() : nullptr;
+    const vec4 arcColour(1.0f, 0.45f, 0.05f, 1.0f);
+    for (int i = 0; i < 12; ++i) {
+        UiImage* dot = UiFactory::CreateImage(arc->transform(), "Arc Dot", vec2(0.0f), vec2(14), "Interface/Joystick Knob",
+                                              arcColour);
+        dot->raycastTarget = false;
+        dot->gameObject()->SetActive(false);
+        arc->dots.push_back(dot);
+    }
+    arc->mark = UiFactory::CreateImage(arc->transform(), "Grenade Mark", vec2(0.0f), vec2(96), "Interface/Joystick Ring",
+                                       arcColour);
+    arc->mark->raycastTarget = false;
+    arc->mark->gameObject()->SetActive(false);
     for (auto* a : weapons.aimImage) a->GetComponent<UiImage>()->raycastTarget = false;
     platform::Text* release = UiFactory::CreateText(root, "Release", "Release to fire", theme.headingSize, vec2(0, -140), vec2(600, 60));
     release->bold = true;
