@@ -3,6 +3,7 @@
 #include "core/AudioControl.h"
 #include "levels/MissionLevels.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/physics/Physics.h"
 #include "player/GunRecoil.h"
 #include "player/PlayerBulletManagement.h"
@@ -73,4 +74,9 @@ void RocketWeapon::OnDestroy() {
 void RocketWeapon::RemapReferences(const platform::CloneMap& map) {
     bullet = map.Remap(bullet);
     direction = map.Remap(direction);
+}
+
+void RocketWeapon::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("bullet", bullet);
+    refs.Need("direction", direction);
 }

@@ -43,6 +43,7 @@ class RocketWeapon : public platform::Behaviour<RocketWeapon> {
     void Start() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     VoxelHit hit_;
