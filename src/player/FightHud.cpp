@@ -13,7 +13,9 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+#include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
+#include "platform/render/Camera.h"
 #include "player/WeaponControl.h"
 
 using platform::Joystick;
@@ -132,6 +134,22 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     }
     weapons.aimAnim = cross->gameObject()->AddComponent<platform::Animator>();
     weapons.aimAnim->SetController(crosshair);
+
+    // A grenade's arc and landing spot, placed over the world while a grenade launcher is in hand.
+    auto* arc = UiFactory::CreateRect(root, "Grenade Arc", vec2(0.0f), vec2(0.0f))->gameObject()->AddComponent<GrenadeArc>();
+    arc->camera = player.mainCamera ? player.mainCamera->GetComponentInChildren<platform::Camera>() : nullptr;
+    const vec4 arcColour(1.0f, 0.45f, 0.05f, 1.0f);
+    for (int i = 0; i < 12; ++i) {
+        UiImage* dot = UiFactory::CreateImage(arc->transform(), "Arc Dot", vec2(0.0f), vec2(14), "Interface/Joystick Knob",
+                                              arcColour);
+        dot->raycastTarget = false;
+        dot->gameObject()->SetActive(false);
+        arc->dots.push_back(dot);
+    }
+    arc->mark = UiFactory::CreateImage(arc->transform(), "Grenade Mark", vec2(0.0f), vec2(96), "Interface/Joystick Ring",
+                                       arcColour);
+    arc->mark->raycastTarget = false;
+    arc->mark->gameObject()->SetActive(false);
     for (auto* a : weapons.aimImage) a->GetComponent<UiImage>()->raycastTarget = false;
     platform::Text* release = UiFactory::CreateText(root, "Release", "Release to fire", theme.headingSize, vec2(0, -140), vec2(600, 60));
     release->bold = true;

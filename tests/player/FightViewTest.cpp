@@ -1,15 +1,22 @@
 // The first-person view as the game scene builds it, played through its controls: the arms
 // kick at every shot and lower and raise the weapon in an automatic change, each held model
 // plays its "shoot", the crosshair pulses and settles, a paid heal sparkles, and the second
-// look area turns the view.
+// look area turns the view, and a grenade launcher shows where its grenade will land.
 #include "../levels/GameRoad.h"
 #include "core/Data.h"
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/storage/SettingsStore.h"
+#include "levels/MissionLevels.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/UiImage.h"
+#include "player/GrenadeArc.h"
+#include "player/PlayerBulletManagement.h"
 #include "player/PlayerControl.h"
+#include "player/Rocket.h"
+#include "player/RocketWeapon.h"
 #include "player/WeaponControl.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +138,58 @@ TEST_F(FightView, TheSecondLookAreaAboveTheMovePadTurnsTheView) {
     Input::InjectPointer(PointerEvent::Kind::Up, 4, from + vec2(48, 0));
     road.Frames(2, 0.02);
     EXPECT_FALSE(player->joytLook->held());
+}
+
+TEST_F(FightView, AGrenadeLauncherMarksItsLandingSoTheDropIsLedOntoTheBossFromTheStartCorner) {
+    GrenadeArc* arc = road.Find("Grenade Arc")->GetComponent<GrenadeArc>();
+    ASSERT_NE(arc, nullptr);
+    road.Frames(2, 0.02);
+    EXPECT_FALSE(arc->mark->gameObject()->activeSelf()) << "no mark for a machine gun";
+
+    road.Press("Slot 2");
+    ASSERT_TRUE(WeaponTable::IsReleaseFire(wc->idUsed));
+    ASSERT_TRUE(wc->weaponsObject[static_cast<size_t>(wc->idUsed)]->GetComponent<RocketWeapon>()->grenade);
+    road.Frames(1, 0.02);
+    ASSERT_TRUE(arc->flight().lands) << "a level throw comes down in the arena";
+    EXPECT_TRUE(arc->mark->gameObject()->activeSelf());
+    const vec3 onScreen = arc->camera->WorldToScreenPoint(arc->flight().landing);
+    EXPECT_LT(glm::distance(arc->mark->gameObject()->GetComponent<RectTransform>()->canvasPixelPosition(), vec2(onScreen)), 1.0f)
+        << "the ring sits over the landing spot";
+
+    // From the start corner a throw at the boss falls short; lift the view until the mark is on it.
+    GameObject* boss = SelectLevel::ins->GetBossNow();
+    ASSERT_NE(boss, nullptr);
+    const vec3 centre = boss->transform.position();
+    auto flat = [](vec3 v) { return vec2(v.x, v.z); };
+    float best = 0, bestMiss = 1e9f;
+    for (float pitch = 0; pitch >= -40; pitch -= 0.5f) {
+        player->mainCamera->transform.SetLocalEulerAngles(vec3(pitch, 0, 0));
+        road.Frames(1, 0.02);
+        if (!arc->flight().lands || arc->flight().landing.y < 1) continue; // on the ground, not on the boss
+        const float miss = glm::distance(flat(arc->flight().landing), flat(centre));
+        if (miss < bestMiss) bestMiss = miss, best = pitch;
+    }
+    ASSERT_LT(bestMiss, 6.0f) << "some lift puts the mark on the boss";
+    player->mainCamera->transform.SetLocalEulerAngles(vec3(best, 0, 0));
+    road.Frames(1, 0.02);
+    const vec3 landing = arc->flight().landing;
+    const int damage = MissionLevels::ins->damage;
+
+    Trigger(true, 1);
+    std::vector<GameObject*>& grenades = PlayerBulletManagement::ins->bullets[1].pool;
+    GameObject* flying = nullptr;
+    for (GameObject* g : grenades)
+        if (g->activeSelf()) flying = g;
+    ASSERT_NE(flying, nullptr) << "a grenade is in the air";
+    vec3 last = flying->transform.position();
+    for (int i = 0; i < 250 && flying->activeSelf(); ++i) {
+        last = flying->transform.position();
+        Trigger(false, 1);
+    }
+    EXPECT_FALSE(flying->activeSelf());
+    EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 1.0f) << "it bursts where the ring showed";
+    road.Frames(2, 0.02);
+    EXPECT_GT(MissionLevels::ins->damage, damage) << "and the boss takes the blast";
 }
 
 } // namespace
