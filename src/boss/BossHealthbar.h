@@ -62,6 +62,7 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void CutoutChildParts(int id);
 
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine DelayCombinerAll();

@@ -9,6 +9,7 @@
 #include "levels/SelectLevel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -320,4 +321,19 @@ void PlayerControl::RemapReferences(const platform::CloneMap& map) {
     healCooldown = map.Remap(healCooldown);
     shield = map.Remap(shield);
     shieldCooldwon = map.Remap(shieldCooldwon);
+}
+
+void PlayerControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("controller", controller);
+    refs.Need("joytMove", joytMove);
+    refs.MayBeEmpty("sprintController", sprintController);
+    refs.Need("mainCamera", mainCamera);
+    refs.Need("joytLook", joytLook);
+    refs.Need("joytLook2", joytLook2);
+    refs.Need("tempJoystick", tempJoystick);
+    refs.Need("healthbar", healthbar);
+    refs.Need("healFX", healFX);
+    refs.Need("healCooldown", healCooldown);
+    refs.Need("shield", shield);
+    refs.Need("shieldCooldwon", shieldCooldwon);
 }

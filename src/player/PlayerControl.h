@@ -32,6 +32,7 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     platform::Joystick* joytMove = nullptr;
     /// Move input of this frame, x sideways, y forward; length 1 or 0.
     platform::vec2 direction{0.0f};
+    /// May be empty: nothing reads it.
     platform::Component* sprintController = nullptr;
     /// Units per second before the weapon factor.
     float defaultSpeed = 20;
@@ -146,6 +147,7 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine ShieldLife();
