@@ -7,6 +7,7 @@
 #include "economy/MissionsUI.h"
 #include "levels/VictoryUI.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/physics/Layers.h"
 #include "platform/render/MeshRenderer.h"
 #include "voxel/SetupVoxels.h"
@@ -137,4 +138,10 @@ void BossHealthbar::RemapReferences(const platform::CloneMap& map) {
         for (auto*& p : c.child)
             p = map.Remap(p);
     bossControl = map.Remap(bossControl);
+}
+
+void BossHealthbar::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("skinMesh", skinMesh);
+    refs.Need("parts", parts);
+    refs.Need("bossControl", bossControl);
 }

@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/AssetFolder.h"
@@ -395,4 +396,8 @@ KeyBindings::Change DesktopSettings::Rebind(int action, KeyCode key) {
 void DesktopSettings::ResetKeys() {
     KeyBindings::ResetAll();
     for (int i = 0; i < static_cast<int>(KeyBindings::actions().size()); ++i) StoreKey(i);
+}
+
+void DesktopSettings::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("panel", panel);
 }

@@ -110,6 +110,7 @@ class DesktopSettings : public platform::Behaviour<DesktopSettings> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void ApplyWindow();

@@ -4,6 +4,7 @@
 #include "economy/MainUI.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -297,4 +298,12 @@ void DesktopSettingsPanel::RemapReferences(const CloneMap& map) {
     for (auto& t : sliderValues) t = map.Remap(t);
     for (auto& b : keyButtons) b = map.Remap(b);
     status = map.Remap(status);
+}
+
+void DesktopSettingsPanel::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("settings", settings);
+    refs.Need("page", page);
+    refs.Need("windowSize", windowSize);
+    refs.Need("keyButtons", keyButtons);
+    refs.Need("status", status);
 }

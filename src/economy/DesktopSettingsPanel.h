@@ -55,6 +55,7 @@ class DesktopSettingsPanel : public platform::Behaviour<DesktopSettingsPanel> {
     void Update() override;
     void OnDisable() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void Flip(Switch which);

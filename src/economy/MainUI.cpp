@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
@@ -361,4 +362,24 @@ void MainUI::RemapReferences(const platform::CloneMap& map) {
     for (auto& g : glow) g = map.Remap(g);
     for (auto& b : shootButton) b = map.Remap(b);
     gdprButton = map.Remap(gdprButton);
+}
+
+void MainUI::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("homeUI", homeUI);
+    refs.Need("shopWeaponsUI", shopWeaponsUI);
+    refs.Need("selectWeaponUI", selectWeaponUI);
+    refs.Need("settingUI", settingUI);
+    refs.Need("selectLevelsUI", selectLevelsUI);
+    refs.Need("missionsUI", missionsUI);
+    refs.Need("shopGoldUI", shopGoldUI);
+    refs.Need("rateGameUI", rateGameUI);
+    refs.Need("goldImagePosition", goldImagePosition);
+    refs.Need("offIngame", offIngame);
+    refs.Need("settingButton", settingButton);
+    refs.Need("postProcessing", postProcessing);
+    refs.Need("slider", slider);
+    refs.Need("dropdown", dropdown);
+    refs.Need("glow", glow);
+    refs.Need("shootButton", shootButton);
+    refs.Need("gdprButton", gdprButton);
 }

@@ -109,6 +109,7 @@ class MainUI : public platform::Behaviour<MainUI> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     /// Toggle k: shows the indicators and applies the value.

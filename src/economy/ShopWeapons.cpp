@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
@@ -290,4 +291,14 @@ void ShopWeapons::RemapReferences(const platform::CloneMap& map) {
     changeIcon = map.Remap(changeIcon);
     closeEquip = map.Remap(closeEquip);
     for (auto& image : weaponsImage) image = map.Remap(image);
+}
+
+void ShopWeapons::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("content", content);
+    refs.Need("weapons", weapons);
+    refs.Need("scroll", scroll);
+    refs.Need("buttonScroll", buttonScroll);
+    refs.Need("changeIcon", changeIcon);
+    refs.Need("weaponsImage", weaponsImage);
+    refs.Need("closeEquip", closeEquip);
 }

@@ -95,6 +95,7 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     bool Valid(int id) const { return id >= 0 && id < static_cast<int>(infor.size()); }

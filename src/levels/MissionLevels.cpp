@@ -6,6 +6,7 @@
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/ui/Text.h"
@@ -217,4 +218,26 @@ void MissionLevels::RemapReferences(const platform::CloneMap& map) {
         *t = map.Remap(*t);
     goldsKillMiniBossPosition = map.Remap(goldsKillMiniBossPosition);
     goldsEachLevelPosition = map.Remap(goldsEachLevelPosition);
+}
+
+void MissionLevels::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("stars", stars);
+    refs.Need("mapImage", mapImage);
+    refs.Need("levelText", levelText);
+    refs.Need("seconds", seconds);
+    refs.Need("anim", anim);
+    refs.Need("victoryLogo", victoryLogo);
+    refs.Need("damageText", damageText);
+    refs.Need("bulletsText", bulletsText);
+    refs.Need("grenadesText", grenadesText);
+    refs.Need("rocketsText", rocketsText);
+    refs.Need("miniBossesText", miniBossesText);
+    refs.Need("goldsText", goldsText);
+    refs.Need("goldsKillMiniBossPosition", goldsKillMiniBossPosition);
+    refs.Need("goldsEachLevelPosition", goldsEachLevelPosition);
+    refs.Need("goldsEachLevelText", goldsEachLevelText);
+    refs.Need("startContent", startContent);
+    refs.Need("endContent", endContent);
+    refs.Need("loseLogo", loseLogo);
+    refs.Need("nextButton", nextButton);
 }

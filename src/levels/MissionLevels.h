@@ -123,6 +123,7 @@ class MissionLevels : public platform::Behaviour<MissionLevels> {
     void Awake() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine LevelGold(int amount);

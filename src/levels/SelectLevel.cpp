@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -422,4 +423,20 @@ void SelectLevel::RemapReferences(const platform::CloneMap& map) {
     highestLevelText = map.Remap(highestLevelText);
     for (platform::Animator** a : {&anim, &ingameAnim, &selectWeaponAnim, &homeaAnim, &settingAnim, &missions})
         *a = map.Remap(*a);
+}
+
+void SelectLevel::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("panel", panel);
+    refs.Need("button", button);
+    refs.Need("levelImage", levelImage);
+    refs.Need("levelId", levelId);
+    refs.Need("locked", locked);
+    refs.Need("highestLevelText", highestLevelText);
+    refs.Need("anim", anim);
+    refs.MayBeEmpty("ingameAnim", ingameAnim);
+    refs.MayBeEmpty("selectWeaponAnim", selectWeaponAnim);
+    refs.Need("homeaAnim", homeaAnim);
+    refs.Need("settingAnim", settingAnim);
+    refs.Need("missions", missions);
+    refs.MayBeEmpty("bosses", bosses);
 }

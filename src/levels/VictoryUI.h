@@ -80,6 +80,7 @@ class VictoryUI : public platform::Behaviour<VictoryUI> {
     void Awake() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine VictorySequence();

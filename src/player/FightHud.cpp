@@ -2,7 +2,9 @@
 
 #include "core/Data.h"
 #include "economy/ShopWeapons.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -11,7 +13,9 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+#include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
+#include "platform/render/Camera.h"
 #include "player/WeaponControl.h"
 
 using platform::Joystick;
@@ -74,7 +78,8 @@ platform::Button* IconButton(platform::Transform* parent, const std::string& nam
 
 } // namespace
 
-FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons) {
+FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons,
+                        const std::shared_ptr<const platform::AnimatorController>& crosshair) {
     const platform::Theme& theme = platform::Theme::Current();
     platform::Canvas* canvas = UiFactory::CreateCanvas(scene, "Fight HUD", {1920, 1080}, 1);
     auto* hud = canvas->gameObject()->AddComponent<FightHud>();
@@ -93,11 +98,22 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
                                                 vec2(940, 900), 220);
     player.joytLook->gamepadStick = Joystick::GamepadStick::Right;
     Pin(player.joytLook, vec2(1, 0.5f));
+    // The second look area: the band above the move pad, forwarded to the look pad, whose ring
+    // is the one that shows.
+    player.joytLook2 = UiFactory::CreateJoystick(root, "Look 2", Joystick::Mode::Floating, vec2(-500, 280),
+                                                 vec2(900, 160), 220);
+    Pin(player.joytLook2, vec2(0, 0.5f));
+    for (auto* part : {player.joytLook2->background->gameObject(), player.joytLook2->handle->gameObject()})
+        part->GetComponent<UiImage>()->color = vec4(0.0f);
     weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
-    weapons.joystick->gamepadTrigger = true;
     Pin(weapons.joystick, vec2(0, 0.5f));
     weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
     Pin(weapons.joystick2, vec2(1, 0.5f));
+    // The fire buttons show only while automatic firing is off; the gamepad's trigger, an
+    // area of no size that no pointer reaches, fires in both cases.
+    weapons.trigger = UiFactory::CreateJoystick(root, "Fire Trigger", Joystick::Mode::Fixed, vec2(0.0f), vec2(0.0f), 0);
+    weapons.trigger->gamepadTrigger = true;
+    weapons.trigger->gameObject()->GetComponent<UiImage>()->raycastTarget = false;
     // Where the thumb goes, until it does (the ring picture comes with the pads).
     UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));
@@ -108,15 +124,36 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
         UiFactory::CreateIcon(fire->background->transform(), "Fire Icon", vec2(0), vec2(96), "Icons/Crosshair")
             ->color = vec4(1, 1, 1, 0.8f);
 
-    // Crosshair: one dot for the single-crosshair weapons, four ticks for the others.
-    weapons.aimImage[0] = UiFactory::CreateImage(root, "Crosshair", vec2(0.0f), vec2(12), "", vec4(1, 1, 1, 0.9f))->gameObject();
+    // Crosshair: one dot for the single-crosshair weapons, four ticks for the others; its
+    // animator pulses them at each shot.
+    platform::RectTransform* cross = UiFactory::CreateRect(root, "Crosshair Group", vec2(0.0f), vec2(80));
+    weapons.aimImage[0] =
+        UiFactory::CreateImage(cross->transform(), "Crosshair", vec2(0.0f), vec2(12), "", vec4(1, 1, 1, 0.9f))->gameObject();
     const vec2 ticks[] = {{0, 26}, {26, 0}, {0, -26}, {-26, 0}};
     for (int i = 0; i < 4; ++i) {
         const vec2 size = i % 2 == 0 ? vec2(5, 18) : vec2(18, 5);
-        weapons.aimImage[i + 1] =
-            UiFactory::CreateImage(root, "Crosshair " + std::to_string(i + 1), ticks[i], size, "", vec4(1, 1, 1, 0.9f))
-                ->gameObject();
+        weapons.aimImage[i + 1] = UiFactory::CreateImage(cross->transform(), "Crosshair " + std::to_string(i + 1),
+                                                         ticks[i], size, "", vec4(1, 1, 1, 0.9f))
+                                      ->gameObject();
     }
+    weapons.aimAnim = cross->gameObject()->AddComponent<platform::Animator>();
+    weapons.aimAnim->SetController(crosshair);
+
+    // A grenade's arc and landing spot, placed over the world while a grenade launcher is in hand.
+    auto* arc = UiFactory::CreateRect(root, "Grenade Arc", vec2(0.0f), vec2(0.0f))->gameObject()->AddComponent<GrenadeArc>();
+    arc->camera = player.mainCamera ? player.mainCamera->GetComponentInChildren<platform::Camera>() : nullptr;
+    const vec4 arcColour(1.0f, 0.45f, 0.05f, 1.0f);
+    for (int i = 0; i < 12; ++i) {
+        UiImage* dot = UiFactory::CreateImage(arc->transform(), "Arc Dot", vec2(0.0f), vec2(14), "Interface/Joystick Knob",
+                                              arcColour);
+        dot->raycastTarget = false;
+        dot->gameObject()->SetActive(false);
+        arc->dots.push_back(dot);
+    }
+    arc->mark = UiFactory::CreateImage(arc->transform(), "Grenade Mark", vec2(0.0f), vec2(96), "Interface/Joystick Ring",
+                                       arcColour);
+    arc->mark->raycastTarget = false;
+    arc->mark->gameObject()->SetActive(false);
     for (auto* a : weapons.aimImage) a->GetComponent<UiImage>()->raycastTarget = false;
     platform::Text* release = UiFactory::CreateText(root, "Release", "Release to fire", theme.headingSize, vec2(0, -140), vec2(600, 60));
     release->bold = true;
@@ -181,4 +218,9 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
 
     hud->content->SetActive(Data::ins && Data::ins->ingame);
     return hud;
+}
+
+void FightHud::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("content", content);
+    refs.Need("slotPictures", slotPictures);
 }

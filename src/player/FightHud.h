@@ -1,12 +1,15 @@
-// The fight screen of the player: move and look pads, two fire buttons, the three slot buttons
-// with ammunition, reload ring and new-weapon badge, the crosshair, the release hint, the
+// The fight screen of the player: move and look pads (and the second look area above the move
+// pad), two fire buttons, the three slot buttons with ammunition, reload ring and new-weapon
+// badge, the crosshair with its pulse animator, the release hint, the
 // health bar and the heal and shield buttons with their cooldown rings. Shown during a fight.
 #pragma once
 #include "platform/core/Component.h"
 
 #include <array>
+#include <memory>
 
 namespace platform {
+class AnimatorController;
 class GameObject;
 class Scene;
 class UiImage;
@@ -26,10 +29,12 @@ class FightHud : public platform::Behaviour<FightHud> {
         content = map.Remap(content);
         for (auto& p : slotPictures) p = map.Remap(p);
     }
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     std::array<int, 3> shownIds_{-1, -1, -1};
 };
 
 /// Builds the screen on its own canvas and hands its widgets to the player and the weapons.
-FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons);
+FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons,
+                        const std::shared_ptr<const platform::AnimatorController>& crosshair);

@@ -4,6 +4,7 @@
 #include "levels/MissionLevels.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/physics/Physics.h"
 #include "player/FxManagement.h"
 #include "player/GunRecoil.h"
@@ -58,4 +59,8 @@ void ShotgunWeapon::Fire() {
 
 void ShotgunWeapon::RemapReferences(const platform::CloneMap& map) {
     for (auto& d : direction) d = map.Remap(d);
+}
+
+void ShotgunWeapon::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("direction", direction);
 }

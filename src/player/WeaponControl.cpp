@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -120,7 +121,8 @@ void WeaponControl::Update() {
 
     AutoShooting();
 
-    const bool fireButton = (joystick && joystick->held()) || (joystick2 && joystick2->held());
+    const bool fireButton =
+        (joystick && joystick->held()) || (joystick2 && joystick2->held()) || (trigger && trigger->held());
     if (fireButton) {
         attacking = true;
         Attack();
@@ -164,7 +166,7 @@ void WeaponControl::AutoShooting() {
         }
         attacking = false;
         if (idUsed >= 9 && idUsed <= 11) return;
-        Play(aimAnim, "aim_2");
+        SettleCrosshair();
         return;
     }
 
@@ -178,7 +180,7 @@ void WeaponControl::AutoShooting() {
             timeLineToShowDropToShoot = platform::Time::time + 10;
         }
         if (idUsed >= 21 && idUsed <= 23) return;
-        Play(aimAnim, "aim_2");
+        SettleCrosshair();
         return;
     }
     const bool fire = !Victory() && AutoFireOn() && rocketCanAttack;
@@ -305,6 +307,11 @@ void WeaponControl::ShowReload(int slot, bool shown) {
     cooldownImage[slot]->gameObject()->SetActive(shown);
 }
 
+void WeaponControl::SettleCrosshair() {
+    // Asked every idle frame: entering it afresh each time would cut a shot's pulse at once.
+    if (aimAnim && !aimAnim->IsInState("aim_2")) aimAnim->CrossFade("aim_2", kCrosshairSettle);
+}
+
 void WeaponControl::Play(platform::Animator* animator, const char* state) {
     if (animator) animator->Play(state);
 }
@@ -329,6 +336,7 @@ void WeaponControl::RemapReferences(const platform::CloneMap& map) {
     direction = map.Remap(direction);
     joystick = map.Remap(joystick);
     joystick2 = map.Remap(joystick2);
+    trigger = map.Remap(trigger);
     for (auto& p : cooldownImage) p = map.Remap(p);
     for (auto& p : bulletsText) p = map.Remap(p);
     for (auto& p : weaponsObject) p = map.Remap(p);
@@ -341,4 +349,20 @@ void WeaponControl::RemapReferences(const platform::CloneMap& map) {
     aimAnim = map.Remap(aimAnim);
     for (auto& p : weaponAnim) p = map.Remap(p);
     for (auto& p : rotateWhenShoot) p = map.Remap(p);
+}
+
+void WeaponControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("cam", cam);
+    refs.Need("direction", direction);
+    refs.Need("joystick", joystick);
+    refs.Need("joystick2", joystick2);
+    refs.MayBeEmpty("trigger", trigger);
+    refs.Need("weaponsObject", weaponsObject);
+    refs.Need("anim", anim);
+    refs.Need("release", release);
+    refs.Need("meshRenderer", meshRenderer);
+    refs.Need("aimImage", aimImage);
+    refs.Need("aimAnim", aimAnim);
+    refs.Need("weaponAnim", weaponAnim);
+    refs.Need("rotateWhenShoot", rotateWhenShoot);
 }

@@ -43,6 +43,8 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     static constexpr int kEmptyClickSound = 18;
     /// Seconds of holding a release-fire weapon before the release hint shows.
     static constexpr double kReleaseHintDelay = 3;
+    /// Seconds over which the crosshair blends back to rest after a pulse.
+    static constexpr float kCrosshairSettle = 0.15f;
 
     /// The fire interval has passed.
     bool canFire = false;
@@ -58,6 +60,9 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     /// The two fire buttons; only their held flags count.
     platform::Joystick* joystick = nullptr;
     platform::Joystick* joystick2 = nullptr;
+    /// The gamepad's right trigger: fires like a fire button whether or not the buttons show.
+    /// May be empty (no gamepad firing).
+    platform::Joystick* trigger = nullptr;
     /// False while the slot's weapon reloads.
     std::array<bool, kSlots> canAttack{true, true, true};
     /// Reload indicators; the fill runs from 1 down to 0 over the reload.
@@ -143,6 +148,7 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine FireCoolDown();
@@ -159,6 +165,8 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     void ShowBullets(int slot);
     void ShowReload(int slot, bool shown);
     void Play(platform::Animator* animator, const char* state);
+    /// The crosshair back to rest ("aim_2"), blending out of a pulse still playing.
+    void SettleCrosshair();
 
     std::array<float, kSlots> reloadFill_{0, 0, 0};
     bool fHeldLastFrame_ = false;

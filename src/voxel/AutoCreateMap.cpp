@@ -4,6 +4,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
@@ -264,4 +265,13 @@ bool AutoCreateMap::LoadSceneData(const std::string& path) {
     decorRatio = decor;
     skybox = std::move(skies);
     return true;
+}
+
+void AutoCreateMap::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("floor1", floor1);
+    refs.Need("floor2", floor2);
+    refs.Need("floor3", floor3);
+    refs.Need("floor4", floor4);
+    refs.Need("decors", decors);
+    refs.Need("ground", ground);
 }

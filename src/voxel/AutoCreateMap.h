@@ -46,6 +46,7 @@ class AutoCreateMap : public platform::Behaviour<AutoCreateMap> {
     void Start() override { CreateMap(); }
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
     /// Builds the arena; run again, it first destroys the previous floors and decorations.
     void CreateMap();

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -371,4 +372,12 @@ void SetupVoxels::RemapReferences(const platform::CloneMap& map) {
     bossHealthbar = map.Remap(bossHealthbar);
     miniBoss = map.Remap(miniBoss);
     bossControl = map.Remap(bossControl);
+}
+
+void SetupVoxels::ListReferences(platform::ReferenceList& refs) const {
+    refs.MayBeEmpty("meshCombiner", meshCombiner);
+    refs.Need("voxels", voxels);
+    // A body belongs to a boss or to a mini-boss.
+    refs.Need("bossHealthbar or miniBoss", bossHealthbar ? static_cast<const void*>(bossHealthbar) : miniBoss);
+    refs.MayBeEmpty("bossControl", bossControl);
 }

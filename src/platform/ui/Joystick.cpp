@@ -1,6 +1,7 @@
 #include "platform/ui/Joystick.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
@@ -144,6 +145,11 @@ void Joystick::PollGamepad() {
         padInput_ = ClampToCircle(padInput_);
         padLift_ = true;
     }
+}
+
+void Joystick::ListReferences(ReferenceList& refs) const {
+    refs.Need("background", background);
+    refs.Need("handle", handle);
 }
 
 } // namespace platform

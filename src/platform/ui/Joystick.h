@@ -52,6 +52,7 @@ class Joystick : public Behaviour<Joystick, PointerHandler> {
     void OnDisable() override;
     void Start() override;
     void RemapReferences(const CloneMap& map) override;
+    void ListReferences(ReferenceList& refs) const override;
 
     /// Moves every live gamepad-driven joystick; the canvas calls it each frame.
     static void PollGamepads();
