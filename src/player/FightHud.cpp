@@ -116,10 +116,14 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     for (auto* part : {player.joytLook2->background->gameObject(), player.joytLook2->handle->gameObject()})
         part->GetComponent<UiImage>()->color = vec4(0.0f);
     weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
-    weapons.joystick->gamepadTrigger = true;
     Pin(weapons.joystick, vec2(0, 0.5f));
     weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
     Pin(weapons.joystick2, vec2(1, 0.5f));
+    // The fire buttons show only while automatic firing is off; the gamepad's trigger, an
+    // area of no size that no pointer reaches, fires in both cases.
+    weapons.trigger = UiFactory::CreateJoystick(root, "Fire Trigger", Joystick::Mode::Fixed, vec2(0.0f), vec2(0.0f), 0);
+    weapons.trigger->gamepadTrigger = true;
+    weapons.trigger->gameObject()->GetComponent<UiImage>()->raycastTarget = false;
     // Where the thumb goes, until it does (the ring picture comes with the pads).
     UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));

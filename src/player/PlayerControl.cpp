@@ -113,21 +113,27 @@ void PlayerControl::Look(vec2 look, vec2 look2) {
     }
     newY = look.y;
     if (newY == oldY || !mainCamera) return;
-    platform::Transform& cam = mainCamera->transform;
-    const float e = cam.localEulerAngles().x;
+    Pitch(rotateSpeedY * sensitivity * lookScale.y * (newY - oldY));
+    oldY = newY;
+}
+
+float PlayerControl::PitchUp() const {
+    if (!mainCamera) return 0;
+    const vec3 forward = mainCamera->transform.localRotation * vec3(0, 0, 1);
+    return glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
+}
+
+void PlayerControl::Pitch(float degreesUp) {
+    if (!mainCamera || degreesUp == 0) return;
+    // However large one frame's turn, the view ends within the limit; a view already past it
+    // (set from outside) may only come back.
+    const float up = PitchUp();
     const float m = maxRotate;
-    auto pitchTurn = [&] {
-        // Turning about the camera's left axis: a handle moved up looks up.
-        cam.Rotate(vec3(-rotateSpeedY * sensitivity * lookScale.y * (newY - oldY), 0, 0));
-        oldY = newY;
-    };
-    if (e >= 360 - m || e <= m) {
-        pitchTurn();
-        return;
-    }
-    const float up = (newY - oldY) * lookScale.y; // above 0 turns the view up, also when inverted
-    if (up > 0 && e < m + 50) pitchTurn(); // back up from below the lower limit
-    if (up < 0 && e > 360 - m - 50) pitchTurn(); // back down from above the upper limit
+    float next = up + degreesUp;
+    if (degreesUp > 0) next = std::min(next, std::max(up, m));
+    else next = std::max(next, std::min(up, -m));
+    // Turning about the camera's left axis: a positive turn looks up.
+    mainCamera->transform.Rotate(vec3(-(next - up), 0, 0));
 }
 
 void PlayerControl::ReadDesktopLook() {
@@ -245,8 +251,14 @@ void PlayerControl::Revive() {
     if (VelkoBridge::instance) VelkoBridge::instance->LogEvent("watch_ad_to_revive_at_defeat");
 }
 
+bool PlayerControl::AbilityUsable() const {
+    // A dead player, a won or lost fight and the home screen have nothing to heal or shield.
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory || Data::ins->defeat) return false;
+    return health > 0 && MoneyFX::ins;
+}
+
 void PlayerControl::Heal() {
-    if (Shown(healCooldown) || health <= 0 || !MoneyFX::ins) return;
+    if (Shown(healCooldown) || !AbilityUsable() || health >= 1) return;
     MoneyFX::ins->UseGold({[this] {
                               if (healFX) {
                                   healFX->SetActive(false);
@@ -260,7 +272,7 @@ void PlayerControl::Heal() {
 }
 
 void PlayerControl::Shield() {
-    if (Shown(shieldCooldwon) || !MoneyFX::ins) return;
+    if (Shown(shieldCooldwon) || Shown(shield) || !AbilityUsable()) return;
     MoneyFX::ins->UseGold({[this] {
                               StartRoutine(ShieldLife());
                               StartRoutine(CooldownShield(shieldCooldownTime));

@@ -120,7 +120,10 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void Die();
     /// A rewarded advert, then full health where the player fell.
     void Revive();
+    /// Pays for +0.4 health. Refused, taking no gold, at full health, while its cooldown shows,
+    /// and outside a running fight (home, the player dead, the boss dead).
     void Heal();
+    /// Pays for 3 s of shield. Refused like the heal, and while a shield is up.
     void Shield();
     void ChangeSensitivity(float value) { sensitivity = value; }
     void Jump();
@@ -133,6 +136,10 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void Look(platform::vec2 look, platform::vec2 look2);
     /// Takes this frame's desktop look settings: `lookScale` and the camera's field of view.
     void ReadDesktopLook();
+    /// Turns the eye up (positive) or down by `degreesUp`, stopping at `maxRotate` either way.
+    void Pitch(float degreesUp);
+    /// The eye's pitch above the level, in degrees (negative below).
+    float PitchUp() const;
     void AutoJump();
     void JumpAndGravity(float dt);
     /// Eases from the measured speed towards the target, kept to three decimals; within 0.1
@@ -155,6 +162,8 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     platform::Routine CooldownShield(float time);
     platform::Routine Cooldown(platform::UiImage* indicator, float time, float total);
     void GroundTest();
+    /// Heal and shield are for a living player in a running fight.
+    bool AbilityUsable() const;
     void ForwardSecondLookArea();
     void SetHealthBar(float fill);
 };

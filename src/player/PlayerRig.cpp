@@ -95,11 +95,12 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     platform::GameObject* eye = scene.CreateObject("Main Camera", &body->transform);
     eye->transform.localPosition = vec3(0, setup.tuning.eyeHeight, 0);
     player->mainCamera = eye;
-    platform::GameObject* aim = scene.CreateObject("Aim", &eye->transform);
-    aim->transform.localPosition = vec3(0, 0, 1);
-    platform::GameObject* pelletAim = scene.CreateObject("Pellet Aim", &eye->transform);
-    pelletAim->transform.localPosition = vec3(0, 0, 2);
     platform::GameObject* recoilPivot = scene.CreateObject("Recoil Pivot", &eye->transform);
+    // The aim points turn with the recoil's kick, so shots land where the crosshair shows.
+    platform::GameObject* aim = scene.CreateObject("Aim", &recoilPivot->transform);
+    aim->transform.localPosition = vec3(0, 0, 1);
+    platform::GameObject* pelletAim = scene.CreateObject("Pellet Aim", &recoilPivot->transform);
+    pelletAim->transform.localPosition = vec3(0, 0, 2);
     // The one camera of the game scene: the home view and the fight, with recoil and sway in it.
     auto* camera = recoilPivot->AddComponent<platform::Camera>();
     camera->fieldOfView = setup.tuning.fieldOfView;

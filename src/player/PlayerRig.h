@@ -30,9 +30,9 @@ struct PlayerSetup {
                      std::string& error);
 };
 
-/// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch; the aim point
-/// "Aim" and the pellet aim point beside it; "Heal FX", the heal's sparkles) > "Recoil Pivot"
-/// (turned by the recoil kick; the scene's camera with its post effect and the audio listener)
+/// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch; "Heal FX", the
+/// heal's sparkles) > "Recoil Pivot" (turned by the recoil kick; the scene's camera with its
+/// post effect and the audio listener; the aim point "Aim" and the pellet aim point beside it)
 /// > "Weapon Sway" > "Arms" (the shot kicks and the weapon change) > "Weapon Holder" (recoil of
 /// the held model) > "Weapon <id>" (its "shoot"), inactive until taken in hand: its voxel
 /// model with "Muzzle", "Sight", and for launchers "Launch Point" and the "Loaded" round, for

@@ -121,7 +121,8 @@ void WeaponControl::Update() {
 
     AutoShooting();
 
-    const bool fireButton = (joystick && joystick->held()) || (joystick2 && joystick2->held());
+    const bool fireButton =
+        (joystick && joystick->held()) || (joystick2 && joystick2->held()) || (trigger && trigger->held());
     if (fireButton) {
         attacking = true;
         Attack();
@@ -335,6 +336,7 @@ void WeaponControl::RemapReferences(const platform::CloneMap& map) {
     direction = map.Remap(direction);
     joystick = map.Remap(joystick);
     joystick2 = map.Remap(joystick2);
+    trigger = map.Remap(trigger);
     for (auto& p : cooldownImage) p = map.Remap(p);
     for (auto& p : bulletsText) p = map.Remap(p);
     for (auto& p : weaponsObject) p = map.Remap(p);
@@ -354,6 +356,7 @@ void WeaponControl::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("direction", direction);
     refs.Need("joystick", joystick);
     refs.Need("joystick2", joystick2);
+    refs.MayBeEmpty("trigger", trigger);
     refs.Need("weaponsObject", weaponsObject);
     refs.Need("anim", anim);
     refs.Need("release", release);

@@ -60,6 +60,9 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     /// The two fire buttons; only their held flags count.
     platform::Joystick* joystick = nullptr;
     platform::Joystick* joystick2 = nullptr;
+    /// The gamepad's right trigger: fires like a fire button whether or not the buttons show.
+    /// May be empty (no gamepad firing).
+    platform::Joystick* trigger = nullptr;
     /// False while the slot's weapon reloads.
     std::array<bool, kSlots> canAttack{true, true, true};
     /// Reload indicators; the fill runs from 1 down to 0 over the reload.

@@ -17,11 +17,7 @@
 namespace {
 
 // References that other work is wiring now: each leaves this list when the scene sets it.
-const std::set<std::string> kPending = {
-    // The manual fire controls.
-    "MainUI.shootButton[0]",
-    "MainUI.shootButton[1]",
-};
+const std::set<std::string> kPending = {};
 
 std::string KindName(const platform::Component& c) {
     int status = 0;

@@ -211,7 +211,7 @@ TEST_F(PlayerSceneTest, AGamepadWalksLooksAndFires) {
         Frame();
     }
     EXPECT_TRUE(player->joytMove->held());
-    EXPECT_TRUE(wc->joystick->held()) << "the trigger holds the fire button";
+    EXPECT_TRUE(wc->trigger->held()) << "the trigger fires whether or not the fire buttons show";
     EXPECT_GT(glm::distance(player->transform()->position(), start), 3.0f);
     EXPECT_GT(std::abs(math::WrapAngle(player->transform()->eulerAngles().y - yaw)), 10.0f);
     EXPECT_LT(wc->bullets[wc->idUsed], ammunition);
