@@ -218,8 +218,12 @@ platform::Routine MainUI::MinuteTimer(int c) {
     // At most kMinuteReports minutes per start of the scene; game time, so a pause stops it.
     for (; c < kMinuteReports; ++c) {
         co_await platform::Wait(60);
-        if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(4, 1);
+        if (minutesByClock) CountPlayedMinute();
     }
+}
+
+void MainUI::CountPlayedMinute() {
+    if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kMinuteQuest, 1);
 }
 
 platform::Routine MainUI::AddClickSounds() {
