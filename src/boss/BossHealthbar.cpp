@@ -126,6 +126,10 @@ void BossHealthbar::CutoutChildParts(int id) {
     }
 }
 
+void BossHealthbar::OnDestroy() {
+    if (BossHealthbarUI::ins && BossHealthbarUI::ins->bossHealthbar == this) BossHealthbarUI::ins->bossHealthbar = nullptr;
+}
+
 void BossHealthbar::RemapReferences(const platform::CloneMap& map) {
     skinMesh = map.Remap(skinMesh);
     for (auto*& p : parts)

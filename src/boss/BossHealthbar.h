@@ -62,6 +62,8 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void CutoutChildParts(int id);
 
     void RemapReferences(const platform::CloneMap& map) override;
+    /// A boss released off screen leaves the health bar pointing at nothing.
+    void OnDestroy() override;
     void ListReferences(platform::ReferenceList& refs) const override;
 
   private:

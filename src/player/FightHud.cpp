@@ -15,6 +15,7 @@
 #include "platform/ui/UiImage.h"
 #include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
+#include "player/ScreenFlash.h"
 #include "platform/render/Camera.h"
 #include "player/WeaponControl.h"
 
@@ -27,6 +28,15 @@ using platform::vec4;
 void FightHud::Update() {
     const bool fight = Data::ins && Data::ins->ingame;
     if (content && content->activeSelf() != fight) content->SetActive(fight);
+    const PlayerControl* player = PlayerControl::ins;
+    if (fight && player && flash) {
+        // A hit reddens the edges of the screen, a heal greens them.
+        if (player->health < lastHealth_ - 1e-4f && player->health > 0)
+            flash->Flash(kHitFlash, kHitFlashSeconds);
+        else if (player->health > lastHealth_ + 1e-4f && lastHealth_ >= 0)
+            flash->Flash(kHealFlash, kHealFlashSeconds);
+    }
+    lastHealth_ = fight && player ? player->health : -1.0f;
     if (!fight || !WeaponControl::ins) return;
     for (size_t s = 0; s < slotPictures.size(); ++s) {
         const int id = WeaponControl::ins->id[s];
@@ -216,6 +226,17 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     shield->gameObject()->SetActive(false);
     player.shield = shield->gameObject();
 
+    // Over everything of the fight but under the panels of the other canvases.
+    platform::RectTransform* flashHolder = UiFactory::CreateRect(root, "Screen Flash", vec2(0.0f), vec2(0.0f));
+    flashHolder->Stretch();
+    hud->flash = flashHolder->gameObject()->AddComponent<ScreenFlash>();
+    UiImage* vignette = UiFactory::CreateImage(flashHolder->transform(), "Vignette", vec2(0.0f), vec2(0.0f),
+                                               ScreenFlash::Picture(), vec4(1, 1, 1, 0));
+    R(vignette)->Stretch();
+    vignette->raycastTarget = false;
+    vignette->gameObject()->SetActive(false);
+    hud->flash->image = vignette;
+
     hud->content->SetActive(Data::ins && Data::ins->ingame);
     return hud;
 }
@@ -223,4 +244,5 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
 void FightHud::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("content", content);
     refs.Need("slotPictures", slotPictures);
+    refs.Need("flash", flash);
 }

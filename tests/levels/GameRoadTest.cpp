@@ -201,7 +201,7 @@ TEST(GameRoad, AWinLeadsThroughTheVictoryBoardToTheNextLevelAndSurvivesARestart)
     EXPECT_TRUE(Data::ins->ingame);
     EXPECT_TRUE(Active(Boss()));
     EXPECT_NE(Boss(), firstBoss);
-    EXPECT_FALSE(Active(firstBoss));
+    EXPECT_EQ(SelectLevel::ins->bosses[0], nullptr) << "the beaten boss is released, not kept hidden";
 
     // A new start of the program keeps the unlocked level and the stars.
     ASSERT_NO_FATAL_FAILURE(road.Boot());
