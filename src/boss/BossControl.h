@@ -84,6 +84,7 @@ class BossControl : public platform::Behaviour<BossControl> {
     void OnEnable() override;
     void Update() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     /// The level's cooldown bounds, before any shrinking.

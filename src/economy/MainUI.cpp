@@ -12,6 +12,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
@@ -217,8 +218,12 @@ platform::Routine MainUI::MinuteTimer(int c) {
     // At most kMinuteReports minutes per start of the scene; game time, so a pause stops it.
     for (; c < kMinuteReports; ++c) {
         co_await platform::Wait(60);
-        if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(4, 1);
+        if (minutesByClock) CountPlayedMinute();
     }
+}
+
+void MainUI::CountPlayedMinute() {
+    if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kMinuteQuest, 1);
 }
 
 platform::Routine MainUI::AddClickSounds() {
@@ -361,4 +366,24 @@ void MainUI::RemapReferences(const platform::CloneMap& map) {
     for (auto& g : glow) g = map.Remap(g);
     for (auto& b : shootButton) b = map.Remap(b);
     gdprButton = map.Remap(gdprButton);
+}
+
+void MainUI::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("homeUI", homeUI);
+    refs.Need("shopWeaponsUI", shopWeaponsUI);
+    refs.Need("selectWeaponUI", selectWeaponUI);
+    refs.Need("settingUI", settingUI);
+    refs.Need("selectLevelsUI", selectLevelsUI);
+    refs.Need("missionsUI", missionsUI);
+    refs.Need("shopGoldUI", shopGoldUI);
+    refs.Need("rateGameUI", rateGameUI);
+    refs.Need("goldImagePosition", goldImagePosition);
+    refs.Need("offIngame", offIngame);
+    refs.Need("settingButton", settingButton);
+    refs.Need("postProcessing", postProcessing);
+    refs.Need("slider", slider);
+    refs.Need("dropdown", dropdown);
+    refs.Need("glow", glow);
+    refs.Need("shootButton", shootButton);
+    refs.Need("gdprButton", gdprButton);
 }

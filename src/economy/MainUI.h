@@ -57,6 +57,11 @@ class MainUI : public platform::Behaviour<MainUI> {
     static constexpr const char* kToggleKeys[6] = {"music", "sound", "vibrate", "post_processing", "auto_shoot",
                                                    "show_damage"};
     static constexpr int kMinuteReports = 16;
+    /// The daily mission that counts minutes of play.
+    static constexpr int kMinuteQuest = 4;
+    /// Whether the game clock counts the played minutes; the save-stress driver counts them
+    /// itself, so each lands as a journalled step.
+    bool minutesByClock = true;
     static constexpr float kSlowFrameRate = 50;
 
     /// Whether automatic firing is off, as the fight screen shows it.
@@ -81,6 +86,8 @@ class MainUI : public platform::Behaviour<MainUI> {
     void ChangeQualityLevel();
     void ChangeSensitivity();
     void GraphicAndPostProcessing();
+    /// One more minute of play for the daily missions.
+    void CountPlayedMinute();
     void OpenShopWeapons(bool open);
     void OpenMissions(bool open);
     void OpenLevels(bool open);
@@ -109,6 +116,7 @@ class MainUI : public platform::Behaviour<MainUI> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     /// Toggle k: shows the indicators and applies the value.

@@ -2,8 +2,11 @@
 
 #include "core/Data.h"
 #include "economy/ShopWeapons.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -11,7 +14,10 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+#include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
+#include "player/ScreenFlash.h"
+#include "platform/render/Camera.h"
 #include "player/WeaponControl.h"
 
 using platform::Joystick;
@@ -23,6 +29,17 @@ using platform::vec4;
 void FightHud::Update() {
     const bool fight = Data::ins && Data::ins->ingame;
     if (content && content->activeSelf() != fight) content->SetActive(fight);
+    const bool touch = !platform::Input::mouseLocked();
+    if (touchControls && touchControls->activeSelf() != touch) touchControls->SetActive(touch);
+    const PlayerControl* player = PlayerControl::ins;
+    if (fight && player && flash) {
+        // A hit reddens the edges of the screen, a heal greens them.
+        if (player->health < lastHealth_ - 1e-4f && player->health > 0)
+            flash->Flash(kHitFlash, kHitFlashSeconds);
+        else if (player->health > lastHealth_ + 1e-4f && lastHealth_ >= 0)
+            flash->Flash(kHealFlash, kHealFlashSeconds);
+    }
+    lastHealth_ = fight && player ? player->health : -1.0f;
     if (!fight || !WeaponControl::ins) return;
     for (size_t s = 0; s < slotPictures.size(); ++s) {
         const int id = WeaponControl::ins->id[s];
@@ -74,7 +91,8 @@ platform::Button* IconButton(platform::Transform* parent, const std::string& nam
 
 } // namespace
 
-FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons) {
+FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons,
+                        const std::shared_ptr<const platform::AnimatorController>& crosshair) {
     const platform::Theme& theme = platform::Theme::Current();
     platform::Canvas* canvas = UiFactory::CreateCanvas(scene, "Fight HUD", {1920, 1080}, 1);
     auto* hud = canvas->gameObject()->AddComponent<FightHud>();
@@ -84,22 +102,38 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     hud->content = content->gameObject();
 
     // Pads first, so the buttons drawn over them take the presses on top. Each covers its half
-    // of the screen out to its edge.
-    player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, -150),
+    // of the screen out to its edge. They, the fire buttons and the move hint are the touch
+    // controls, hidden while a locked mouse is the input.
+    platform::RectTransform* touch = UiFactory::CreateRect(root, "Touch Controls", vec2(0.0f), vec2(0.0f));
+    touch->Stretch();
+    hud->touchControls = touch->gameObject();
+    platform::Transform* pads = touch->transform();
+    player.joytMove = UiFactory::CreateJoystick(pads, "Move", Joystick::Mode::Floating, vec2(-500, -150),
                                                 vec2(900, 700), 220);
     player.joytMove->gamepadStick = Joystick::GamepadStick::Left;
     Pin(player.joytMove, vec2(0, 0.5f));
-    player.joytLook = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(480, -60),
+    player.joytLook = UiFactory::CreateJoystick(pads, "Look", Joystick::Mode::Floating, vec2(480, -60),
                                                 vec2(940, 900), 220);
     player.joytLook->gamepadStick = Joystick::GamepadStick::Right;
     Pin(player.joytLook, vec2(1, 0.5f));
-    weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
-    weapons.joystick->gamepadTrigger = true;
+    // The second look area: the band above the move pad, forwarded to the look pad, whose ring
+    // is the one that shows.
+    player.joytLook2 = UiFactory::CreateJoystick(pads, "Look 2", Joystick::Mode::Floating, vec2(-500, 280),
+                                                 vec2(900, 160), 220);
+    Pin(player.joytLook2, vec2(0, 0.5f));
+    for (auto* part : {player.joytLook2->background->gameObject(), player.joytLook2->handle->gameObject()})
+        part->GetComponent<UiImage>()->color = vec4(0.0f);
+    weapons.joystick = UiFactory::CreateJoystick(pads, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
     Pin(weapons.joystick, vec2(0, 0.5f));
-    weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
+    weapons.joystick2 = UiFactory::CreateJoystick(pads, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
     Pin(weapons.joystick2, vec2(1, 0.5f));
+    // The fire buttons show only while automatic firing is off; the gamepad's trigger, an
+    // area of no size that no pointer reaches, fires in both cases.
+    weapons.trigger = UiFactory::CreateJoystick(root, "Fire Trigger", Joystick::Mode::Fixed, vec2(0.0f), vec2(0.0f), 0);
+    weapons.trigger->gamepadTrigger = true;
+    weapons.trigger->gameObject()->GetComponent<UiImage>()->raycastTarget = false;
     // Where the thumb goes, until it does (the ring picture comes with the pads).
-    UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
+    UiImage* hint = UiFactory::CreateImage(pads, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));
     hint->raycastTarget = false;
     Pin(hint, vec2(0, 0));
@@ -108,15 +142,36 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
         UiFactory::CreateIcon(fire->background->transform(), "Fire Icon", vec2(0), vec2(96), "Icons/Crosshair")
             ->color = vec4(1, 1, 1, 0.8f);
 
-    // Crosshair: one dot for the single-crosshair weapons, four ticks for the others.
-    weapons.aimImage[0] = UiFactory::CreateImage(root, "Crosshair", vec2(0.0f), vec2(12), "", vec4(1, 1, 1, 0.9f))->gameObject();
+    // Crosshair: one dot for the single-crosshair weapons, four ticks for the others; its
+    // animator pulses them at each shot.
+    platform::RectTransform* cross = UiFactory::CreateRect(root, "Crosshair Group", vec2(0.0f), vec2(80));
+    weapons.aimImage[0] =
+        UiFactory::CreateImage(cross->transform(), "Crosshair", vec2(0.0f), vec2(12), "", vec4(1, 1, 1, 0.9f))->gameObject();
     const vec2 ticks[] = {{0, 26}, {26, 0}, {0, -26}, {-26, 0}};
     for (int i = 0; i < 4; ++i) {
         const vec2 size = i % 2 == 0 ? vec2(5, 18) : vec2(18, 5);
-        weapons.aimImage[i + 1] =
-            UiFactory::CreateImage(root, "Crosshair " + std::to_string(i + 1), ticks[i], size, "", vec4(1, 1, 1, 0.9f))
-                ->gameObject();
+        weapons.aimImage[i + 1] = UiFactory::CreateImage(cross->transform(), "Crosshair " + std::to_string(i + 1),
+                                                         ticks[i], size, "", vec4(1, 1, 1, 0.9f))
+                                      ->gameObject();
     }
+    weapons.aimAnim = cross->gameObject()->AddComponent<platform::Animator>();
+    weapons.aimAnim->SetController(crosshair);
+
+    // A grenade's arc and landing spot, placed over the world while a grenade launcher is in hand.
+    auto* arc = UiFactory::CreateRect(root, "Grenade Arc", vec2(0.0f), vec2(0.0f))->gameObject()->AddComponent<GrenadeArc>();
+    arc->camera = player.mainCamera ? player.mainCamera->GetComponentInChildren<platform::Camera>() : nullptr;
+    const vec4 arcColour(1.0f, 0.45f, 0.05f, 1.0f);
+    for (int i = 0; i < 12; ++i) {
+        UiImage* dot = UiFactory::CreateImage(arc->transform(), "Arc Dot", vec2(0.0f), vec2(14), "Interface/Joystick Knob",
+                                              arcColour);
+        dot->raycastTarget = false;
+        dot->gameObject()->SetActive(false);
+        arc->dots.push_back(dot);
+    }
+    arc->mark = UiFactory::CreateImage(arc->transform(), "Grenade Mark", vec2(0.0f), vec2(96), "Interface/Joystick Ring",
+                                       arcColour);
+    arc->mark->raycastTarget = false;
+    arc->mark->gameObject()->SetActive(false);
     for (auto* a : weapons.aimImage) a->GetComponent<UiImage>()->raycastTarget = false;
     platform::Text* release = UiFactory::CreateText(root, "Release", "Release to fire", theme.headingSize, vec2(0, -140), vec2(600, 60));
     release->bold = true;
@@ -179,6 +234,24 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     shield->gameObject()->SetActive(false);
     player.shield = shield->gameObject();
 
+    // Over everything of the fight but under the panels of the other canvases.
+    platform::RectTransform* flashHolder = UiFactory::CreateRect(root, "Screen Flash", vec2(0.0f), vec2(0.0f));
+    flashHolder->Stretch();
+    hud->flash = flashHolder->gameObject()->AddComponent<ScreenFlash>();
+    UiImage* vignette = UiFactory::CreateImage(flashHolder->transform(), "Vignette", vec2(0.0f), vec2(0.0f),
+                                               ScreenFlash::Picture(), vec4(1, 1, 1, 0));
+    R(vignette)->Stretch();
+    vignette->raycastTarget = false;
+    vignette->gameObject()->SetActive(false);
+    hud->flash->image = vignette;
+
     hud->content->SetActive(Data::ins && Data::ins->ingame);
     return hud;
+}
+
+void FightHud::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("content", content);
+    refs.Need("touchControls", touchControls);
+    refs.Need("slotPictures", slotPictures);
+    refs.Need("flash", flash);
 }

@@ -130,6 +130,14 @@ void VoxelHit::Report(vec3 point, float vitalScale) const {
     report(vital, kVitalDamage, vitalScale, 1);
 }
 
-void VoxelHit::CheckTouchedParts() const {
-    for (SetupVoxels* p : parts) p->CheckCutOut();
+void VoxelHit::CheckTouchedParts(bool redraw) {
+    for (SetupVoxels* p : parts) {
+        p->CheckCutOut(redraw);
+        if (!redraw && std::find(waiting_.begin(), waiting_.end(), p) == waiting_.end()) waiting_.push_back(p);
+    }
+}
+
+void VoxelHit::RedrawTouched() {
+    for (SetupVoxels* p : waiting_) p->FlushRedraw();
+    waiting_.clear();
 }

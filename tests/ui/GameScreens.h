@@ -15,6 +15,8 @@
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
 #include "levels/VictoryUI.h"
+#include "player/PlayerControl.h"
+#include "player/WeaponControl.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/GameObject.h"
@@ -113,6 +115,13 @@ class GameScreens {
             {"levels", [](GameScreens&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
             {"mission", [](GameScreens&) { SelectLevel::ins->PlayNow(); }, [] { return Open(MissionLevels::ins->anim); }},
             {"fight", [](GameScreens& g) { g.StartFight(); }, [] { return Data::ins->ingame; }},
+            // The same fight with the grenade launcher in hand, the view lifted to lob: its arc.
+            {"grenade",
+             [](GameScreens&) {
+                 WeaponControl::ins->SelectWeapon(2);
+                 PlayerControl::ins->mainCamera->transform.SetLocalEulerAngles(vec3(-8, 0, 0));
+             },
+             [] { return Data::ins->ingame; }},
             {"pause", [](GameScreens&) { MainUI::ins->OpenSeting(true); }, [] { return Open(MainUI::ins->settingUI); }},
             {"victory",
              [](GameScreens&) {
@@ -136,7 +145,7 @@ class GameScreens {
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
         const std::string name = screen.name;
-        if (name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
+        if (name != "grenade" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);
