@@ -46,13 +46,15 @@ class BossBall : public platform::Component {
     virtual int BurstSound() const = 0;
     /// Moves forward and sweeps ahead; the hits land in `hits_`.
     void MoveAndSweep();
-    /// Takes the level's boss damage and shakes the camera by `shake`.
-    static void HitPlayer(float shake);
+    /// Takes the level's boss damage and shakes the camera by `shake`; the burst that follows
+    /// is on the player, so it plays no burst effect.
+    void HitPlayer(float shake);
 
     std::vector<platform::RaycastHit> hits_;
 
   private:
     void ShowBody(bool shown);
+    bool hitPlayer_ = false;
     platform::Routine TimeOut();
     platform::Routine ReturnToPool();
 };
