@@ -48,6 +48,7 @@ void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     raw->owner_ = this;
     raw->seq_ = scene_->nextComponentSeq_++;
     components_.push_back(std::move(c));
+    ++componentsVersion_;
     if (activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();
@@ -71,6 +72,7 @@ void GameObject::RemoveComponent(Component* c) {
         scene_->ForgetComponent(c);
         scene_->graveyard_.push_back(std::move(*it));
         components_.erase(it);
+        ++componentsVersion_;
         return;
     }
 }
