@@ -91,10 +91,10 @@ class WindowedGame {
         // The splash and the home screen at a tenth of a second a frame: only the fight is measured.
         while (game_->scene().activeSceneName() == game::kFirstScene) Step(0.1);
         for (int i = 0; i < 600 && !SelectLevel::ins; ++i) Step(0.1);
-        for (int i = 0; i < 30; ++i) Step(1.0 / 60.0);
-        // The fast steps above read as a slow device to the home screen; measure the shipped
-        // default ("High": full scale, shadows), the look the screenshots compare.
-        QualitySettings::SetQualityLevel(2);
+        // Three seconds of real frames at home: the game's slow-device check sees this
+        // machine's frame rate and picks the quality a player here gets.
+        const auto home = Clock::now();
+        while (Clock::now() - home < std::chrono::seconds(3)) Frame();
         homeRssMb = ProcStatusMb("VmRSS");
     }
     ~WindowedGame() {
