@@ -4,6 +4,7 @@
 // health bar and the heal and shield buttons with their cooldown rings. Shown during a fight.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 #include <array>
 #include <memory>
@@ -15,24 +16,38 @@ class Scene;
 class UiImage;
 } // namespace platform
 class PlayerControl;
+class ScreenFlash;
 class WeaponControl;
 
 class FightHud : public platform::Behaviour<FightHud> {
   public:
     /// Everything on the screen; shown exactly while a fight runs (not owned).
     platform::GameObject* content = nullptr;
+    /// The pads, the fire buttons and the move hint: hidden while the pointer is locked to the
+    /// window and the mouse turns the view (not owned).
+    platform::GameObject* touchControls = nullptr;
     /// The weapon picture on each slot button, following the weapons' slot ids.
     std::array<platform::UiImage*, 3> slotPictures{};
+    /// The tint over the screen when the player is hit or healed.
+    ScreenFlash* flash = nullptr;
+
+    static constexpr platform::vec4 kHitFlash{0.85f, 0.05f, 0.02f, 0.7f};
+    static constexpr float kHitFlashSeconds = 0.45f;
+    static constexpr platform::vec4 kHealFlash{0.2f, 1.0f, 0.4f, 0.5f};
+    static constexpr float kHealFlashSeconds = 0.8f;
 
     void Update() override;
     void RemapReferences(const platform::CloneMap& map) override {
         content = map.Remap(content);
+        touchControls = map.Remap(touchControls);
         for (auto& p : slotPictures) p = map.Remap(p);
+        flash = map.Remap(flash);
     }
     void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     std::array<int, 3> shownIds_{-1, -1, -1};
+    float lastHealth_ = -1;
 };
 
 /// Builds the screen on its own canvas and hands its widgets to the player and the weapons.

@@ -1,11 +1,15 @@
 // The first-person view as the game scene builds it, played through its controls: the arms
 // kick at every shot and lower and raise the weapon in an automatic change, each held model
 // plays its "shoot", the crosshair pulses and settles, a paid heal sparkles, and the second
-// look area turns the view, and a grenade launcher shows where its grenade will land.
+// look area turns the view, a grenade launcher shows where its grenade will land, and a boss
+// projectile that reaches the player's face shows as a red edge, never as a screen of its colour.
 #include "../levels/GameRoad.h"
+#include "boss/BossBall.h"
+#include "boss/BossBulletsManagement.h"
 #include "core/Data.h"
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/storage/SettingsStore.h"
 #include "levels/MissionLevels.h"
@@ -16,6 +20,7 @@
 #include "player/PlayerBulletManagement.h"
 #include "player/PlayerControl.h"
 #include "player/Rocket.h"
+#include "player/ScreenFlash.h"
 #include "player/RocketWeapon.h"
 #include "player/WeaponControl.h"
 
@@ -190,6 +195,45 @@ TEST_F(FightView, AGrenadeLauncherMarksItsLandingSoTheDropIsLedOntoTheBossFromTh
     EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 1.0f) << "it bursts where the ring showed";
     road.Frames(2, 0.02);
     EXPECT_GT(MissionLevels::ins->damage, damage) << "and the boss takes the blast";
+}
+
+TEST_F(FightView, ABossBallAtTheEyeIsNotDrawnThereAndItsHitReddensTheEdges) {
+    ScreenFlash* flash = road.Find("Screen Flash")->GetComponent<ScreenFlash>();
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(flash->strength(), 0.0f);
+    road.Seconds(1.5); // down from the drop at the start corner
+    for (int row : {0, 2}) { // a straight ball, and the kind that bursts as an explosion
+        SCOPED_TRACE(row);
+        GameObject* ball = BossBulletsManagement::ins->GetPool(row);
+        ASSERT_NE(ball, nullptr);
+        Transform& eye = player->mainCamera->transform;
+        // From the arena's middle, as the boss throws, down at the eye from 8 units.
+        ball->transform.SetPosition(eye.position() + vec3(3, 1.5f, 7));
+        ball->transform.LookAt(eye.position());
+        ball->SetActive(true);
+        auto* flight = ball->GetComponent<BossBall>();
+        flight->Shoot(12);
+        auto* body = ball->GetComponent<MeshRenderer>();
+        const float health = player->health;
+        bool drawnNear = false, sawIt = false;
+        for (int i = 0; i < 100 && flight->shoot; ++i) {
+            road.Frames(1, 0.02);
+            const bool drawn = body->enabled() && ball->activeInHierarchy();
+            sawIt |= drawn;
+            drawnNear |= drawn && glm::distance(ball->transform.position(), eye.position()) < BossBall::kNearCamera;
+        }
+        EXPECT_FALSE(flight->shoot) << "it burst";
+        EXPECT_TRUE(sawIt) << "drawn on its way in";
+        EXPECT_FALSE(drawnNear) << "not drawn at the eye";
+        EXPECT_LT(player->health, health) << "it hit";
+        road.Frames(1, 0.02);
+        EXPECT_GT(flash->strength(), 0.2f) << "the hit shows at the screen's edges";
+        EXPECT_FALSE(body->enabled()) << "nothing of the ball is left hanging before the eye";
+        for (GameObject* fx : flight->impactFX) EXPECT_FALSE(fx->activeSelf()) << "no burst in the face";
+        road.Seconds(1.2);
+        EXPECT_EQ(flash->strength(), 0.0f) << "and fades";
+        EXPECT_FALSE(ball->activeSelf()) << "back in the pool";
+    }
 }
 
 } // namespace
