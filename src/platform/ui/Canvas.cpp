@@ -37,8 +37,7 @@ struct PointerState {
 
 // What the walk reads of one object's components, looked up again only when they change.
 struct UiParts {
-    uint64_t id = 0;
-    uint32_t version = 0;
+    uint64_t version = 0; // the object's componentsVersion when looked up
     bool known = false;
     RectTransform* rt = nullptr;
     CanvasGroup* group = nullptr;
@@ -67,8 +66,10 @@ Layer& L() {
 
 const UiParts& PartsOf(const GameObject& obj) {
     UiParts& p = L().parts[&obj];
-    if (p.known && p.id == obj.id() && p.version == obj.componentsVersion()) return p;
-    p = UiParts{obj.id(), obj.componentsVersion(), true};
+    // Versions are never reused, so an object born where a destroyed one lay cannot match its
+    // entry (one with no components ever matches only an entry that holds nothing).
+    if (p.known && p.version == obj.componentsVersion()) return p;
+    p = UiParts{obj.componentsVersion(), true};
     for (const auto& c : obj.components()) {
         Component* raw = c.get();
         if (!p.rt) p.rt = dynamic_cast<RectTransform*>(raw);
