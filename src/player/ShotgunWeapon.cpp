@@ -51,8 +51,9 @@ void ShotgunWeapon::Fire() {
         hit_.KnockFragments(p, r, wc->fragmnetLayer);
         if (hit_.RemoveVoxels(p, r, wc->layer, false) > 0) hit_.Report(p, kVitalNumberScale);
         pelletAim.localPosition = wc->direction->transform.localPosition + vec3(0, 0, 1);
-        hit_.CheckTouchedParts();
+        hit_.CheckTouchedParts(false);
     }
+    hit_.RedrawTouched(); // once per volley, not per pellet
     if (GunRecoil::ins) GunRecoil::ins->RecoilForGun();
 }
 

@@ -28,6 +28,8 @@ namespace {
 
 bool InFight() { return Data::ins && Data::ins->ingame; }
 bool Victory() { return Data::ins && Data::ins->victory; }
+// From the death to a revive, and after a defeat, the player fires nothing.
+bool PlayerDown() { return (Data::ins && Data::ins->defeat) || (PlayerControl::ins && PlayerControl::ins->health <= 0); }
 
 void SetShown(platform::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -193,6 +195,10 @@ void WeaponControl::AutoShooting() {
 }
 
 void WeaponControl::Attack() {
+    if (PlayerDown()) {
+        attacking = false;
+        return;
+    }
     if (!canFire || !changeWeaponDone || !ValidId(idUsed)) return;
     if (bullets[idUsed] < 1) {
         attacking = false;

@@ -73,8 +73,12 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     void SetupToPlay();
     /// Same as CheckCutOut().
     void Combiner();
-    /// After a shot removed voxels: the cut decision, what follows it, then the redraw.
-    void CheckCutOut();
+    /// After a shot removed voxels: the cut decision, what follows it, then the redraw. With
+    /// `redraw` false and no cut, the redraw waits for FlushRedraw() (a volley's pellets share
+    /// one); a cut, or a cut-out of this part, redraws at once.
+    void CheckCutOut(bool redraw = true);
+    /// The redraw a CheckCutOut(false) left waiting, if any.
+    void FlushRedraw();
     /// Throws every present voxel from slice cutHere to the free end and cuts out the child parts.
     void CutPart();
     /// Detaches this whole part as one flying fragment; its voxels stay present, undrawn.
@@ -120,4 +124,5 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     std::vector<DrawnVoxel> drawnVoxels_;
     std::vector<platform::VoxelCell> presentCells_;
     std::shared_ptr<platform::Mesh> redrawn_; // reused while no fragment shares it
+    bool redrawPending_ = false;
 };

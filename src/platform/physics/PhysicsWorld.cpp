@@ -141,6 +141,8 @@ PhysicsWorld::PhysicsWorld()
                                                        config_.get())),
       querySphere_(std::make_unique<btSphereShape>(1.0f)), queryObject_(std::make_unique<btCollisionObject>()) {
     world_->setGravity(Bt(gravity));
+    // Static bounds change only when SyncStatics places a moved collider, which updates them.
+    world_->setForceUpdateAllAabbs(false);
     queryObject_->setCollisionShape(querySphere_.get());
 }
 
@@ -295,6 +297,10 @@ void PhysicsWorld::AddStatic(Collider* c, vec3 scale) {
     if (c->kind() == Collider::Kind::Character) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
+    // Bullet refreshes the bounds of every active object each step; a static one is never
+    // simulated, so inactive it keeps its bounds until it moves. The character stays active
+    // so that it wakes the bodies it walks into.
+    if (c->kind() != Collider::Kind::Character) obj->forceActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(obj, btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     c->object_ = obj;
