@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/References.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
@@ -31,6 +32,8 @@ using platform::vec4;
 void FightHud::Update() {
     const bool fight = Data::ins && Data::ins->ingame;
     if (content && content->activeSelf() != fight) content->SetActive(fight);
+    const bool touch = !platform::Input::mouseLocked();
+    if (touchControls && touchControls->activeSelf() != touch) touchControls->SetActive(touch);
     const PlayerControl* player = PlayerControl::ins;
     if (fight && player && flash) {
         // A hit reddens the edges of the screen, a heal greens them.
@@ -133,21 +136,27 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     // Pads first, so the buttons drawn over them take the presses on top. Each covers its half
     // of the screen from the bottom edge, over more of it on a tall window. The controls at
     // the bottom and the top follow those edges; on a 16:9 or wider window that changes nothing.
-    player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
+    // The pads, the fire buttons and the move hint are the touch controls, hidden while a
+    // locked mouse is the input.
+    platform::RectTransform* touch = UiFactory::CreateRect(root, "Touch Controls", vec2(0.0f), vec2(0.0f));
+    touch->Stretch();
+    hud->touchControls = touch->gameObject();
+    platform::Transform* pads = touch->transform();
+    player.joytMove = UiFactory::CreateJoystick(pads, "Move", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
     player.joytMove->gamepadStick = Joystick::GamepadStick::Left;
     Span(player.joytMove, vec2(0), vec2(0.5f, 0.68f), vec2(10, 40), vec2(50, 0));
-    player.joytLook = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
+    player.joytLook = UiFactory::CreateJoystick(pads, "Look", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
     player.joytLook->gamepadStick = Joystick::GamepadStick::Right;
     Span(player.joytLook, vec2(0.5f, 0), vec2(1, 0.86f), vec2(10, 30), vec2(10, 0));
     // The second look area: the band above the move pad, forwarded to the look pad, whose ring
     // is the one that shows.
-    player.joytLook2 = UiFactory::CreateJoystick(root, "Look 2", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
+    player.joytLook2 = UiFactory::CreateJoystick(pads, "Look 2", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
     Span(player.joytLook2, vec2(0, 0.68f), vec2(0.5f, 0.8f), vec2(10, 0), vec2(50, 0));
     for (auto* part : {player.joytLook2->background->gameObject(), player.joytLook2->handle->gameObject()})
         part->GetComponent<UiImage>()->color = vec4(0.0f);
-    weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
+    weapons.joystick = UiFactory::CreateJoystick(pads, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
     Pin(weapons.joystick, vec2(0, 0));
-    weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
+    weapons.joystick2 = UiFactory::CreateJoystick(pads, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
     Pin(weapons.joystick2, vec2(1, 0));
     // The fire buttons show only while automatic firing is off; the gamepad's trigger, an
     // area of no size that no pointer reaches, fires in both cases.
@@ -155,7 +164,7 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     weapons.trigger->gamepadTrigger = true;
     weapons.trigger->gameObject()->GetComponent<UiImage>()->raycastTarget = false;
     // Where the thumb goes, until it does (the ring picture comes with the pads).
-    UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
+    UiImage* hint = UiFactory::CreateImage(pads, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));
     hint->raycastTarget = false;
     Pin(hint, vec2(0, 0));
@@ -275,6 +284,7 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
 
 void FightHud::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("content", content);
+    refs.Need("touchControls", touchControls);
     refs.Need("slotPictures", slotPictures);
     refs.Need("flash", flash);
     refs.Need("slotGroups", slotGroups);
