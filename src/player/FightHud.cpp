@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/References.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -28,6 +29,8 @@ using platform::vec4;
 void FightHud::Update() {
     const bool fight = Data::ins && Data::ins->ingame;
     if (content && content->activeSelf() != fight) content->SetActive(fight);
+    const bool touch = !platform::Input::mouseLocked();
+    if (touchControls && touchControls->activeSelf() != touch) touchControls->SetActive(touch);
     const PlayerControl* player = PlayerControl::ins;
     if (fight && player && flash) {
         // A hit reddens the edges of the screen, a heal greens them.
@@ -99,25 +102,30 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     hud->content = content->gameObject();
 
     // Pads first, so the buttons drawn over them take the presses on top. Each covers its half
-    // of the screen out to its edge.
-    player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, -150),
+    // of the screen out to its edge. They, the fire buttons and the move hint are the touch
+    // controls, hidden while a locked mouse is the input.
+    platform::RectTransform* touch = UiFactory::CreateRect(root, "Touch Controls", vec2(0.0f), vec2(0.0f));
+    touch->Stretch();
+    hud->touchControls = touch->gameObject();
+    platform::Transform* pads = touch->transform();
+    player.joytMove = UiFactory::CreateJoystick(pads, "Move", Joystick::Mode::Floating, vec2(-500, -150),
                                                 vec2(900, 700), 220);
     player.joytMove->gamepadStick = Joystick::GamepadStick::Left;
     Pin(player.joytMove, vec2(0, 0.5f));
-    player.joytLook = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(480, -60),
+    player.joytLook = UiFactory::CreateJoystick(pads, "Look", Joystick::Mode::Floating, vec2(480, -60),
                                                 vec2(940, 900), 220);
     player.joytLook->gamepadStick = Joystick::GamepadStick::Right;
     Pin(player.joytLook, vec2(1, 0.5f));
     // The second look area: the band above the move pad, forwarded to the look pad, whose ring
     // is the one that shows.
-    player.joytLook2 = UiFactory::CreateJoystick(root, "Look 2", Joystick::Mode::Floating, vec2(-500, 280),
+    player.joytLook2 = UiFactory::CreateJoystick(pads, "Look 2", Joystick::Mode::Floating, vec2(-500, 280),
                                                  vec2(900, 160), 220);
     Pin(player.joytLook2, vec2(0, 0.5f));
     for (auto* part : {player.joytLook2->background->gameObject(), player.joytLook2->handle->gameObject()})
         part->GetComponent<UiImage>()->color = vec4(0.0f);
-    weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
+    weapons.joystick = UiFactory::CreateJoystick(pads, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
     Pin(weapons.joystick, vec2(0, 0.5f));
-    weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
+    weapons.joystick2 = UiFactory::CreateJoystick(pads, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
     Pin(weapons.joystick2, vec2(1, 0.5f));
     // The fire buttons show only while automatic firing is off; the gamepad's trigger, an
     // area of no size that no pointer reaches, fires in both cases.
@@ -125,7 +133,7 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     weapons.trigger->gamepadTrigger = true;
     weapons.trigger->gameObject()->GetComponent<UiImage>()->raycastTarget = false;
     // Where the thumb goes, until it does (the ring picture comes with the pads).
-    UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
+    UiImage* hint = UiFactory::CreateImage(pads, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));
     hint->raycastTarget = false;
     Pin(hint, vec2(0, 0));
@@ -243,6 +251,7 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
 
 void FightHud::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("content", content);
+    refs.Need("touchControls", touchControls);
     refs.Need("slotPictures", slotPictures);
     refs.Need("flash", flash);
 }

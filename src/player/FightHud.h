@@ -23,6 +23,9 @@ class FightHud : public platform::Behaviour<FightHud> {
   public:
     /// Everything on the screen; shown exactly while a fight runs (not owned).
     platform::GameObject* content = nullptr;
+    /// The pads, the fire buttons and the move hint: hidden while the pointer is locked to the
+    /// window and the mouse turns the view (not owned).
+    platform::GameObject* touchControls = nullptr;
     /// The weapon picture on each slot button, following the weapons' slot ids.
     std::array<platform::UiImage*, 3> slotPictures{};
     /// The tint over the screen when the player is hit or healed.
@@ -36,6 +39,7 @@ class FightHud : public platform::Behaviour<FightHud> {
     void Update() override;
     void RemapReferences(const platform::CloneMap& map) override {
         content = map.Remap(content);
+        touchControls = map.Remap(touchControls);
         for (auto& p : slotPictures) p = map.Remap(p);
         flash = map.Remap(flash);
     }
