@@ -1,6 +1,7 @@
 #include "player/FightHud.h"
 
 #include "core/Data.h"
+#include "economy/MainUI.h"
 #include "economy/ShopWeapons.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
@@ -202,6 +203,14 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
         badge->gameObject()->SetActive(false);
         weapons.textNew[s] = badge->gameObject();
     }
+
+    // Pause in the top-right corner, for touch and mouse: the settings panel, as Esc opens it.
+    platform::Button* pause = UiFactory::CreateButton(root, "Pause", "II", vec2(960 - 36 - 44, 540 - 36 - 44), vec2(88));
+    UiFactory::Style(pause, UiFactory::Look::Secondary);
+    pause->onClick += [] {
+        if (MainUI::ins) MainUI::ins->OpenSeting(true);
+    };
+    Pin(pause, vec2(1, 1));
 
     // Health under the wallet in the top-left corner; heal and shield on the right edge.
     const float barY = 540 - 36 - 80 - 24 - 24;
