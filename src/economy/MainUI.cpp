@@ -6,6 +6,8 @@
 #include "core/TuningFile.h"
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
+#include "levels/DefeatedUI.h"
+#include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
@@ -305,11 +307,30 @@ void MainUI::ShowInterAd() {
 void MainUI::UIoffIngame() {
     for (platform::GameObject* g : offIngame)
         if (g) g->SetActive(false);
+    for (platform::GameObject* g : onIngame)
+        if (g) g->SetActive(true);
 }
 
 void MainUI::UIonHome() {
     for (platform::GameObject* g : offIngame)
         if (g) g->SetActive(true);
+    for (platform::GameObject* g : onIngame)
+        if (g) g->SetActive(false);
+}
+
+void MainUI::RestartFromPause() {
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
+    if (Data::ins->defeat && DefeatedUI::ins) {
+        DefeatedUI::ins->ResetLevel();
+    } else if (SelectLevel::ins) {
+        SelectLevel::ins->ResetLevel();
+    }
+}
+
+void MainUI::HomeFromPause() {
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
+    if (Data::ins->defeat && DefeatedUI::ins) DefeatedUI::ins->End();
+    if (SelectLevel::ins) SelectLevel::ins->GoHome();
 }
 
 void MainUI::OnCornfirmAds() { LoadAndShowCmpFlow(); }
@@ -359,6 +380,7 @@ void MainUI::RemapReferences(const platform::CloneMap& map) {
     rateGameUI = map.Remap(rateGameUI);
     for (auto& g : goldImagePosition) g = map.Remap(g);
     for (auto& g : offIngame) g = map.Remap(g);
+    for (auto& g : onIngame) g = map.Remap(g);
     for (auto& g : settingButton) g = map.Remap(g);
     postProcessing = map.Remap(postProcessing);
     slider = map.Remap(slider);
@@ -379,6 +401,7 @@ void MainUI::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("rateGameUI", rateGameUI);
     refs.Need("goldImagePosition", goldImagePosition);
     refs.Need("offIngame", offIngame);
+    refs.Need("onIngame", onIngame);
     refs.Need("settingButton", settingButton);
     refs.Need("postProcessing", postProcessing);
     refs.Need("slider", slider);

@@ -36,6 +36,8 @@ class MainUI : public platform::Behaviour<MainUI> {
     std::vector<int> goldAmount = {500};
     /// Hidden during a fight.
     std::vector<platform::GameObject*> offIngame;
+    /// Shown only during a fight: the pause menu's resume, restart and home buttons.
+    std::vector<platform::GameObject*> onIngame;
     /// On and off indicators of "music", "sound", "vibrate", "post_processing", "auto_shoot",
     /// "show_damage", in that order.
     std::array<platform::GameObject*, 12> settingButton{};
@@ -101,6 +103,10 @@ class MainUI : public platform::Behaviour<MainUI> {
     void ShowInterAd();
     void UIoffIngame();
     void UIonHome();
+    /// The pause menu's ways out of a fight: the level again, or the home screen. Either one
+    /// also ends a defeat countdown that the pause interrupted.
+    void RestartFromPause();
+    void HomeFromPause();
     void OnCornfirmAds();
     void LoadAndShowCmpFlow();
 

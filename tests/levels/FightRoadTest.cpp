@@ -127,6 +127,13 @@ const std::vector<Road>& Roads() {
              r.Press("Defeat Restart");
              r.Seconds(0.5);
          }, 2},
+        {"RESTART in the pause menu after a long fight", [](GameRoad& r) {
+             FromTheList(r, 3);
+             Survive(r, 66);
+             DirtyCounters();
+             r.Press("Pause");
+             r.Press("Pause Restart");
+         }, 3},
         {"a revive", [](GameRoad& r) {
              FromTheList(r, 3);
              PlayerFalls();
