@@ -40,6 +40,8 @@ struct AutoplayOptions {
     bool chores = true;
     /// Buys and equips weapons between levels; off (--no-shop), the first-run weapons fight.
     bool shop = true;
+    /// --person: the pilot plays with a person's limits (FightPilot::Style::person).
+    bool person = false;
     /// In the soak, the share of won levels played again at once from the end panel.
     float replayWinChance = 0.25f;
 
