@@ -5,6 +5,7 @@
 #include "platform/storage/SettingsStore.h"
 
 #include <algorithm>
+#include <climits>
 
 void Data::Awake() {
     ins = this;
@@ -17,7 +18,7 @@ void Data::RepairStoredNumbers() const {
         const char* key;
         int min, max;
     };
-    const int lastLevel = std::max(static_cast<int>(cooldownMin.size()) - 1, 0);
+    const int lastLevel = cooldownMin.empty() ? INT_MAX : static_cast<int>(cooldownMin.size()) - 1;
     // The counters the game adds to and the flags it compares; gold, the weapon slots, the
     // quality level and the sensitivity have checks of their own where they are read.
     const Bounds bounds[] = {
