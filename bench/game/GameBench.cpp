@@ -288,7 +288,7 @@ void BM_OneShotOnBiggestBoss(benchmark::State& state) {
         const auto start = Clock::now();
         gun->Fire();
         state.SetIterationTime(MsSince(start) / 1e3);
-        if (n % 10 == 0) game.Frame(); // let the flying copies and the pool move on
+        game.Run(2); // the recoil that turns the aim settles, the flying copies move on
     }
     state.counters["boss_voxels"] = static_cast<double>(voxels);
     state.counters["removed"] = static_cast<double>(voxels - game.BossVoxels());
@@ -403,7 +403,7 @@ void BM_ShotgunVolley(benchmark::State& state) {
         cpu.push_back(ThreadCpuMs() - c0);
         wall.push_back(MsSince(start));
         state.SetIterationTime(wall.back() / 1e3);
-        if (n % 4 == 0) game.Frame(); // the flying copies and the pool move on
+        game.Run(6); // the recoil that turns the aim settles, the flying copies move on
     }
     state.counters["median_ms"] = Percentile(wall, 0.5);
     state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
