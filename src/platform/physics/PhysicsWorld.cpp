@@ -561,10 +561,18 @@ void PhysicsWorld::Step(float dt) {
 // Almost every static collider (the arena's tiles) never moves: its transform's stamp tells so
 // without any matrix math, and only the moved ones are placed again.
 void PhysicsWorld::SyncStatics() {
+    // Tiles come in runs under one row: the row's chain is checked once per run.
+    const Transform* lastParent = nullptr;
+    uint64_t parentStamp = 0;
     for (Collider* c : statics_) {
         if (!c->object_) continue;
         const Transform& t = c->gameObject()->transform;
-        const uint64_t stamp = t.placementStamp();
+        const Transform* parent = t.parent();
+        if (parent != lastParent || !parent) {
+            lastParent = parent;
+            parentStamp = parent ? parent->placementStamp() : 0;
+        }
+        const uint64_t stamp = t.placementStampUnder(parentStamp);
         if (stamp == c->placedStamp_) continue;
         c->placedStamp_ = stamp;
         ++staticsResynced_;
