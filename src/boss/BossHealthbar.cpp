@@ -10,6 +10,7 @@
 #include "platform/core/References.h"
 #include "platform/physics/Layers.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/PlayerControl.h"
 #include "voxel/SetupVoxels.h"
 #include "voxel/ShowWeakPoint.h"
 
@@ -48,6 +49,7 @@ void BossHealthbar::SetupToPlay() {
     // Cleared here rather than never: the boss object is kept for its level, and a replayed
     // fight must end in a burst like the first one.
     dead = false;
+    deathWaits_ = false;
     cutOut_.clear();
     cutOut_.reserve(parts.size());
     StartRoutine(DelayCombinerAll());
@@ -105,12 +107,24 @@ void BossHealthbar::ReleaseHealthReports() {
 
 void BossHealthbar::Die() {
     if (!Data::ins || Data::ins->victory) return;
+    if (Data::ins->defeat) {
+        if (!deathWaits_) StartRoutine(DieAfterRevive());
+        deathWaits_ = true;
+        return;
+    }
     Data::ins->victory = true;
     if (VictoryUI::ins) VictoryUI::ins->Begin();
     if (BossHealthbarUI::ins) BossHealthbarUI::ins->Change(1.0f);
     if (bossControl) bossControl->Die();
     if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kKillQuest, 1);
     StartRoutine(DelayDie());
+}
+
+platform::Routine BossHealthbar::DieAfterRevive() {
+    co_await platform::WaitUntil([] { return !Data::ins || !Data::ins->defeat; });
+    deathWaits_ = false;
+    const bool revived = Data::ins && Data::ins->ingame && PlayerControl::ins && PlayerControl::ins->health > 0;
+    if (revived) Die();
 }
 
 platform::Routine BossHealthbar::DelayDie() {

@@ -62,6 +62,8 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void ReleaseHealthReports();
     /// The boss's death: the victory flag, the emptied bar and, timeCutout seconds later, the
     /// burst of the body. Only the first call of a fight (victory not yet set) does anything.
+    /// While the player lies dead it waits: a revive lets it happen then, any other way out of
+    /// the defeat (its count running out, restart, home) drops it, so no victory opens over it.
     void Die();
     /// Cuts out every child part of part `id` that is not already flying (layer 11).
     void CutoutChildParts(int id);
@@ -76,6 +78,8 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     bool holdingReports_ = false;
     int heldDamage_ = 0;
     platform::Routine DelayDie();
+    platform::Routine DieAfterRevive();
+    bool deathWaits_ = false;
 
     /// Parts cut out since the last setup for play (not owned).
     std::vector<const platform::GameObject*> cutOut_;

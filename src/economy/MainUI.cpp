@@ -6,6 +6,8 @@
 #include "core/TuningFile.h"
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
+#include "levels/DefeatedUI.h"
+#include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
@@ -184,7 +186,10 @@ void MainUI::ShowDamageBegin() {
 void MainUI::MusicOnOff() { Flip(kMusic); }
 void MainUI::SoundOnOff() { Flip(kSound); }
 void MainUI::VibrateOnOff() { Flip(kVibrate); }
-void MainUI::PostProcessingOnOff() { Flip(kPost); }
+void MainUI::PostProcessingOnOff() {
+    Flip(kPost);
+    SettingsStore::Main().SetInt(kPostChosenKey, 1);
+}
 void MainUI::AutoShootOnOff() { Flip(kAutoShoot); }
 void MainUI::ShowDamageOnOff() { Flip(kShowDamage); }
 
@@ -192,6 +197,7 @@ void MainUI::ChangeQualityLevel() {
     if (!dropdown) return;
     platform::QualitySettings::SetQualityLevel(dropdown->value());
     SettingsStore::Main().SetInt("quality_level", platform::QualitySettings::GetQualityLevel());
+    SettingsStore::Main().SetInt(kQualityChosenKey, 1);
 }
 
 void MainUI::ChangeSensitivity() {
@@ -205,11 +211,14 @@ void MainUI::ChangeSensitivity() {
 platform::Routine MainUI::SlowDeviceCheck() {
     co_await platform::Wait(2);
     if (EstimatedFrameRate(platform::Time::unscaledDeltaTime) >= kSlowFrameRate) co_return;
+    // What the player set stays as set; the check lowers only what was never chosen.
     SettingsStore& store = SettingsStore::Main();
-    platform::QualitySettings::SetQualityLevel(0);
-    store.SetInt("quality_level", 0);
-    if (dropdown) dropdown->SetValueWithoutNotify(store.GetInt("quality_level"));
-    if (store.GetInt("post_processing") == 1) PostProcessingOnOff();
+    if (store.GetInt(kQualityChosenKey) != 1) {
+        platform::QualitySettings::SetQualityLevel(0);
+        store.SetInt("quality_level", 0);
+        if (dropdown) dropdown->SetValueWithoutNotify(store.GetInt("quality_level"));
+    }
+    if (store.GetInt(kPostChosenKey) != 1 && store.GetInt("post_processing") == 1) Flip(kPost);
 }
 
 void MainUI::GraphicAndPostProcessing() { StartRoutine(SlowDeviceCheck()); }
@@ -305,11 +314,30 @@ void MainUI::ShowInterAd() {
 void MainUI::UIoffIngame() {
     for (platform::GameObject* g : offIngame)
         if (g) g->SetActive(false);
+    for (platform::GameObject* g : onIngame)
+        if (g) g->SetActive(true);
 }
 
 void MainUI::UIonHome() {
     for (platform::GameObject* g : offIngame)
         if (g) g->SetActive(true);
+    for (platform::GameObject* g : onIngame)
+        if (g) g->SetActive(false);
+}
+
+void MainUI::RestartFromPause() {
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
+    if (Data::ins->defeat && DefeatedUI::ins) {
+        DefeatedUI::ins->ResetLevel();
+    } else if (SelectLevel::ins) {
+        SelectLevel::ins->ResetLevel();
+    }
+}
+
+void MainUI::HomeFromPause() {
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
+    if (Data::ins->defeat && DefeatedUI::ins) DefeatedUI::ins->End();
+    if (SelectLevel::ins) SelectLevel::ins->GoHome();
 }
 
 void MainUI::OnCornfirmAds() { LoadAndShowCmpFlow(); }
@@ -359,6 +387,7 @@ void MainUI::RemapReferences(const platform::CloneMap& map) {
     rateGameUI = map.Remap(rateGameUI);
     for (auto& g : goldImagePosition) g = map.Remap(g);
     for (auto& g : offIngame) g = map.Remap(g);
+    for (auto& g : onIngame) g = map.Remap(g);
     for (auto& g : settingButton) g = map.Remap(g);
     postProcessing = map.Remap(postProcessing);
     slider = map.Remap(slider);
@@ -379,6 +408,7 @@ void MainUI::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("rateGameUI", rateGameUI);
     refs.Need("goldImagePosition", goldImagePosition);
     refs.Need("offIngame", offIngame);
+    refs.Need("onIngame", onIngame);
     refs.Need("settingButton", settingButton);
     refs.Need("postProcessing", postProcessing);
     refs.Need("slider", slider);

@@ -36,6 +36,8 @@ class MainUI : public platform::Behaviour<MainUI> {
     std::vector<int> goldAmount = {500};
     /// Hidden during a fight.
     std::vector<platform::GameObject*> offIngame;
+    /// Shown only during a fight: the pause menu's resume, restart and home buttons.
+    std::vector<platform::GameObject*> onIngame;
     /// On and off indicators of "music", "sound", "vibrate", "post_processing", "auto_shoot",
     /// "show_damage", in that order.
     std::array<platform::GameObject*, 12> settingButton{};
@@ -63,6 +65,10 @@ class MainUI : public platform::Behaviour<MainUI> {
     /// itself, so each lands as a journalled step.
     bool minutesByClock = true;
     static constexpr float kSlowFrameRate = 50;
+    /// 1 once the player has set the graphics quality, or switched post-processing: the
+    /// slow-device check then leaves that setting alone.
+    static constexpr const char* kQualityChosenKey = "quality_level_chosen";
+    static constexpr const char* kPostChosenKey = "post_processing_chosen";
 
     /// Whether automatic firing is off, as the fight screen shows it.
     bool ManualFire() const;
@@ -101,6 +107,10 @@ class MainUI : public platform::Behaviour<MainUI> {
     void ShowInterAd();
     void UIoffIngame();
     void UIonHome();
+    /// The pause menu's ways out of a fight: the level again, or the home screen. Either one
+    /// also ends a defeat countdown that the pause interrupted.
+    void RestartFromPause();
+    void HomeFromPause();
     void OnCornfirmAds();
     void LoadAndShowCmpFlow();
 

@@ -1,6 +1,7 @@
 #include "game/Replay.h"
 
 #include "game/StateHash.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -154,6 +155,8 @@ constexpr EventKind kEventKinds[] = {
     {InputEvent::Type::PadButton, "padbutton", kDown},
     {InputEvent::Type::LetGoAll, "letgo", 0},
     {InputEvent::Type::AxisOverride, "axis", kCode | kDown | kValue},
+    {InputEvent::Type::MouseMotion, "motion", kA},
+    {InputEvent::Type::MouseLock, "lock", kDown},
 };
 constexpr const char* kPointerKinds[] = {"down", "move", "up"};
 
@@ -452,7 +455,7 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
             continue;
         }
         if (ended) return fail("text after the end line");
-        json j = json::parse(line, nullptr, false);
+        json j = platform::JsonText::Parse(line);
         if (j.is_discarded() || !j.is_object()) return fail("not a JSON object (the file is damaged or cut short)");
         if (lineNo == 2) {
             if (std::string problem = ReadRunLine(j, r); !problem.empty()) return fail(problem);

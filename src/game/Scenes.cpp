@@ -100,8 +100,13 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     PlayerControl* player = BuildPlayer(scene, setup.player);
     // The boss's bar and numbers belong to the fight screen, shown only during a fight.
     if (platform::GameObject* hud = scene.Find("Fight HUD"))
-        if (auto* fight = hud->GetComponent<FightHud>(); fight && fight->content)
+        if (auto* fight = hud->GetComponent<FightHud>(); fight && fight->content) {
             bossBar->transform.SetParent(&fight->content->transform, false);
+            // The bar stays at the top edge on a tall window, as the weapon slots under it do.
+            for (const char* part : {"Healthbar Frame", "Healthbar Trail", "Healthbar"})
+                if (platform::GameObject* g = bossBar->FindChild(part))
+                    if (auto* rt = g->GetComponent<platform::RectTransform>()) PinToEdge(*rt, {0.5f, 1.0f});
+        }
     screens.missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
     screens.victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
     screens.defeated = scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();

@@ -153,7 +153,8 @@ Animator* AddPanel(Transform* canvas, const std::string& name, const Box& box,
                    std::shared_ptr<AnimatorController> controller = nullptr) {
     Animator* panel = UiFactory::CreatePanel(canvas, name);
     if (controller) panel->SetController(std::move(controller));
-    UiFactory::CreateImage(T(panel), "Shade", vec2(0), vec2(4000, 3000), "", kShade);
+    UiImage* shade = UiFactory::CreateImage(T(panel), "Shade", vec2(0), vec2(0), "", kShade);
+    shade->gameObject()->GetComponent<RectTransform>()->Stretch(-400); // past the edges of any window
     UiFactory::CreateBox(T(panel), "Box", box.position, box.size, Look::Panel);
     panel->Play("close", 0, 1);
     return panel;

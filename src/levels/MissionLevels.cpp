@@ -63,7 +63,18 @@ void MissionLevels::StartPlay() {
     timeLine = platform::Time::time;
 }
 
-void MissionLevels::SetupEnd(bool win) {
+void MissionLevels::BeginFight(int fightLevel) {
+    level = fightLevel;
+    damage = bullets = grenades = rockets = miniBoss = 0;
+    weakPointDown = false;
+    timeLine = platform::Time::time;
+}
+
+void MissionLevels::SetupEnd(bool win) { Finish(win, true); }
+
+void MissionLevels::PayWonFight() { Finish(true, false); }
+
+void MissionLevels::Finish(bool win, bool showPanel) {
     const auto i = static_cast<size_t>(level);
     const bool known = i < infor.size();
     SetActive(startContent, false);
@@ -97,7 +108,7 @@ void MissionLevels::SetupEnd(bool win) {
     SetText(miniBossesText, std::to_string(miniBoss));
     const int miniBossGold = miniBoss * kGoldPerMiniBoss;
     SetText(goldsText, "+" + std::to_string(miniBossGold));
-    Play(anim, win ? "open_end" : "open_end_lose");
+    if (showPanel) Play(anim, win ? "open_end" : "open_end_lose");
     if (miniBoss > 0) StartRoutine(MiniBossGold(miniBossGold));
     UpdateMissions();
 

@@ -267,6 +267,7 @@ platform::Routine SelectLevel::DelayLoadLevel(int id) {
     Play(ingameAnim, "open");
     Play(selectWeaponAnim, "open");
     StampTimePlay();
+    if (MissionLevels::ins) MissionLevels::ins->BeginFight(id);
     CheckGraphics();
     SetVictory(false);
 }
@@ -297,6 +298,7 @@ platform::Routine SelectLevel::DelayResetLevel() {
     co_await platform::Wait(kStepDelay);
     EndLoading();
     StampTimePlay();
+    if (MissionLevels::ins) MissionLevels::ins->BeginFight(levelNow);
     CheckGraphics();
     SetVictory(false);
 }

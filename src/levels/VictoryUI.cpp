@@ -246,6 +246,8 @@ void VictoryUI::End() {
 }
 
 void VictoryUI::Exit() {
+    // Home from the board still pays what the end panel would have.
+    if (MissionLevels::ins && Data::ins && Data::ins->victory) MissionLevels::ins->PayWonFight();
     End();
     if (SelectLevel::ins) SelectLevel::ins->GoHome();
 }

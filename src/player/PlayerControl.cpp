@@ -53,7 +53,10 @@ void PlayerControl::Update() {
     ReadMoveInput();
     Move(dt);
     ReadDesktopLook();
-    Look(DirectionOf(joytLook), DirectionOf(joytLook2));
+    if (platform::Input::mouseLocked())
+        LookWithMouse(platform::Input::mouseDelta());
+    else
+        Look(DirectionOf(joytLook), DirectionOf(joytLook2));
     AutoJump();
     JumpAndGravity(dt);
     GroundTest();
@@ -117,6 +120,14 @@ void PlayerControl::Look(vec2 look, vec2 look2) {
     oldY = newY;
 }
 
+void PlayerControl::LookWithMouse(vec2 counts) {
+    if (counts == vec2(0.0f)) return;
+    // Every count turns the same, however slow or fast the stroke: no dead zone, no jump.
+    const float k = mouseDegreesPerCount * sensitivity;
+    transform()->Rotate(vec3(0, k * lookScale.x * counts.x, 0));
+    Pitch(-k * lookScale.y * counts.y); // the mouse pushed away (y up) looks up
+}
+
 float PlayerControl::PitchUp() const {
     if (!mainCamera) return 0;
     const vec3 forward = mainCamera->transform.localRotation * vec3(0, 0, 1);
@@ -137,7 +148,8 @@ void PlayerControl::Pitch(float degreesUp) {
 }
 
 void PlayerControl::ReadDesktopLook() {
-    const DesktopSettings::Look look = DesktopSettings::LookFor(joytLook);
+    const DesktopSettings::Look look = platform::Input::mouseLocked() ? DesktopSettings::LookFor(DesktopSettings::kMouse)
+                                                                      : DesktopSettings::LookFor(joytLook);
     lookScale = look.scale;
     if (look.fieldOfView > 0 && mainCamera)
         if (auto* camera = mainCamera->GetComponentInChildren<platform::Camera>()) camera->fieldOfView = look.fieldOfView;

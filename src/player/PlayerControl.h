@@ -58,6 +58,8 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     float rotateSpeedX = 100;
     float rotateSpeedY = 90;
     float sensitivity = 1;
+    /// Degrees per mouse count at sensitivity 1, while the pointer is locked.
+    float mouseDegreesPerCount = 0.07f;
     /// Per-axis turn factors from the desktop settings (device sensitivity, invert look).
     platform::vec2 lookScale{1.0f};
     /// Look handle at the last applied turn, and in this frame.
@@ -136,6 +138,9 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void Look(platform::vec2 look, platform::vec2 look2);
     /// Takes this frame's desktop look settings: `lookScale` and the camera's field of view.
     void ReadDesktopLook();
+    /// Mouse look: `counts` of this frame (x right, y down) turn the body and the eye by
+    /// `mouseDegreesPerCount` × `sensitivity` × the mouse's desktop factor each.
+    void LookWithMouse(platform::vec2 counts);
     /// Turns the eye up (positive) or down by `degreesUp`, stopping at `maxRotate` either way.
     void Pitch(float degreesUp);
     /// The eye's pitch above the level, in degrees (negative below).

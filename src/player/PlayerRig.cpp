@@ -11,9 +11,11 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/ui/Joystick.h"
 #include "player/FightHud.h"
 #include "player/FxManagement.h"
 #include "player/GunRecoil.h"
+#include "player/MouseLook.h"
 #include "player/MachineGunWeapon.h"
 #include "player/PlayerBulletManagement.h"
 #include "player/PlayerControl.h"
@@ -179,5 +181,12 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     body->SetActive(true);
     player->InHomeUI(); // parked and disabled until a level sets it up
     BuildFightHud(scene, *player, *wc, setup.animations.crosshair);
+    player->mouseDegreesPerCount = setup.tuning.mouseDegreesPerCount;
+    scene.CreateObject("Mouse Look")->AddComponent<MouseLook>();
+    // The look pad is a touch pad: the view turns with the finger from the first pixel on,
+    // by the full look rate over a long stroke rather than over the ring's radius.
+    player->joytLook->deadZone = 0;
+    player->joytLook->travel = setup.tuning.lookPadTravel;
+    if (player->joytLook2) player->joytLook2->deadZone = 0;
     return player;
 }

@@ -1,6 +1,7 @@
 #include "player/PlayerTuning.h"
 
 #include "core/TuningFile.h"
+#include "platform/core/JsonText.h"
 #include "platform/storage/AssetFolder.h"
 
 #include <fmt/format.h>
@@ -14,7 +15,7 @@ bool ReadPoint(TuningFile& file, const nlohmann::json& v, const std::string& key
     const platform::vec3 p(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     for (int a = 0; a < 3; ++a)
         if (!(p[a] >= -limit && p[a] <= limit))
-            return file.Check(false, key, fmt::format("{} is outside -{}..{}", v.dump(), limit, limit));
+            return file.Check(false, key, fmt::format("{} is outside -{}..{}", platform::JsonText::Excerpt(v), limit, limit));
     out = p;
     return true;
 }
@@ -53,6 +54,8 @@ bool PlayerTuning::Load(const std::string& path, int levelCount, PlayerTuning& o
     file.Read("healthSpeed", v.healthSpeed, 0.01f, 100);
     file.Read("healCooldownTime", v.healCooldownTime, 0.02f, 3600);
     file.Read("shieldCooldownTime", v.shieldCooldownTime, 0.02f, 3600);
+    file.Read("mouseDegreesPerCount", v.mouseDegreesPerCount, 0.001f, 10);
+    file.Read("lookPadTravel", v.lookPadTravel, 20, 2000);
     if (!file.Finish()) {
         error = file.error();
         return false;

@@ -28,6 +28,8 @@ namespace {
 
 bool InFight() { return Data::ins && Data::ins->ingame; }
 bool Victory() { return Data::ins && Data::ins->victory; }
+// From the death to a revive, and after a defeat, the player fires nothing.
+bool PlayerDown() { return (Data::ins && Data::ins->defeat) || (PlayerControl::ins && PlayerControl::ins->health <= 0); }
 
 void SetShown(platform::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -121,8 +123,11 @@ void WeaponControl::Update() {
 
     AutoShooting();
 
-    const bool fireButton =
-        (joystick && joystick->held()) || (joystick2 && joystick2->held()) || (trigger && trigger->held());
+    // The locked mouse's button fires like a fire button; a release-fire launcher fires when
+    // it is let go (AutoShooting).
+    const bool mouseFire = MouseFireHeld() && !WeaponTable::IsReleaseFire(idUsed);
+    const bool fireButton = (joystick && joystick->held()) || (joystick2 && joystick2->held()) ||
+                            (trigger && trigger->held()) || mouseFire;
     if (fireButton) {
         attacking = true;
         Attack();
@@ -158,10 +163,15 @@ void WeaponControl::AutoShooting() {
             const vec3 from = direction->transform.position();
             const vec3 aim = from - PlayerControl::ins->mainCamera->transform.position();
             if (glm::dot(aim, aim) <= 0) return;
+            // The wider probe keeps the gun going while the crosshair looks through a hole shot
+            // into the boss or just past its edge.
             platform::RaycastHit hit;
-            if (platform::Physics::SphereCast(from, 0.5f, glm::normalize(aim), hit, platform::Physics::Infinity,
-                                              layer))
-                Attack();
+            for (float radius : {kAutoFireProbe, kAutoFireHoleProbe})
+                if (platform::Physics::SphereCast(from, radius, glm::normalize(aim), hit, platform::Physics::Infinity,
+                                                  layer)) {
+                    Attack();
+                    break;
+                }
             return;
         }
         attacking = false;
@@ -170,9 +180,11 @@ void WeaponControl::AutoShooting() {
         return;
     }
 
-    if (held) {
+    const bool mouseHeld = MouseFireHeld();
+    if (held || mouseHeld) {
         if (!rocketCanAttack) timeLineToShowDropToShoot = platform::Time::time;
         rocketCanAttack = true;
+        mouseArmed_ = mouseArmed_ || mouseHeld;
         if (platform::Time::time >= timeLineToShowDropToShoot + kReleaseHintDelay) {
             SetShown(release, true);
             StartRoutine(FlashingRocket());
@@ -183,8 +195,9 @@ void WeaponControl::AutoShooting() {
         SettleCrosshair();
         return;
     }
-    const bool fire = !Victory() && AutoFireOn() && rocketCanAttack;
+    const bool fire = !Victory() && (AutoFireOn() || mouseArmed_) && rocketCanAttack;
     rocketCanAttack = false;
+    mouseArmed_ = false;
     if (fire) Attack();
     SetShown(release, false);
     attacking = false;
@@ -193,6 +206,10 @@ void WeaponControl::AutoShooting() {
 }
 
 void WeaponControl::Attack() {
+    if (PlayerDown()) {
+        attacking = false;
+        return;
+    }
     if (!canFire || !changeWeaponDone || !ValidId(idUsed)) return;
     if (bullets[idUsed] < 1) {
         attacking = false;
@@ -293,6 +310,10 @@ platform::vec2 WeaponControl::AimOnScreen() const {
 
 bool WeaponControl::LookHeld() const {
     return PlayerControl::ins && PlayerControl::ins->joytLook && PlayerControl::ins->joytLook->held();
+}
+
+bool WeaponControl::MouseFireHeld() const {
+    return platform::Input::mouseLocked() && platform::Input::GetMouseButton(0);
 }
 
 bool WeaponControl::AutoFireOn() const { return !(MainUI::ins && MainUI::ins->ManualFire()); }

@@ -41,8 +41,13 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     static constexpr int kSlots = 3;
     /// Sound slot of the click of an empty weapon.
     static constexpr int kEmptyClickSound = 18;
-    /// Seconds of holding a release-fire weapon before the release hint shows.
-    static constexpr double kReleaseHintDelay = 3;
+    /// Seconds of holding a release-fire weapon before the release hint shows: at once, so a
+    /// launcher that comes into hand while the player holds on says how it fires.
+    static constexpr double kReleaseHintDelay = 0;
+    /// Radius of the automatic-fire probe along the aim line, and of the wider one that keeps
+    /// firing while the crosshair looks through a hole in the boss or just past its edge.
+    static constexpr float kAutoFireProbe = 0.5f;
+    static constexpr float kAutoFireHoleProbe = 1.5f;
     /// Seconds over which the crosshair blends back to rest after a pulse.
     static constexpr float kCrosshairSettle = 0.15f;
 
@@ -161,6 +166,8 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
                weaponId < static_cast<int>(bullets.size());
     }
     bool LookHeld() const;
+    /// The locked mouse's left button is down.
+    bool MouseFireHeld() const;
     bool AutoFireOn() const;
     void ShowBullets(int slot);
     void ShowReload(int slot, bool shown);
@@ -170,4 +177,6 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
 
     std::array<float, kSlots> reloadFill_{0, 0, 0};
     bool fHeldLastFrame_ = false;
+    /// The release-fire weapon was armed by the mouse, which fires whatever the auto-shoot setting.
+    bool mouseArmed_ = false;
 };

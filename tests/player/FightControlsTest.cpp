@@ -19,6 +19,7 @@
 #include "player/GunRecoil.h"
 #include "player/PlayerControl.h"
 #include "player/WeaponControl.h"
+#include "player/WeaponTable.h"
 #include "voxel/SetupVoxels.h"
 
 #include <gtest/gtest.h>
@@ -203,6 +204,12 @@ TEST(FightControls, ShotsLandOnTheCrosshairWhileRecoilKicksTheView) {
     EXPECT_GT(largestKick, 1.0f) << "the recoil played";
 }
 
+/// Stops the boss's animations and behaviour, so only the player moves.
+void HoldStill(GameObject& boss) {
+    for (Animator* a : boss.GetComponentsInChildren<Animator>()) a->SetEnabled(false);
+    if (auto* control = boss.GetComponent<BossControl>()) control->SetEnabled(false);
+}
+
 /// Walks forward with W for `seconds`, returning the least distance from the body's middle to
 /// any present voxel of `voxels` seen on the way.
 float WalkInto(GameRoad& road, const std::vector<Transform*>& voxels, double seconds) {
@@ -233,8 +240,7 @@ TEST(FightControls, TheBodyIsBlockedByTheBossVoxelsAndByAMiniBoss) {
 
     // The boss held still, so only the player moves: straight at its middle, far longer than
     // the walk there takes.
-    for (Animator* a : boss->GetComponentsInChildren<Animator>()) a->SetEnabled(false);
-    if (auto* control = boss->GetComponent<BossControl>()) control->SetEnabled(false);
+    HoldStill(*boss);
     road.Frames(1);
     const vec3 start = player.transform()->position();
     vec3 to = boss->transform.position() - start;
@@ -315,6 +321,181 @@ TEST(FightControls, HealAndShieldPayInARunningFight) {
     Tap(road, "e");
     EXPECT_EQ(MoneyFX::Balance(), start - PlayerControl::kHealPrice - PlayerControl::kShieldPrice);
     EXPECT_TRUE(Active(player.shield));
+}
+
+} // namespace
+
+namespace {
+
+/// Degrees of yaw the body turned from `from` (wrapped to -180..180).
+float YawSince(float from) { return math::WrapAngle(PlayerControl::ins->transform()->eulerAngles().y - from); }
+
+TEST(FightControls, TheTouchLookPadTurnsWithTheFingerFromTheFirstPixel) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}));
+    ASSERT_NO_FATAL_FAILURE(StartFight(road));
+    PlayerControl& player = *PlayerControl::ins;
+    ASSERT_EQ(player.sensitivity, 1.5f) << "the first run's sensitivity";
+    const vec2 at = CentreOf(player.joytLook->gameObject());
+    // A stroke at a time, sideways and then up, slowly: every pixel turns, in proportion.
+    struct Stroke {
+        float pixels;
+    };
+    float perPixelYaw = 0, perPixelPitch = 0;
+    for (const Stroke s : {Stroke{2}, Stroke{5}, Stroke{8}, Stroke{20}, Stroke{60}}) {
+        player.mainCamera->transform.localRotation = quat(1, 0, 0, 0);
+        const float yaw = player.transform()->eulerAngles().y;
+        Input::InjectPointer(PointerEvent::Kind::Down, 6, at);
+        road.Frames(1);
+        for (int px = 1; px <= static_cast<int>(s.pixels); ++px) {
+            Input::InjectPointer(PointerEvent::Kind::Move, 6, at + vec2(static_cast<float>(px), 0));
+            road.Frames(1);
+        }
+        const float turned = YawSince(yaw);
+        for (int px = 1; px <= static_cast<int>(s.pixels); ++px) {
+            Input::InjectPointer(PointerEvent::Kind::Move, 6, at + vec2(s.pixels, -static_cast<float>(px)));
+            road.Frames(1);
+        }
+        const float pitched = player.PitchUp();
+        Input::InjectPointer(PointerEvent::Kind::Up, 6, at + vec2(s.pixels, -s.pixels));
+        road.Frames(2);
+        EXPECT_GT(std::abs(turned), 0.0f) << s.pixels << " px turns the view";
+        EXPECT_GT(pitched, 0.0f) << s.pixels << " px up looks up";
+        if (perPixelYaw == 0) {
+            perPixelYaw = std::abs(turned) / s.pixels;
+            perPixelPitch = pitched / s.pixels;
+        }
+        EXPECT_NEAR(std::abs(turned) / s.pixels, perPixelYaw, perPixelYaw * 0.05f) << s.pixels << " px: no jump";
+        EXPECT_NEAR(pitched / s.pixels, perPixelPitch, perPixelPitch * 0.05f) << s.pixels << " px: no jump";
+    }
+    EXPECT_LT(60 * perPixelPitch, 45.0f) << "a 60 px drag does not send the view from the horizon to the sky";
+}
+
+/// Locks the pointer as the window does in a fight, a frame ahead.
+void LockMouse(GameRoad& road) {
+    Input::SetMouseLocked(true);
+    road.Frames(1);
+    ASSERT_TRUE(Input::mouseLocked());
+}
+
+TEST(FightControls, ALockedMouseTurnsByItsCountsHidesThePadsAndFiresWithItsButton) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}));
+    ASSERT_NO_FATAL_FAILURE(StartFight(road));
+    PlayerControl& player = *PlayerControl::ins;
+    WeaponControl& weapons = *WeaponControl::ins;
+    ASSERT_NO_FATAL_FAILURE(LockMouse(road));
+    EXPECT_FALSE(Active(player.joytLook->gameObject())) << "the pads hide while the mouse is the input";
+    EXPECT_FALSE(Active(player.joytMove->gameObject()));
+
+    // Turning: degrees per count times the sensitivity, the same for slow and fast strokes.
+    const float k = player.mouseDegreesPerCount * player.sensitivity;
+    for (const vec2 counts : {vec2(1, 0), vec2(3, 0), vec2(40, 0), vec2(0, -20), vec2(0, 10)}) {
+        const float yaw = player.transform()->eulerAngles().y;
+        const float up = player.PitchUp();
+        Input::InjectMouseMotion(counts);
+        road.Frames(1);
+        EXPECT_NEAR(YawSince(yaw), k * counts.x, 1e-3f) << counts.x;
+        EXPECT_NEAR(player.PitchUp() - up, -k * counts.y, 1e-3f) << counts.y;
+    }
+    // A stroke far too long for one frame stops at the pitch limit.
+    Input::InjectMouseMotion(vec2(0, -100000));
+    road.Frames(1);
+    EXPECT_NEAR(player.PitchUp(), player.maxRotate, 1e-3f);
+    EXPECT_GT(player.mainCamera->transform.up().y, 0.0f);
+
+    // Firing: held for an automatic weapon, aimed anywhere; the press reaches no widget.
+    FaceTowards(BossVoxel());
+    int before = Ammunition();
+    Input::InjectMouseButton(0, true, vec2(Screen::width * 0.5f, Screen::height * 0.5f));
+    road.Frames(10);
+    EXPECT_LT(Ammunition(), before) << "holding the left button fires";
+    EXPECT_FALSE(player.joytLook->held()) << "the locked press is no touch";
+    Input::InjectMouseButton(0, false, vec2(Screen::width * 0.5f, Screen::height * 0.5f));
+    road.Frames(2);
+    before = Ammunition();
+    road.Frames(10);
+    EXPECT_EQ(Ammunition(), before) << "let go, it stops";
+
+    // A release-fire launcher: held arms it and shows the hint at once, letting go fires.
+    weapons.SelectWeapon(2);
+    road.Seconds(1.5);
+    ASSERT_TRUE(WeaponTable::IsReleaseFire(weapons.idUsed));
+    before = Ammunition();
+    Input::InjectMouseButton(0, true, vec2(0.0f));
+    road.Frames(2);
+    EXPECT_EQ(Ammunition(), before) << "held, it waits";
+    EXPECT_TRUE(Active(weapons.release)) << "\"Release to fire\" at once";
+    Input::InjectMouseButton(0, false, vec2(0.0f));
+    road.Frames(2);
+    EXPECT_EQ(Ammunition(), before - 1) << "let go, it fires once";
+
+    Input::SetMouseLocked(false);
+    road.Frames(2);
+    EXPECT_TRUE(Active(player.joytLook->gameObject())) << "free again, the pads are back";
+}
+
+TEST(FightControls, AutomaticFireGoesOnThroughAHoleShotIntoTheBoss) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}));
+    ASSERT_NO_FATAL_FAILURE(StartFight(road));
+    // A tunnel through the whole boss, held still, along the aim line and wider than the fire probe.
+    GameObject* boss = SelectLevel::ins->GetBossNow();
+    HoldStill(*boss);
+    road.Seconds(2); // the player has landed at the start corner
+    const vec3 target = BossVoxel();
+    FaceTowards(target);
+    road.Frames(1);
+    const vec3 eye = PlayerControl::ins->mainCamera->transform.position();
+    const vec3 along = glm::normalize(target - eye);
+    int removed = 0;
+    for (GameObject* part : boss->GetComponent<BossHealthbar>()->parts)
+        if (auto* body = part ? part->GetComponent<SetupVoxels>() : nullptr)
+            for (Transform* v : body->voxels) {
+                const vec3 d = v->position() - eye;
+                if (glm::length(d - along * glm::dot(d, along)) < 0.9f && v->gameObject()->activeSelf()) {
+                    v->gameObject()->SetActive(false);
+                    ++removed;
+                }
+            }
+    ASSERT_GT(removed, 0);
+    const vec2 at = CentreOf(PlayerControl::ins->joytLook->gameObject());
+    const int before = Ammunition();
+    Input::InjectPointer(PointerEvent::Kind::Down, 7, at);
+    for (int i = 0; i < 15; ++i) {
+        FaceTowards(target);
+        road.Frames(1);
+    }
+    Input::InjectPointer(PointerEvent::Kind::Up, 7, at);
+    road.Frames(1);
+    EXPECT_LT(Ammunition(), before) << "the crosshair on the hole still fires";
+}
+
+TEST(FightControls, ALauncherTakenInHandWhileTheLookPadIsHeldSaysReleaseToFireAtOnce) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}));
+    ASSERT_NO_FATAL_FAILURE(StartFight(road));
+    WeaponControl& weapons = *WeaponControl::ins;
+    // Empty the gun in hand by holding the look pad on the boss: the automatic change ends
+    // with the last loaded slot, the grenade launcher.
+    const vec2 at = CentreOf(PlayerControl::ins->joytLook->gameObject());
+    Input::InjectPointer(PointerEvent::Kind::Down, 8, at);
+    int framesToHint = -1;
+    for (int i = 0; i < 30 * 30 && framesToHint < 0; ++i) {
+        FaceTowards(BossVoxel());
+        road.Frames(1);
+        if (WeaponTable::IsReleaseFire(weapons.idUsed) && weapons.changeWeaponDone) {
+            for (int j = 0; j < 3 && framesToHint < 0; ++j) {
+                if (Active(weapons.release)) framesToHint = j;
+                road.Frames(1);
+            }
+            break;
+        }
+    }
+    Input::InjectPointer(PointerEvent::Kind::Up, 8, at);
+    road.Frames(1);
+    ASSERT_TRUE(WeaponTable::IsReleaseFire(weapons.idUsed)) << "the launcher came into hand";
+    EXPECT_GE(framesToHint, 0) << "the hint shows within a frame of the change ending";
 }
 
 } // namespace

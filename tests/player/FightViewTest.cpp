@@ -14,7 +14,9 @@
 #include "platform/storage/SettingsStore.h"
 #include "levels/MissionLevels.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Joystick.h"
+#include "player/FightHud.h"
 #include "platform/ui/UiImage.h"
 #include "player/GrenadeArc.h"
 #include "player/PlayerBulletManagement.h"
@@ -234,6 +236,33 @@ TEST_F(FightView, ABossBallAtTheEyeIsNotDrawnThereAndItsHitReddensTheEdges) {
         EXPECT_EQ(flash->strength(), 0.0f) << "and fades";
         EXPECT_FALSE(ball->activeSelf()) << "back in the pool";
     }
+}
+
+TEST_F(FightView, TheWeaponSlotsTurnSeeThroughWhileTheBossIsBehindThem) {
+    FightHud* hud = road.Find("Fight HUD")->GetComponent<FightHud>();
+    ASSERT_NE(hud, nullptr);
+    Transform& eye = player->mainCamera->transform;
+    auto alphas = [&] {
+        float lowest = 1;
+        for (CanvasGroup* g : hud->slotGroups) lowest = std::min(lowest, g->alpha);
+        return lowest;
+    };
+    eye.SetLocalEulerAngles(vec3(-10, 0, 0)); // the boss below the top edge: sky behind the slots
+    road.Frames(20, 0.02);
+    EXPECT_EQ(alphas(), 1.0f);
+    // Looking down at the boss's feet puts its head under the slot bar.
+    bool seeThrough = false;
+    for (float pitch = 0; pitch <= 40 && !seeThrough; pitch += 2) {
+        eye.SetLocalEulerAngles(vec3(pitch, 0, 0));
+        road.Frames(15, 0.02);
+        seeThrough = alphas() <= FightHud::kSlotSeeThrough + 1e-4f;
+    }
+    EXPECT_TRUE(seeThrough) << "the head shows through the slots";
+    road.Press("Slot 1");
+    EXPECT_EQ(wc->idUsed, wc->id[1]) << "and they still take presses";
+    eye.SetLocalEulerAngles(vec3(-10, 0, 0));
+    road.Frames(20, 0.02);
+    EXPECT_EQ(alphas(), 1.0f) << "solid again once the boss is out from behind them";
 }
 
 } // namespace

@@ -95,6 +95,10 @@ TEST(RecordFile, DamagedFileIsKeptAsideAndTheBackupRestored) {
         {"truncated", kGood.substr(0, kGood.size() / 2)},
         {"empty", ""},
         {"wrong shape", R"({"Items":[{"count":"five"}]})"},
+        // The JSON library copies and prints values recursively: this deep a value overflowed
+        // the stack at every start.
+        {"nested 100000 deep", R"({"Items":[{"count":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}"},
+        {"larger than a list can be", R"({"Items":[{"count":5,"claim":true,"pad":")" + std::string(3 << 20, 'x') + "\"}]}"},
     };
     for (const auto& [what, text] : damage) {
         SCOPED_TRACE(what);
@@ -107,6 +111,7 @@ TEST(RecordFile, DamagedFileIsKeptAsideAndTheBackupRestored) {
         EXPECT_EQ(infor, (std::vector<Missions>{{5, true}, {2, false}})) << "the backup's records";
         EXPECT_EQ(log.CountErrors(), 1);
         EXPECT_EQ(log.Count("MissionsUI.json is damaged"), 1);
+        for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 500u) << "a short line";
         EXPECT_EQ(log.Count("restored from"), 1);
         EXPECT_EQ(dir.Read("MissionsUI.json.damaged"), text) << "the damaged file is kept";
         EXPECT_EQ(dir.Read("MissionsUI.json"), kGood) << "the list is back under its own name";

@@ -1,4 +1,5 @@
 // Remote settings read from a local JSON file on the worker thread.
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 
@@ -31,7 +32,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> ReadSettingsFile(
     in.seekg(0);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json doc = platform::JsonText::Parse(text.str());
     if (doc.is_discarded()) {
         Log::Errorf("{}: not valid JSON; the stored values stay", path);
         return std::nullopt;

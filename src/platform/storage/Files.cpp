@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -74,9 +75,20 @@ bool Files::Exists(const std::string& path) {
 }
 
 std::optional<std::string> Files::Read(const std::string& path, std::string* why) {
+    return Read(path, why, SIZE_MAX);
+}
+
+std::optional<std::string> Files::Read(const std::string& path, std::string* why, size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetWhy(why, "cannot open");
+        return std::nullopt;
+    }
+    struct stat st;
+    if (maxBytes != SIZE_MAX && ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        if (why) *why = "larger than " + std::to_string(maxBytes) + " bytes";
+        errno = EFBIG;
         return std::nullopt;
     }
     std::string text;

@@ -75,9 +75,8 @@ void Joystick::OnDrag(const PointerData& p) {
     auto* rt = gameObject()->GetComponent<RectTransform>();
     vec2 local;
     if (!rt || !rt->ScreenToLocal(p.position, local)) return;
-    float radius = Radius();
-    input_ = ClampToCircle((local - centreLocal_) / radius);
-    if (handle) handle->SetAnchoredPosition(ApplyDeadZone(input_) * radius * handleRange);
+    input_ = ClampToCircle((local - centreLocal_) / TravelRadius());
+    if (handle) handle->SetAnchoredPosition(ApplyDeadZone(input_) * Radius() * handleRange);
 }
 
 void Joystick::OnPointerUp(const PointerData& p) {
