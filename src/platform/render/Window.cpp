@@ -195,15 +195,18 @@ double Window::FrameSeconds() {
 }
 
 void Window::Present() {
+    const uint64_t before = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window_);
+    const uint64_t swapped = SDL_GetPerformanceCounter();
+    lastSwap_ = Seconds(swapped - before);
+    lastWait_ = 0;
     const Engine* engine = Engine::Get();
     if (vsync_ || !engine || engine->targetFrameRate <= 0) {
         pacing_.Reset();
         return;
     }
-    const double wait =
-        pacing_.WaitAfter(Seconds(SDL_GetPerformanceCounter()), 1.0 / engine->targetFrameRate);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    lastWait_ = pacing_.WaitAfter(Seconds(swapped), 1.0 / engine->targetFrameRate);
+    if (lastWait_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(lastWait_));
 }
 
 } // namespace platform
