@@ -94,8 +94,9 @@ void MissionLevels::Finish(bool win, bool showPanel) {
         SetActive(stars[2], inTime);
         if (inTime && known) infor[i].stars[2] = true;
     } else {
-        // stars[2] keeps what the start panel or the previous end panel showed.
+        // A lost fight earns no time star, whatever the panel showed before.
         SetActive(stars[0], false);
+        SetActive(stars[2], false);
         SetActive(victoryLogo, false);
         SetText(goldsEachLevelText, "0");
     }

@@ -221,6 +221,49 @@ TEST(FightRoad, HomeFromTheVictoryBoardPaysTheStarsAndTheLevelGold) {
     EXPECT_TRUE(MissionLevels::ins->infor[3].stars[0]);
 }
 
+TEST(FightRoad, ALostFightShowsNoTimeStarEvenWhereOneWasEarnedBefore) {
+    struct Case {
+        const char* name;
+        /// From an in-time win of level 3 to the start of a new fight on it.
+        std::function<void(GameRoad&)> again;
+    };
+    const Case cases[] = {
+        {"REPLAY on the end panel", [](GameRoad& r) {
+             r.Press("End Replay");
+             r.Seconds(0.5);
+         }},
+        {"the level list, whose start panel shows the earned stars", [](GameRoad& r) {
+             r.Press("End Home");
+             r.Seconds(1);
+             r.Press("Levels");
+             r.Press("Level Cell 2");
+             ASSERT_EQ(r.State("Mission Panel"), "open");
+             ASSERT_TRUE(Missions().stars[2]->activeSelf()) << "the start panel shows the earned time star";
+             StartFight(r);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameRoad game;
+        ASSERT_NO_FATAL_FAILURE(BootWithLevelsOpen(game));
+        ASSERT_NO_FATAL_FAILURE(FromTheList(game, 2));
+        ASSERT_NO_FATAL_FAILURE(WinToTheEndPanel(game));
+        ASSERT_TRUE(Missions().stars[2]->activeSelf()) << "won at once: in time";
+        ASSERT_NO_FATAL_FAILURE(c.again(game));
+        game.WaitOutAdvert();
+        ASSERT_TRUE(Data::ins->ingame);
+
+        PlayerFalls();
+        game.Seconds(0.5);
+        game.Press("Defeat No Thanks");
+        game.Seconds(1);
+        ASSERT_EQ(game.State("Mission Panel"), "open_end_lose");
+        EXPECT_FALSE(Missions().stars[0]->activeSelf()) << "no win star";
+        EXPECT_FALSE(Missions().stars[2]->activeSelf()) << "no time star after a loss";
+        EXPECT_TRUE(Missions().infor[2].stars[2]) << "the star earned before is kept";
+    }
+}
+
 TEST(FightRoad, ADeadPlayerFiresNothingAndTheBossDyingMeanwhileOpensNoVictory) {
     GameRoad game;
     ASSERT_NO_FATAL_FAILURE(BootWithLevelsOpen(game));
