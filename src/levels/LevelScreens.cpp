@@ -39,7 +39,7 @@ constexpr std::array kRectNames{
     "home.play",      "home.levels",    "home.level_label", "list.box",       "list.title",
     "list.cell",      "list.previous",  "list.next",        "list.close",     "list.page_label",
     "cell.picture",   "cell.lock",      "cell.number",      "cell.star",      "mission.box",
-    "mission.picture", "mission.level", "mission.star",     "start.seconds",  "start.play",
+    "mission.picture", "mission.level", "mission.star",     "start.seconds",  "start.boss",     "start.play",
     "start.back",     "end.logo",       "end.stat",         "end.level_gold", "end.mini_gold",
     "end.home",       "end.replay",     "end.next",         "victory.box",    "victory.title",
     "victory.slot",   "victory.picture", "victory.amount",  "victory.spin_again", "victory.continue",
@@ -367,6 +367,7 @@ Animator* LevelScreens::BuildMissionPanel(Transform* canvas, const LevelScreensL
     GameObject* start = UiFactory::CreateRect(p, "Start Content", vec2(0), vec2(1920, 1080))->gameObject();
     missions.startContent = start;
     missions.seconds = AddText(T(start), "Start Seconds", "", layout.Rect("start.seconds"));
+    missions.bossText = AddText(T(start), "Start Boss", "", layout.Rect("start.boss"), true);
     AddButton(T(start), "Start Play", "PLAY", layout.Rect("start.play"), [&missions] { missions.StartPlay(); });
     AddButton(T(start), "Start Back", "BACK", layout.Rect("start.back"), [&select, panel] {
         panel->Play("close");

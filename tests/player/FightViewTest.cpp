@@ -330,4 +330,14 @@ TEST(BossArrowPlace, OnTheEdgeTowardsTheBoss) {
     }
 }
 
+TEST_F(FightView, TheBossIsNamedOnTheStartPanelAndAsTheFightBegins) {
+    EXPECT_EQ(road.TextOf("Start Boss"), "Angry Flower") << "the start panel names the level's boss";
+    GameObject* banner = road.Find("Boss Name");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->activeInHierarchy());
+    EXPECT_EQ(road.TextOf("Boss Name"), "Angry Flower");
+    road.Seconds(FightHud::kBossNameSeconds);
+    EXPECT_FALSE(banner->activeSelf()) << "for the first seconds only";
+}
+
 } // namespace
