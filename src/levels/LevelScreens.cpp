@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cmath>
 #include <functional>
 
@@ -311,18 +312,27 @@ Animator* LevelScreens::BuildLevelList(Transform* canvas, const LevelScreensLayo
 
     Text* pageLabel = AddText(T(list), "Level Page Label", pages > 1 ? "1 / " + std::to_string(pages) : "",
                               layout.Rect("list.page_label"));
-    auto showPage = [pageObjects, pageLabel](int delta) {
+    // Each arrow shows only while there is a page its way.
+    auto arrows = std::make_shared<std::array<GameObject*, 2>>();
+    auto showPage = [pageObjects, pageLabel, arrows](int delta) {
         int shown = 0;
         for (size_t j = 0; j < pageObjects.size(); ++j)
             if (pageObjects[j]->activeSelf()) shown = static_cast<int>(j);
         const int count = static_cast<int>(pageObjects.size());
+        if (count == 0) return;
         const int next = std::clamp(shown + delta, 0, count - 1);
         for (int j = 0; j < count; ++j) pageObjects[static_cast<size_t>(j)]->SetActive(j == next);
         pageLabel->text = std::to_string(next + 1) + " / " + std::to_string(count);
+        if ((*arrows)[0]) (*arrows)[0]->SetActive(next > 0);
+        if ((*arrows)[1]) (*arrows)[1]->SetActive(next < count - 1);
     };
-    AddButton(T(list), "Level Page Previous", "<", layout.Rect("list.previous"), [showPage] { showPage(-1); },
-              Look::Secondary);
-    AddButton(T(list), "Level Page Next", ">", layout.Rect("list.next"), [showPage] { showPage(1); }, Look::Secondary);
+    (*arrows)[0] = AddButton(T(list), "Level Page Previous", "<", layout.Rect("list.previous"), [showPage] { showPage(-1); },
+                             Look::Secondary)
+                       ->gameObject();
+    (*arrows)[1] =
+        AddButton(T(list), "Level Page Next", ">", layout.Rect("list.next"), [showPage] { showPage(1); }, Look::Secondary)
+            ->gameObject();
+    if (pages > 1) showPage(0);
     AddButton(T(list), "Level List Close", "BACK", layout.Rect("list.close"), [menu, list] {
         if (menu)
             menu->OpenLevels(false);

@@ -198,7 +198,9 @@ TEST_F(FightView, AGrenadeLauncherMarksItsLandingSoTheDropIsLedOntoTheBossFromTh
         Trigger(false, 1);
     }
     EXPECT_FALSE(flying->activeSelf());
-    EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 1.0f) << "it bursts where the ring showed";
+    // The fuse looks ahead with a sphere of half a unit: a slanting fall meets the body that much
+    // before the ring's point.
+    EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 0.5f + 1.0f) << "it bursts where the ring showed";
     road.Frames(2, 0.02);
     EXPECT_GT(MissionLevels::ins->damage, damage) << "and the boss takes the blast";
 }
