@@ -65,12 +65,11 @@ void MissionsUI::DeleteJson() {
 void MissionsUI::LoadJson() {
     if (!Persistent()) return;
     RecordFile file(gameObject()->name);
-    if (!file.Exists()) SaveJson();
     tempInfor = infor;
     if (file.Load(tempInfor)) {
         infor = tempInfor;
     } else {
-        SaveJson(); // a damaged file without a backup starts again from the list in memory
+        SaveJson(); // a first run, or a file lost with its backup, starts from the list in memory
     }
 }
 

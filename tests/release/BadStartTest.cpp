@@ -182,3 +182,41 @@ TEST(BadStart, DamagedSettingsDatabaseIsKeptAsideAndStartsAgainFromFirstRunValue
         scratch.Plant("data/settings.db", good);
     }
 }
+
+// A record file gone from the data folder comes back from its backup, which holds the last
+// save itself: the next start finds every value as it was, with one line.
+TEST(BadStart, AMissingRecordFileComesBackFromItsBackupWithItsLastSave) {
+    for (const std::string name : {"MissionsUI", "ShopWeapons", "MissionLevels"}) {
+        SCOPED_TRACE(name);
+        TempFolder scratch;
+        const std::string data = scratch.File("data");
+        std::filesystem::create_directories(data);
+        scratch.Plant("data/remote_config.json", "{}"); // so a start has no error line of its own
+        {
+            release::GameProcess game({"--headless", "--data-dir", data, "--save-stress-steps", "60", "--save-stress",
+                                       scratch.File("first.jsonl")},
+                                      scratch.File("stderr.txt"));
+            ASSERT_EQ(game.Wait(), 0) << game.ErrorOutput();
+        }
+        const std::vector<nlohmann::json> first = release::ReadJournal(scratch.File("first.jsonl"));
+        ASSERT_GE(first.size(), 2u);
+        const nlohmann::json saved = first[first.size() - 2]["values"]; // the last "done"
+        std::filesystem::remove(data + "/" + name + ".json");
+
+        release::GameProcess game({"--headless", "--data-dir", data, "--save-stress-steps", "1", "--save-stress",
+                                   scratch.File("second.jsonl")},
+                                  scratch.File("stderr.txt"));
+        ASSERT_EQ(game.Wait(), 0) << game.ErrorOutput();
+        const std::vector<std::string> lines = release::ErrorLines(game.ErrorOutput());
+        ASSERT_EQ(lines.size(), 1u) << game.ErrorOutput();
+        EXPECT_NE(lines[0].find(name + ".json is missing; restored from"), std::string::npos) << lines[0];
+        const nlohmann::json start = release::ReadJournal(scratch.File("second.jsonl")).front()["values"];
+        int compared = 0;
+        for (const auto& [key, value] : saved.items())
+            if (key.rfind(name + "/", 0) == 0) {
+                EXPECT_EQ(start[key], value) << key;
+                ++compared;
+            }
+        EXPECT_GT(compared, 0);
+    }
+}

@@ -17,9 +17,9 @@ class Files {
     static std::optional<std::string> Read(const std::string& path, std::string* why, size_t maxBytes);
     /// Replaces the file whole so that a crash at any moment leaves either the old or the new
     /// text under `path`, never a mix or nothing: the text goes to a temporary file in the same
-    /// folder, is synced, the current file is kept as BackupPath(path), the temporary file is
-    /// renamed over, and the folder is synced. False (reason in `why`, errno as the failed step
-    /// left it) leaves the old file as is.
+    /// folder, is synced and renamed over; then BackupPath(path) gets the same text the same
+    /// way, and the folder is synced. False (reason in `why`, errno as the failed step left it)
+    /// when any step failed; a failure before the first rename leaves the old file as is.
     static bool WriteAtomic(const std::string& path, std::string_view text, std::string* why = nullptr);
     /// Removes the file; true when it is gone (also when it never existed).
     static bool Delete(const std::string& path);
