@@ -144,16 +144,17 @@ bool LookAtTheScreen(const Program& run, platform::Image& out) {
     return false;
 }
 
-/// Where on the picture the flower's yellow face is (its head, the part to shoot): the middle
-/// of its yellow above the ground line; false when too little of it shows.
+/// Where on the picture the flower's head is (the part to shoot): the middle of its pink
+/// petals, away from the fight screen's bars and buttons; false when too little of it shows.
 bool FindTheHead(const platform::Image& shot, platform::vec2& at) {
     double sx = 0, sy = 0;
     int n = 0;
-    for (int y = 0; y < shot.height * 6 / 10; ++y)
+    for (int y = shot.height * 23 / 100; y < shot.height; ++y)
         for (int x = 0; x < shot.width; ++x) {
+            if (x > shot.width * 84 / 100 && y > shot.height * 70 / 100) continue; // heal and shield
             const size_t i = static_cast<size_t>((y * shot.width + x) * 4);
             const int r = shot.rgba[i], g = shot.rgba[i + 1], b = shot.rgba[i + 2];
-            if (r > 190 && g > 160 && b < 90) {
+            if (r > 200 && g < 130 && b > 150) {
                 sx += x;
                 sy += y;
                 ++n;
@@ -194,7 +195,6 @@ TEST(HandPlayWindow, ARelativeMouseWinsLevelOne) {
             continue;
         }
         ++seen;
-        std::printf("look %d: head at %.0f, %.0f\n", looks, head.x, head.y);
         const int dx = static_cast<int>((head.x - shot.width * 0.5f) * kCountsPerPixel);
         const int dy = static_cast<int>((head.y - shot.height * 0.5f) * kCountsPerPixel);
         Xdo("mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
