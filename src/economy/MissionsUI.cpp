@@ -78,11 +78,16 @@ void MissionsUI::UpdateQuest(int id, int add) {
     if (infor[id].count >= amount[id]) return;
     infor[id].count += add;
     SaveJson();
-    ReloadMissions();
+    // Every damage report lands here: the file just written need not be read back.
+    ShowMissions();
 }
 
 void MissionsUI::ReloadMissions() {
     LoadJson();
+    ShowMissions();
+}
+
+void MissionsUI::ShowMissions() {
     int claimed = 0;
     for (int k = 0; k < kMissions && k < static_cast<int>(infor.size()); ++k) {
         GameObject* button = claimButtons[k] ? claimButtons[k]->gameObject() : nullptr;

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -18,9 +19,15 @@ constexpr std::streamoff kMaxFileBytes = 1 << 20;
 
 /// The file's settings as text values; nullopt (with an error line) when it cannot be used.
 std::optional<std::map<std::string, std::string, std::less<>>> ReadSettingsFile(const std::string& path) {
+    std::error_code absent;
+    if (!std::filesystem::exists(path, absent)) {
+        // The file is optional: an ordinary start has none, so this is not an error.
+        Log::Debugf("{}: no remote settings; the stored values stay", path);
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Errorf("{}: remote settings not found; the stored values stay", path);
+        Log::Errorf("{}: remote settings cannot be read; the stored values stay", path);
         return std::nullopt;
     }
     in.seekg(0, std::ios::end);
