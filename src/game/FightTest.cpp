@@ -83,8 +83,8 @@ bool FightTestOptions::Parse(const platform::CommandLine& flags, FightTestOption
     out.monster = flags.Get("fight-test", "");
     bool ok = true;
     const long long level = flags.GetInt("level", 0, &ok);
-    if (!ok || level < 0) {
-        platform::Log::Error("--level takes a level number, 1 or more");
+    if (!ok || (flags.Has("level") && (level < 1 || level > kMaxLevel))) {
+        platform::Log::Errorf("--level takes a level number, 1 to {}", kMaxLevel);
         return false;
     }
     out.level = static_cast<int>(level) - 1;
