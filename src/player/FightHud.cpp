@@ -18,6 +18,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+#include "player/BossArrow.h"
 #include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
 #include "player/ScreenFlash.h"
@@ -275,6 +276,14 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     shield->raycastTarget = false;
     shield->gameObject()->SetActive(false);
     player.shield = shield->gameObject();
+
+    // The way to the boss while it is out of view.
+    auto* pointer = UiFactory::CreateRect(root, "Boss Arrow Holder", vec2(0.0f), vec2(0.0f))->gameObject()->AddComponent<BossArrow>();
+    pointer->camera = hud->camera;
+    pointer->arrow = UiFactory::CreateImage(pointer->transform(), "Boss Arrow", vec2(0.0f), vec2(72, 60), BossArrow::Picture(),
+                                            vec4(theme.danger.x, theme.danger.y, theme.danger.z, 0.9f));
+    pointer->arrow->raycastTarget = false;
+    pointer->arrow->gameObject()->SetActive(false);
 
     // Over everything of the fight but under the panels of the other canvases.
     platform::RectTransform* flashHolder = UiFactory::CreateRect(root, "Screen Flash", vec2(0.0f), vec2(0.0f));

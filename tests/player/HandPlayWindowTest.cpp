@@ -70,7 +70,7 @@ struct HandRun {
     bool Start(const char* name) {
         if (!display.ok() || std::system("command -v xdotool >/dev/null 2>&1") != 0) return false;
         setenv("DISPLAY", display.name().c_str(), 1);
-        // Its own name: the suite may run in several checkouts at once.
+        // One file per test process: runs from other checkouts share the temporary folder.
         recording = (std::filesystem::temp_directory_path() /
                      (std::string("cs-hand-") + name + "-" + std::to_string(::getpid()) + ".rec"))
                         .string();
