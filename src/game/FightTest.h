@@ -103,6 +103,8 @@ class FightTest : public platform::Behaviour<FightTest> {
 
   private:
     void StartLevel();
+    /// Closes the panels that the game scene's start opens over the home screen.
+    void CloseHomePanels();
     void TakePictures();
     bool ComposePicture() const;
     /// Measures the drawn body for the spectator; false while nothing is drawn.

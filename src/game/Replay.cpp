@@ -42,7 +42,7 @@ constexpr OwnFlag kOwnFlags[] = {
     {"fullscreen", false}, {"print-hash", false}, {"help", false},
     // The bot's: its input is in the recording, and a replay must not run it again.
     {"autoplay", false},   {"soak", true},        {"levels", true},   {"level-time-limit", true},
-    {"person", false},
+    {"no-shop", false},    {"person", false},
 };
 
 bool BotFlagGiven(const platform::CommandLine& flags) {

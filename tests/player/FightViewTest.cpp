@@ -198,7 +198,9 @@ TEST_F(FightView, AGrenadeLauncherMarksItsLandingSoTheDropIsLedOntoTheBossFromTh
         Trigger(false, 1);
     }
     EXPECT_FALSE(flying->activeSelf());
-    EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 1.0f) << "it bursts where the ring showed";
+    // The fuse looks ahead with a sphere of half a unit: a slanting fall meets the body that much
+    // before the ring's point.
+    EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 0.5f + 1.0f) << "it bursts where the ring showed";
     road.Frames(2, 0.02);
     EXPECT_GT(MissionLevels::ins->damage, damage) << "and the boss takes the blast";
 }
@@ -328,6 +330,16 @@ TEST(BossArrowPlace, OnTheEdgeTowardsTheBoss) {
         EXPECT_EQ(BossArrow::Place(c.screen, w, h, m, at, degrees), c.shown);
         if (c.shown) EXPECT_LT(glm::distance(at, c.at), 0.5f) << c.screen.x << ", " << c.screen.y << ", " << c.screen.z;
     }
+}
+
+TEST_F(FightView, TheBossIsNamedOnTheStartPanelAndAsTheFightBegins) {
+    EXPECT_EQ(road.TextOf("Start Boss"), "Angry Flower") << "the start panel names the level's boss";
+    GameObject* banner = road.Find("Boss Name");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->activeInHierarchy());
+    EXPECT_EQ(road.TextOf("Boss Name"), "Angry Flower");
+    road.Seconds(FightHud::kBossNameSeconds);
+    EXPECT_FALSE(banner->activeSelf()) << "for the first seconds only";
 }
 
 } // namespace
