@@ -221,11 +221,13 @@ bool LevelScreensLayout::Load(const std::string& path, std::string& error) {
             store(name, v, full);
             if (!file.ok()) return;
         }
-        for (const auto& [name, value] : map->items())
+        for (const auto& item : map->items()) {
+            const std::string& name = item.key(); // not a structured binding: clang 14 cannot capture one
             if (!file.Check(std::find_if(names.begin(), names.end(), [&](const char* k) { return name == k; }) !=
                                 names.end(),
                             std::string(key) + "." + name, "is not a name the screens use"))
                 return;
+        }
     };
     readMap("rects", kRectNames, 4, [&](const char* name, const std::vector<float>& v, const std::string& full) {
         file.Check(v[2] > 0 && v[3] > 0, full, "width and height must be above 0");

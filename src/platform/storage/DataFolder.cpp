@@ -17,6 +17,9 @@ std::string& FolderPath() {
 }
 
 std::string PrefPath() {
+#if defined(__EMSCRIPTEN__)
+    return "/data"; // IndexedDB, mounted there by the page (web/pre.js)
+#endif
     // An empty organisation gives $XDG_DATA_HOME/cubeslayer/ (SDL creates it).
     char* pref = SDL_GetPrefPath("", "cubeslayer");
     if (!pref) return {};

@@ -1,4 +1,5 @@
 #include "platform/storage/Files.h"
+#include "platform/storage/StorageSync.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -109,6 +110,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view text, std::str
     if (!WriteNewFile(tmp, text)) return fail("cannot write " + tmp);
     if (Exists(path) && !KeepBackup(path)) return fail("cannot keep the backup " + BackupPath(path));
     if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot rename " + tmp);
+    StorageSync::Changed();
     if (!SyncFolder(path)) {
         SetWhy(why, "cannot sync the folder of " + path);
         return false; // the new text is in place; only its durability is in doubt

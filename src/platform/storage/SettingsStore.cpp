@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/SaveHealth.h"
+#include "platform/storage/StorageSync.h"
 
 #include <sqlite3.h>
 
@@ -302,6 +303,7 @@ bool SettingsStore::Commit() {
             return false;
         }
         ++commits_;
+        StorageSync::Changed();
         SaveHealth::Succeeded(SaveHealth::Source::Settings);
     }
     for (const std::string& key : s.pending)

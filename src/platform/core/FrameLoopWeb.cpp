@@ -1,0 +1,45 @@
+#include "platform/core/FrameLoop.h"
+#include "platform/core/Log.h"
+
+#include <emscripten.h>
+
+namespace platform {
+namespace {
+
+struct Loop {
+    Engine* engine;
+    Backend* backend;
+    int64_t maxFrames;
+    int64_t frames = 0;
+    std::function<int()> finished;
+};
+
+void Frame(void* arg) {
+    Loop& loop = *static_cast<Loop*>(arg);
+    Engine& engine = *loop.engine;
+    const bool more = !engine.quitRequested() && (loop.maxFrames <= 0 || loop.frames < loop.maxFrames);
+    if (!more || !loop.backend->PollEvents()) {
+        emscripten_cancel_main_loop();
+        engine.SendQuit();
+        const int code = loop.finished ? loop.finished() : 0;
+        Log::Debugf("the game stopped after {} frames (exit code {})", loop.frames, code);
+        delete &loop;
+        return;
+    }
+    engine.RunFrame(loop.backend->FrameSeconds());
+    loop.backend->Present();
+    ++loop.frames;
+}
+
+} // namespace
+
+int RunFrameLoop(Engine& engine, Backend& backend, int64_t maxFrames, std::function<int()> finished) {
+    engine.backend = &backend;
+    auto* loop = new Loop{&engine, &backend, maxFrames, 0, std::move(finished)};
+    // 0 frames per second: the browser's display callback paces the frames. The last argument
+    // leaves this call at once without unwinding, so the caller never goes on.
+    emscripten_set_main_loop_arg(Frame, loop, 0, true);
+    return 0;
+}
+
+} // namespace platform
