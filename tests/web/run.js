@@ -48,6 +48,9 @@ function chromiumPath() {
   return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], { encoding: 'utf8' }).trim();
 }
 const phone = { viewport: { width: 780, height: 360 }, deviceScaleFactor: 3, hasTouch: true, isMobile: true };
+// Fights in the software renderer are slow at 2340 x 1080: the playing tests use the phone's
+// shape at one pixel per point.
+const smallPhone = { ...phone, deviceScaleFactor: 1 };
 
 // One profile folder per test that needs its saves kept; a reload or a restart reuses it.
 async function openProfile(dir, device = phone) {
@@ -84,28 +87,41 @@ async function waitFor(what, test, timeoutMs, stepMs = 250) {
   }
 }
 
-// The state line the game prints when it stops (?frames=N&print-hash).
-async function stateAfter(page, base, query) {
-  const seen = watch(page);
-  await page.goto(base + '/' + query);
-  return waitFor('the state line', () => seen.json.find((j) => 'hash' in j && 'gold' in j), 120000);
+// The state line the game prints when the page stops it (?print-hash, then Module._cubeslayer_quit),
+// once `ready` holds.
+async function stopForState(page, seen) {
+  await page.evaluate(() => Module._cubeslayer_quit());
+  return waitFor('the state line', () => seen.json.find((j) => 'hash' in j && 'gold' in j), 60000);
+}
+
+// The state on the home screen (its start advert up) of a fresh load of `query`.
+async function homeState(page, base) {
+  const seen = await play(page, base, '?print-hash');
+  await waitFor('the home screen', () => findCloseButton(page), 60000, 500);
+  return stopForState(page, seen);
 }
 
 // --- pictures ---------------------------------------------------------------------------------
+// The canvas's pixels, read right after a frame is drawn (WebGL clears its picture once shown).
 async function canvasPixels(page) {
-  return page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    const copy = document.createElement('canvas');
-    copy.width = c.width;
-    copy.height = c.height;
-    const g = copy.getContext('2d');
-    g.drawImage(c, 0, 0);
-    const d = g.getImageData(0, 0, c.width, c.height).data;
-    // Every 7th pixel is enough to tell a picture from a flat colour and to find a button.
-    const out = [];
-    for (let i = 0; i < d.length; i += 28) out.push(d[i], d[i + 1], d[i + 2]);
-    return { width: c.width, height: c.height, step: 7, rgb: out };
-  });
+  return page.evaluate(() => new Promise((resolve) => {
+    const previous = Module.postMainLoop;
+    Module.postMainLoop = function () {
+      previous();
+      Module.postMainLoop = previous;
+      const c = document.getElementById('canvas');
+      const copy = document.createElement('canvas');
+      copy.width = c.width;
+      copy.height = c.height;
+      const g = copy.getContext('2d');
+      g.drawImage(c, 0, 0);
+      const d = g.getImageData(0, 0, c.width, c.height).data;
+      // Every 7th pixel is enough to tell a picture from a flat colour and to find a button.
+      const out = [];
+      for (let i = 0; i < d.length; i += 28) out.push(d[i], d[i + 1], d[i + 2]);
+      resolve({ width: c.width, height: c.height, step: 7, rgb: out });
+    };
+  }));
 }
 
 function colourCount(pixels) {
@@ -117,7 +133,7 @@ function colourCount(pixels) {
 
 // The centre, in page points, of the largest patch of the advert's red close button, or null.
 async function findCloseButton(page) {
-  const p = await page.screenshot({ type: 'png' }).then(() => canvasPixels(page));
+  const p = await canvasPixels(page);
   let sx = 0, sy = 0, n = 0;
   for (let k = 0; k < p.rgb.length / 3; ++k) {
     const r = p.rgb[3 * k], g = p.rgb[3 * k + 1], b = p.rgb[3 * k + 2];
@@ -146,7 +162,7 @@ async function touch(cdp, type, points) {
 const results = [];
 const figures = [];
 async function test(name, body) {
-  if (only && !name.includes(only)) return;
+  if (only && !new RegExp(only).test(name)) return;
   const start = Date.now();
   try {
     await body();
@@ -223,13 +239,14 @@ function shaderTrouble(lines) {
   });
 
   await test('two fingers move and turn the player in a fight', async () => {
-    const fight = '?fight-test=Bat&seed=3&print-hash&frames=';
-    const context = await openProfile(profile('fight'));
+    const fight = '?fight-test=Angry_Flower&level=1&seed=3&print-hash';
+    const context = await openProfile(profile('fight'), smallPhone);
     const page = context.pages()[0] || await context.newPage();
-    const still = await stateAfter(page, base, fight + '60');
-    const seen = watch(page);
-    await page.goto(base + '/' + fight + '400');
-    await page.waitForFunction(() => window.Module && Module.frames && Module.frames.count > 20, null, { timeout: 60000 });
+    let seen = await play(page, base, fight);
+    await page.waitForFunction(() => Module.frames.count > 150, null, { timeout: 90000 });
+    const still = await stopForState(page, seen);
+    seen = await play(page, base, fight);
+    await page.waitForFunction(() => Module.frames.count > 20, null, { timeout: 60000 });
     const cdp = await context.newCDPSession(page);
     const w = 780, h = 360;
     let pad = { id: 0, x: w * 0.2, y: h * 0.7 }, look = { id: 1, x: w * 0.6, y: h * 0.5 };
@@ -241,11 +258,11 @@ function shaderTrouble(lines) {
       await touch(cdp, 'touchMove', [pad, look]);
       await page.waitForTimeout(40);
     }
-    // Held where they are until a good part of the frames went by.
-    await waitFor('frames with the fingers down', () => page.evaluate(() => Module.frames.count > 250), 90000, 100);
-    await touch(cdp, 'touchEnd', []);
-    const moved = await waitFor('the state line', () => seen.json.find((j) => 'hash' in j), 120000);
+    // Held where they are for a good part of the fight's first seconds.
+    await page.waitForFunction(() => Module.frames.count > 150, null, { timeout: 90000 });
     await page.screenshot({ path: path.join(shots, 'fight.png') });
+    await touch(cdp, 'touchEnd', []);
+    const moved = await stopForState(page, seen);
     await context.close();
     const [a, b] = [still.playerPosition, moved.playerPosition];
     const distance = Math.hypot(b[0] - a[0], b[2] - a[2]);
@@ -256,14 +273,11 @@ function shaderTrouble(lines) {
 
   let won = null;
   await test('the bot reaches and wins level 1', async () => {
-    const context = await openProfile(profile('saves'));
+    const context = await openProfile(profile('saves'), smallPhone);
     const page = context.pages()[0] || await context.newPage();
     const seen = await play(page, base, '?autoplay&levels=1-1&seed=5');
     won = await waitFor('the bot\'s level-1 line', () => seen.json.find((j) => j.level === 1 && 'result' in j), 300000, 500);
     await page.screenshot({ path: path.join(shots, 'bot.png') });
-    const recent = await page.evaluate(() => Module.frames.recent);
-    figure('level-1 fight frame, browser (bot p50)', won.frame_ms.p50, null, 'ms');
-    if (recent.length > 10) figure('browser frame period now', (recent[recent.length - 1] - recent[0]) / (recent.length - 1), null, 'ms');
     await page.waitForTimeout(2000); // the saves reach IndexedDB
     await context.close();
     expect(won.result === 'won', 'the bot lost level 1: ' + JSON.stringify(won));
@@ -271,21 +285,21 @@ function shaderTrouble(lines) {
 
   await test('gold and stars survive a reload and a browser restart', async () => {
     expect(won, 'no won level from the bot test');
-    let context = await openProfile(profile('saves'));
+    let context = await openProfile(profile('saves'), smallPhone);
     let page = context.pages()[0] || await context.newPage();
-    const first = await stateAfter(page, base, '?frames=30&print-hash');
-    const again = await stateAfter(page, base, '?frames=30&print-hash');
+    const first = await homeState(page, base);
+    const again = await homeState(page, base);
     await context.close();
-    context = await openProfile(profile('saves'));
+    context = await openProfile(profile('saves'), smallPhone);
     page = context.pages()[0] || await context.newPage();
-    const restarted = await stateAfter(page, base, '?frames=30&print-hash');
+    const restarted = await homeState(page, base);
     await context.close();
     const gold = won.gold_total;
     expect(first.gold >= gold, `gold after the reload ${first.gold}, the bot ended with ${gold}`);
-    expect(first.unlockedLevel >= 2, `level 2 is not open after the reload (unlocked ${first.unlockedLevel})`);
-    expect(first.stars > 0, 'no stars after the reload');
+    expect(first.unlockedLevel >= 1, `level 2 is not open after the reload (unlocked index ${first.unlockedLevel})`);
+    expect(first.stars.some((mask) => mask > 0), 'no stars after the reload');
     for (const later of [again, restarted])
-      expect(later.gold === first.gold && later.stars === first.stars,
+      expect(later.gold === first.gold && JSON.stringify(later.stars) === JSON.stringify(first.stars),
              `a second load shows gold ${later.gold}, stars ${later.stars}; the first ${first.gold}, ${first.stars}`);
   });
 
@@ -294,7 +308,8 @@ function shaderTrouble(lines) {
       const context = await openProfile(profile(`layout-${w}`), { ...phone, viewport: { width: w, height: h } });
       const page = context.pages()[0] || await context.newPage();
       const seen = await play(page, base, '');
-      await page.waitForTimeout(4000);
+      // The home screen is up once its start advert shows.
+      await waitFor('the start advert', () => findCloseButton(page), 30000, 500).catch(() => null);
       await page.screenshot({ path: path.join(shots, `layout-${w * 3}x${h * 3}.png`) });
       const pixels = await canvasPixels(page);
       const css = await page.evaluate(() => {
@@ -310,15 +325,17 @@ function shaderTrouble(lines) {
     });
   }
 
-  // The native window's bot on level 1, on this machine's software GL, for the frame figure.
-  if (native && won) {
-    const frame = await nativeLevelOne(native).catch((e) => {
-      console.log('native run: ' + e.message);
-      return null;
-    });
-    if (frame) {
-      figure('level-1 fight frame, native window (bot p50)', frame, null, 'ms');
-      figure('level-1 frame, browser / native', won.frame_ms.p50 / frame, 1.5, 'x');
+  // The level-1 fight's frame period, in the browser and in the native window, one after the
+  // other on this machine's software GL at 1280 x 720: a figure, not a test.
+  if (native) {
+    try {
+      const browserPeriod = await browserFightPeriod(base, profile('period'));
+      const nativePeriod = await nativeFightPeriod(native);
+      figure('level-1 fight frame period, browser (1280 x 720)', browserPeriod, null, 'ms');
+      figure('level-1 fight frame period, native window (1280 x 720)', nativePeriod, null, 'ms');
+      figure('level-1 fight frame period, browser / native', browserPeriod / nativePeriod, 1.5, 'x');
+    } catch (e) {
+      console.log('frame period not measured: ' + e.message);
     }
   }
 
@@ -340,32 +357,37 @@ function shaderTrouble(lines) {
   process.exit(1);
 });
 
-// Runs the desktop game's bot on level 1 in a window on its own Xvfb; its level line's frame p50.
-function nativeLevelOne(binary) {
-  return new Promise((resolve, reject) => {
+const levelOneFight = ['fight-test', 'Angry_Flower', 'level', '1', 'seed', '3'];
+
+// Milliseconds between the frames the page drew over 6 s of the fight, after its first 60.
+async function browserFightPeriod(base, dir) {
+  const context = await openProfile(dir, { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+  const page = context.pages()[0] || await context.newPage();
+  const query = '?' + levelOneFight.map((v, i) => (i % 2 ? '=' : i ? '&' : '') + v).join('');
+  await play(page, base, query);
+  await page.waitForFunction(() => Module.frames.count > 60, null, { timeout: 120000 });
+  const from = await page.evaluate(() => [Module.frames.count, performance.now()]);
+  await page.waitForTimeout(6000);
+  const to = await page.evaluate(() => [Module.frames.count, performance.now()]);
+  await context.close();
+  return (to[1] - from[1]) / Math.max(1, to[0] - from[0]);
+}
+
+// The same fight in the desktop game's window on its own Xvfb: the wall time of 360 frames less
+// that of 60 (start-up and shut-down cancel out), per frame.
+async function nativeFightPeriod(binary) {
+  const run = (frames) => new Promise((resolve, reject) => {
     const data = fs.mkdtempSync(path.join(os.tmpdir(), 'cubeslayer-native-'));
-    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', binary, '--autoplay', '--levels', '1-1',
-                                     '--seed', '5', '--data-dir', data],
-                        { env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' }, stdio: ['ignore', 'pipe', 'ignore'],
-                          detached: true });
-    let text = '';
-    const timer = setTimeout(() => finish(new Error('no level line in 300 s')), 300000);
-    function finish(error, value) {
-      clearTimeout(timer);
-      try { process.kill(-child.pid, 'SIGTERM'); } catch (e) { /* gone already */ }
+    const start = Date.now();
+    const child = spawn('xvfb-run', ['-a', '-s', '-screen 0 1280x720x24', binary, '--data-dir', data, '--frames',
+                                     String(frames), ...levelOneFight.map((v, i) => (i % 2 ? v : '--' + v))],
+                        { env: { ...process.env, LIBGL_ALWAYS_SOFTWARE: '1' }, stdio: 'ignore' });
+    child.on('exit', (code) => {
       fs.rmSync(data, { recursive: true, force: true });
-      if (error) reject(error); else resolve(value);
-    }
-    child.stdout.on('data', (chunk) => {
-      text += chunk;
-      for (const line of text.split('\n')) {
-        if (!line.startsWith('{')) continue;
-        try {
-          const j = JSON.parse(line);
-          if (j.level === 1 && 'result' in j) finish(null, j.frame_ms.p50);
-        } catch (e) { /* a partial line */ }
-      }
+      if (code === 0) resolve(Date.now() - start);
+      else reject(new Error(`the native game exited with ${code}`));
     });
-    child.on('exit', () => finish(new Error('the native game stopped before its level line')));
   });
+  const short = await run(60), long = await run(360);
+  return (long - short) / 300;
 }

@@ -6,6 +6,8 @@
 namespace platform {
 namespace {
 
+bool quitAsked = false; // set from the page by cubeslayer_quit
+
 struct Loop {
     Engine* engine;
     Backend* backend;
@@ -17,7 +19,8 @@ struct Loop {
 void Frame(void* arg) {
     Loop& loop = *static_cast<Loop*>(arg);
     Engine& engine = *loop.engine;
-    const bool more = !engine.quitRequested() && (loop.maxFrames <= 0 || loop.frames < loop.maxFrames);
+    const bool more =
+        !quitAsked && !engine.quitRequested() && (loop.maxFrames <= 0 || loop.frames < loop.maxFrames);
     if (!more || !loop.backend->PollEvents()) {
         emscripten_cancel_main_loop();
         engine.SendQuit();
@@ -43,3 +46,9 @@ int RunFrameLoop(Engine& engine, Backend& backend, int64_t maxFrames, std::funct
 }
 
 } // namespace platform
+
+/// The page (and its tests) stop the game as closing the window would: the frame loop ends
+/// after the current frame and the game finishes as on the desktop (--print-hash prints).
+extern "C" EMSCRIPTEN_KEEPALIVE void cubeslayer_quit() {
+    platform::quitAsked = true;
+}
