@@ -1,12 +1,14 @@
 // The whole game, headless, started the way the program starts it: start-up to the home
-// screen, fight frames (time, draw calls, triangles), one shot on the biggest boss, and the
-// resident memory after visiting every level.
+// screen, fight frames (time, draw calls, triangles), one shot and one shotgun volley on the
+// biggest boss, a cut and the seconds after it, and the resident memory after visiting every
+// level. Times are wall time and the main thread's CPU time.
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
 #include "game/GameRuntime.h"
 #include "levels/SelectLevel.h"
 #include "player/MachineGunWeapon.h"
 #include "player/PlayerControl.h"
+#include "player/ShotgunWeapon.h"
 #include "player/WeaponControl.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/GameObject.h"
@@ -23,8 +25,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <unistd.h>
+#include <ctime>
 #include <fstream>
+#include <unistd.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +42,13 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// CPU time of the calling thread in ms: what a frame costs, whatever else the machine runs.
+double ThreadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 /// VmRSS or VmHWM of this process in MB, from /proc/self/status.
@@ -156,6 +166,17 @@ class HeadlessGame {
 
     Renderer& renderer() { return game_->renderer(); }
 
+    /// Wall and CPU ms of `frames` frames, each list one entry per frame.
+    void TimedFrames(int frames, std::vector<double>& wall, std::vector<double>& cpu) {
+        for (int i = 0; i < frames; ++i) {
+            const auto start = Clock::now();
+            const double c0 = ThreadCpuMs();
+            Frame();
+            cpu.push_back(ThreadCpuMs() - c0);
+            wall.push_back(MsSince(start));
+        }
+    }
+
     double splashMs = 0;
     double homeMs = 0;
 
@@ -205,7 +226,7 @@ BENCHMARK(BM_StartUpToHome)->Iterations(1)->UseManualTime()->Unit(benchmark::kMi
 void BM_FightFrame(benchmark::State& state) {
     HeadlessGame& game = Game();
     game.StartLevel(0);
-    std::vector<double> frames;
+    std::vector<double> frames, cpu;
     DrawStats stats;
     size_t n = 0;
     const Physics::Stats physicsBefore = Physics::stats();
@@ -213,7 +234,9 @@ void BM_FightFrame(benchmark::State& state) {
         HeadlessGame::AimAt(game.BossPoint(n++));
         if (WeaponControl::ins) WeaponControl::ins->Attack();
         const auto start = Clock::now();
+        const double c0 = ThreadCpuMs();
         game.Frame();
+        cpu.push_back(ThreadCpuMs() - c0);
         const double ms = MsSince(start);
         frames.push_back(ms);
         state.SetIterationTime(ms / 1e3);
@@ -222,6 +245,8 @@ void BM_FightFrame(benchmark::State& state) {
     }
     state.counters["median_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+    state.counters["cpu_p99_ms"] = Percentile(cpu, 0.99);
     state.counters["budget_ms"] = 16.7;
     const Physics::Stats physicsAfter = Physics::stats();
     const double steps = static_cast<double>(std::max<uint64_t>(1, physicsAfter.steps - physicsBefore.steps));
@@ -270,6 +295,122 @@ void BM_OneShotOnBiggestBoss(benchmark::State& state) {
     game.GoHome();
 }
 BENCHMARK(BM_OneShotOnBiggestBoss)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+/// The biggest boss's part whose cut throws the most: its own voxels from the first slice
+/// that can cut, and the parts hanging from it. Vital parts are left out (their cut ends the
+/// fight). `skip` picks the next best.
+SetupVoxels* HeaviestCut(GameObject* boss, size_t skip, size_t& sliceOut) {
+    auto* health = boss->GetComponent<BossHealthbar>();
+    std::vector<std::pair<size_t, SetupVoxels*>> ranked;
+    for (GameObject* part : health->parts) {
+        auto* body = part ? part->GetComponent<SetupVoxels>() : nullptr;
+        if (!body || body->killAll || body->cutting.empty()) continue;
+        size_t weight = body->voxels.size();
+        if (body->id >= 0 && static_cast<size_t>(body->id) < health->childs.size())
+            for (GameObject* child : health->childs[static_cast<size_t>(body->id)].child)
+                if (auto* c = child ? child->GetComponent<SetupVoxels>() : nullptr) weight += c->voxels.size();
+        ranked.emplace_back(weight, body);
+    }
+    std::sort(ranked.begin(), ranked.end(), [](auto& a, auto& b) { return a.first > b.first; });
+    for (size_t k = skip; k < ranked.size(); ++k) {
+        SetupVoxels* body = ranked[k].second;
+        for (size_t b = 0; b < body->cutting.size(); ++b)
+            if (body->cutting[b].vox.size() > SetupVoxels::kCutSliceMinimum) {
+                sliceOut = b;
+                return body;
+            }
+    }
+    return nullptr;
+}
+
+/// A cut as the shots make it, on the biggest boss: one slice of a part is cleared, then the
+/// frame whose shot runs the cut check (voxels thrown, child parts cut out as fragments), and
+/// the 2.5 s after it, against plain fight frames of the same fight just before. Each
+/// iteration restarts the level and cuts the next heaviest part.
+void BM_CutFrame(benchmark::State& state) {
+    HeadlessGame& game = Game();
+    const int level = BiggestBossLevel();
+    std::vector<double> plainWall, plainCpu, afterWall, afterCpu;
+    double cutWall = 0, cutCpu = 0, overWall = 0, overCpu = 0;
+    size_t k = 0, thrown = 0;
+    for (auto _ : state) {
+        game.StartLevel(level);
+        game.Boss()->GetComponent<BossHealthbar>()->sumVoxels = 1 << 30; // the boss outlives it
+        size_t slice = 0;
+        SetupVoxels* body = HeaviestCut(game.Boss(), k++, slice);
+        if (!body) {
+            state.SkipWithError("no part to cut");
+            return;
+        }
+        std::vector<double> wall, cpu;
+        game.TimedFrames(60, wall, cpu);
+        for (Transform* v : body->cutting[slice].vox) v->gameObject()->SetActive(false);
+        const double plainMedianWall = Percentile(wall, 0.5), plainMedianCpu = Percentile(cpu, 0.5);
+        plainWall.insert(plainWall.end(), wall.begin(), wall.end());
+        plainCpu.insert(plainCpu.end(), cpu.begin(), cpu.end());
+        const size_t before = game.BossVoxels();
+        const auto start = Clock::now();
+        const double c0 = ThreadCpuMs();
+        body->CheckCutOut();
+        game.Frame();
+        const double cpuMs = ThreadCpuMs() - c0, wallMs = MsSince(start);
+        state.SetIterationTime(wallMs / 1e3);
+        thrown += before - game.BossVoxels();
+        cutWall += wallMs;
+        cutCpu += cpuMs;
+        overWall += wallMs - plainMedianWall;
+        overCpu += cpuMs - plainMedianCpu;
+        game.TimedFrames(150, afterWall, afterCpu); // 2.5 s
+        game.GoHome();
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["plain_median_ms"] = Percentile(plainWall, 0.5);
+    state.counters["plain_cpu_median_ms"] = Percentile(plainCpu, 0.5);
+    state.counters["cut_ms"] = cutWall / n;
+    state.counters["cut_cpu_ms"] = cutCpu / n;
+    state.counters["cut_over_plain_ms"] = overWall / n;
+    state.counters["cut_cpu_over_plain_ms"] = overCpu / n;
+    state.counters["after_median_ms"] = Percentile(afterWall, 0.5);
+    state.counters["after_cpu_median_ms"] = Percentile(afterCpu, 0.5);
+    state.counters["voxels_removed_per_cut"] = static_cast<double>(thrown) / n;
+}
+BENCHMARK(BM_CutFrame)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// One shotgun volley's whole cost on the biggest boss: every pellet's sweep, voxel queries,
+/// removal and damage report, then the cut check and redraw of the touched parts.
+void BM_ShotgunVolley(benchmark::State& state) {
+    HeadlessGame& game = Game();
+    game.StartLevel(BiggestBossLevel());
+    game.Boss()->GetComponent<BossHealthbar>()->sumVoxels = 1 << 30;
+    ShotgunWeapon* shotgun = nullptr;
+    if (WeaponControl::ins)
+        for (GameObject* held : WeaponControl::ins->weaponsObject)
+            if (auto* g = held ? held->GetComponent<ShotgunWeapon>() : nullptr) shotgun = g;
+    if (!shotgun) {
+        state.SkipWithError("no shotgun in the player's hands");
+        return;
+    }
+    const size_t voxels = game.BossVoxels();
+    std::vector<double> wall, cpu;
+    size_t n = 0;
+    for (auto _ : state) {
+        HeadlessGame::AimAt(game.BossPoint(n++));
+        const auto start = Clock::now();
+        const double c0 = ThreadCpuMs();
+        shotgun->Fire();
+        cpu.push_back(ThreadCpuMs() - c0);
+        wall.push_back(MsSince(start));
+        state.SetIterationTime(wall.back() / 1e3);
+        if (n % 4 == 0) game.Frame(); // the flying copies and the pool move on
+    }
+    state.counters["median_ms"] = Percentile(wall, 0.5);
+    state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);
+    state.counters["pellets"] = shotgun->amount;
+    state.counters["removed_per_volley"] =
+        static_cast<double>(voxels - game.BossVoxels()) / static_cast<double>(state.iterations());
+    game.GoHome();
+}
+BENCHMARK(BM_ShotgunVolley)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 /// Every level in turn: its fight for five seconds, then home; resident memory at the end.
 void BM_AllLevelsMemory(benchmark::State& state) {

@@ -5,6 +5,7 @@
 #include "levels/SelectLevel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/GunRecoil.h"
 #include "player/PlayerControl.h"
 
@@ -16,9 +17,23 @@ platform::GameObject* OfLevel(const std::vector<platform::GameObject*>& effects)
                                                                      : nullptr;
 }
 
+/// The ball is inside the near-camera distance of the player's eye.
+bool NearTheEye(platform::vec3 at) {
+    const PlayerControl* player = PlayerControl::ins;
+    if (!player || !player->mainCamera) return false;
+    const platform::vec3 d = at - player->mainCamera->transform.position();
+    return glm::dot(d, d) < BossBall::kNearCamera * BossBall::kNearCamera;
+}
+
 } // namespace
 
+void BossBall::ShowBody(bool shown) {
+    if (auto* body = gameObject()->GetComponent<platform::MeshRenderer>(); body && body->enabled() != shown)
+        body->SetEnabled(shown);
+}
+
 void BossBall::OnEnable() {
+    ShowBody(true);
     for (platform::GameObject* trail : trailFX)
         if (trail) trail->SetActive(false);
     if (platform::GameObject* trail = OfLevel(trailFX)) trail->SetActive(true);
@@ -40,7 +55,11 @@ void BossBall::OFF() {
     if (AudioControl::ins) AudioControl::ins->PlayAudio(BurstSound(), transform()->position());
     for (platform::GameObject* trail : trailFX)
         if (trail) trail->SetActive(false);
-    if (platform::GameObject* burst = OfLevel(impactFX)) {
+    // The ball is gone once it bursts. At the player's face its burst would fill the view with
+    // one colour; the fight screen shows that hit at its edges instead.
+    const bool atTheEye = NearTheEye(transform()->position());
+    ShowBody(false);
+    if (platform::GameObject* burst = atTheEye ? nullptr : OfLevel(impactFX)) {
         burst->SetActive(false);
         burst->SetActive(true);
     }
@@ -55,6 +74,10 @@ platform::Routine BossBall::ReturnToPool() {
 void BossBall::MoveAndSweep() {
     platform::Transform& t = *transform();
     t.Translate(t.forward() * (speed * platform::Time::deltaTime));
+    if (NearTheEye(t.position())) { // never drawn through the near plane
+        ShowBody(false);
+        if (platform::GameObject* trail = OfLevel(trailFX); trail && trail->activeSelf()) trail->SetActive(false);
+    }
     platform::Physics::SphereCastAll(hits_, t.position(), radius, platform::math::Forward, kSweepLength,
                                      layer);
 }

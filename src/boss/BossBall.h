@@ -29,6 +29,8 @@ class BossBall : public platform::Component {
     static constexpr float kSweepLength = 2.0f;
     static constexpr double kLifetime = 5.0;
     static constexpr double kReturnDelay = 1.0;
+    /// Closer than this to the player's eye the ball is not drawn, and its burst not played.
+    static constexpr float kNearCamera = 1.6f;
 
     /// Launch; the caller has placed, aimed and activated the ball.
     void Shoot(float launchSpeed);
@@ -50,6 +52,7 @@ class BossBall : public platform::Component {
     std::vector<platform::RaycastHit> hits_;
 
   private:
+    void ShowBody(bool shown);
     platform::Routine TimeOut();
     platform::Routine ReturnToPool();
 };

@@ -10,6 +10,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/render/ParticleSystem.h"
 #include "player/PlayerControl.h"
@@ -223,4 +224,10 @@ void BossControl::RemapReferences(const platform::CloneMap& map) {
     anim = map.Remap(anim);
     body = map.Remap(body);
     bossHealthbar = map.Remap(bossHealthbar);
+}
+
+void BossControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("anim", anim);
+    refs.Need("body", body);
+    refs.Need("bossHealthbar", bossHealthbar);
 }

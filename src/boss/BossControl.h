@@ -76,6 +76,7 @@ class BossControl : public platform::Behaviour<BossControl> {
     void Start() override;
     void Update() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     /// The first entry of kind `kind` (or 0), after playing its state and starting its step.

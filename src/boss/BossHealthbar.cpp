@@ -7,8 +7,10 @@
 #include "economy/MissionsUI.h"
 #include "levels/VictoryUI.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/physics/Layers.h"
 #include "platform/render/MeshRenderer.h"
+#include "player/PlayerControl.h"
 #include "voxel/SetupVoxels.h"
 #include "voxel/ShowWeakPoint.h"
 
@@ -47,6 +49,7 @@ void BossHealthbar::SetupToPlay() {
     // Cleared here rather than never: the boss object is kept for its level, and a replayed
     // fight must end in a burst like the first one.
     dead = false;
+    deathWaits_ = false;
     cutOut_.clear();
     cutOut_.reserve(parts.size());
     StartRoutine(DelayCombinerAll());
@@ -89,12 +92,24 @@ void BossHealthbar::ChangeHealth(int amount) {
 
 void BossHealthbar::Die() {
     if (!Data::ins || Data::ins->victory) return;
+    if (Data::ins->defeat) {
+        if (!deathWaits_) StartRoutine(DieAfterRevive());
+        deathWaits_ = true;
+        return;
+    }
     Data::ins->victory = true;
     if (VictoryUI::ins) VictoryUI::ins->Begin();
     if (BossHealthbarUI::ins) BossHealthbarUI::ins->Change(1.0f);
     if (bossControl) bossControl->Die();
     if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kKillQuest, 1);
     StartRoutine(DelayDie());
+}
+
+platform::Routine BossHealthbar::DieAfterRevive() {
+    co_await platform::WaitUntil([] { return !Data::ins || !Data::ins->defeat; });
+    deathWaits_ = false;
+    const bool revived = Data::ins && Data::ins->ingame && PlayerControl::ins && PlayerControl::ins->health > 0;
+    if (revived) Die();
 }
 
 platform::Routine BossHealthbar::DelayDie() {
@@ -125,6 +140,10 @@ void BossHealthbar::CutoutChildParts(int id) {
     }
 }
 
+void BossHealthbar::OnDestroy() {
+    if (BossHealthbarUI::ins && BossHealthbarUI::ins->bossHealthbar == this) BossHealthbarUI::ins->bossHealthbar = nullptr;
+}
+
 void BossHealthbar::RemapReferences(const platform::CloneMap& map) {
     skinMesh = map.Remap(skinMesh);
     for (auto*& p : parts)
@@ -133,4 +152,10 @@ void BossHealthbar::RemapReferences(const platform::CloneMap& map) {
         for (auto*& p : c.child)
             p = map.Remap(p);
     bossControl = map.Remap(bossControl);
+}
+
+void BossHealthbar::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("skinMesh", skinMesh);
+    refs.Need("parts", parts);
+    refs.Need("bossControl", bossControl);
 }

@@ -57,15 +57,22 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void ChangeHealth(int amount);
     /// The boss's death: the victory flag, the emptied bar and, timeCutout seconds later, the
     /// burst of the body. Only the first call of a fight (victory not yet set) does anything.
+    /// While the player lies dead it waits: a revive lets it happen then, any other way out of
+    /// the defeat (its count running out, restart, home) drops it, so no victory opens over it.
     void Die();
     /// Cuts out every child part of part `id` that is not already flying (layer 11).
     void CutoutChildParts(int id);
 
     void RemapReferences(const platform::CloneMap& map) override;
+    /// A boss released off screen leaves the health bar pointing at nothing.
+    void OnDestroy() override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine DelayCombinerAll();
     platform::Routine DelayDie();
+    platform::Routine DieAfterRevive();
+    bool deathWaits_ = false;
 
     /// Parts cut out since the last setup for play (not owned).
     std::vector<const platform::GameObject*> cutOut_;

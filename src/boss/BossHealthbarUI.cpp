@@ -5,6 +5,7 @@
 #include "core/TuningFile.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
@@ -278,4 +279,13 @@ void BossHealthbarUI::RemapReferences(const platform::CloneMap& map) {
     for (auto*& i : notifImage)
         i = map.Remap(i);
     bossHealthbar = map.Remap(bossHealthbar);
+}
+
+void BossHealthbarUI::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("healthbar", healthbar);
+    refs.Need("healthbar2", healthbar2);
+    refs.Need("notifi[0]", notifi.empty() ? nullptr : notifi[0]);
+    refs.MayBeEmpty("notifi", notifi);
+    refs.Need("notifImage", notifImage);
+    refs.Need("bossHealthbar", bossHealthbar);
 }

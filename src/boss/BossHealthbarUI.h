@@ -26,7 +26,8 @@ class BossHealthbarUI : public platform::Behaviour<BossHealthbarUI> {
     float speed = 2;
     /// The trailing bar may move.
     bool start = false;
-    /// Damage-number pool; entry 0 is the template, the others are copied from it at start (not owned).
+    /// Damage-number pool; entry 0 is the template, the others are copied from it at start (not owned);
+    /// they may be empty until the first damage number, which makes them.
     std::vector<platform::Text*> notifi;
     /// Where each text flies to, in anchored coordinates.
     std::vector<platform::vec2> targetPos;
@@ -92,6 +93,7 @@ class BossHealthbarUI : public platform::Behaviour<BossHealthbarUI> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void MakeTextPool();

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "player/GunRecoil.h"
@@ -93,4 +94,9 @@ platform::Routine MiniBoss::ReturnToSet() {
     co_await platform::Wait(kReturnDelay);
     StopAllRoutines();
     gameObject()->SetActive(false);
+}
+
+void MiniBoss::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("allVoxels", allVoxels);
+    refs.Need("skinMesh", skinMesh);
 }

@@ -60,6 +60,7 @@ class MiniBoss : public platform::Behaviour<MiniBoss> {
         allVoxels = map.Remap(allVoxels);
         skinMesh = map.Remap(skinMesh);
     }
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine ReturnToSet();

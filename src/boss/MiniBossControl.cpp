@@ -6,6 +6,7 @@
 #include "levels/SelectLevel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Resources.h"
 #include "platform/storage/AssetFolder.h"
 #include "player/FxManagement.h"
@@ -114,4 +115,8 @@ void MiniBossControl::OnDestroy() {
 
 void MiniBossControl::RemapReferences(const platform::CloneMap& map) {
     for (auto*& m : miniBoss) m = map.Remap(m);
+}
+
+void MiniBossControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("miniBoss", miniBoss);
 }

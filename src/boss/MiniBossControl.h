@@ -44,6 +44,7 @@ class MiniBossControl : public platform::Behaviour<MiniBossControl> {
     void Start() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine ActiveMiniBoss();

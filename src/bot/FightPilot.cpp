@@ -36,8 +36,9 @@ using platform::vec3;
 
 namespace {
 
-// Look pad handle offsets, in pad radii. The pad reads nothing up to its dead zone (0.1), so
-// a stroke leaves it a little further out, and stays inside the rim.
+// Look pad handle offsets, in units of the pad's full travel. A pad with a dead zone (0.1)
+// reads nothing inside it, so a stroke leaves it a little further out; every stroke stays
+// inside the rim.
 constexpr float kDeadZoneExit = 0.12f;
 constexpr float kDeadZoneEdge = 0.105f;
 constexpr float kRim = 0.95f;
@@ -392,10 +393,12 @@ void FightPilot::Look(vec3 point) {
     const float length = glm::length(need);
     if (length > kMaxHandleStep) need *= kMaxHandleStep / length;
 
+    // A pad without a dead zone turns from its first pixel; one with reads nothing inside it.
+    const bool deadZone = pad.deadZone > 0;
     if (lookOutside_) {
         const vec2 next = handle_ + need;
         const float r = glm::length(next);
-        if (r <= kDeadZoneEdge || r > kRim) {
+        if ((deadZone && r <= kDeadZoneEdge) || r > kRim) {
             // Back to the press point: inside the dead zone the view stays, and the next
             // stroke starts from there.
             PlaceLookFinger(vec2(0.0f));
@@ -405,7 +408,7 @@ void FightPilot::Look(vec3 point) {
         }
         return;
     }
-    if (glm::length(need) > kDeadZoneExit) {
+    if (!deadZone || glm::length(need) > kDeadZoneExit) {
         PlaceLookFinger(need);
     } else {
         // Leaving the dead zone turns by at least its radius. Two short strokes of that
@@ -423,12 +426,7 @@ void FightPilot::PlaceLookFinger(vec2 h) {
     auto* area = pad.gameObject()->GetComponent<platform::RectTransform>();
     vec2 pressLocal;
     if (!area || !area->ScreenToLocal(look_.pressPosition(), pressLocal)) return;
-    float radius = 1;
-    if (pad.background) {
-        const float w = pad.background->rect().size.x > 0 ? pad.background->rect().size.x : pad.background->sizeDelta.x;
-        radius = std::max(1.0f, w * 0.5f);
-    }
-    look_.MoveTo(area->LocalToScreen(pressLocal + h * radius));
+    look_.MoveTo(area->LocalToScreen(pressLocal + h * pad.TravelRadius()));
     handle_ = h;
 }
 

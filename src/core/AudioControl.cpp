@@ -5,6 +5,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -181,4 +182,8 @@ bool AudioControl::LoadSceneData(const std::string& path) {
     minDistance = *lo;
     maxDistance = *hi;
     return true;
+}
+
+void AudioControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("sounds", sounds);
 }

@@ -65,6 +65,7 @@ class AudioControl : public platform::Behaviour<AudioControl> {
     void Start() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     bool Valid(int slot) const { return slot >= 0 && slot < static_cast<int>(sounds.size()) && sounds[slot]; }

@@ -6,6 +6,7 @@
 #include "economy/SpinHome.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/services/Services.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -153,3 +154,7 @@ bool CheckRealTimes::LoadSceneData(const std::string& path) {
 }
 
 std::string CheckRealTimes::DefaultDataPath() { return platform::AssetFolder::File("economy/reminder.json"); }
+
+void CheckRealTimes::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("notifications", notifications);
+}

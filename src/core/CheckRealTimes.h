@@ -53,6 +53,7 @@ class CheckRealTimes : public platform::Behaviour<CheckRealTimes> {
     void OnApplicationPause(bool paused) override;
     void OnApplicationQuit() override;
     void OnDestroy() override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     static void RecordNow();

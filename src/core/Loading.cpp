@@ -1,6 +1,7 @@
 #include "core/Loading.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 
 void Loading::OnDestroy() {
     if (ins == this) ins = nullptr;
@@ -18,4 +19,8 @@ void Loading::StartLoading() {
 void Loading::EndLoading() {
     for (auto* g : open)
         if (g) g->SetActive(false);
+}
+
+void Loading::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("open", open);
 }

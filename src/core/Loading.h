@@ -17,6 +17,7 @@ class Loading : public platform::Behaviour<Loading> {
     void Awake() override { ins = this; }
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
     void StartLoading();
     void EndLoading();

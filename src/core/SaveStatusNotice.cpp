@@ -1,6 +1,7 @@
 #include "core/SaveStatusNotice.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -61,4 +62,9 @@ void SaveStatusNotice::Update() {
 void SaveStatusNotice::RemapReferences(const platform::CloneMap& map) {
     strip = map.Remap(strip);
     label = map.Remap(label);
+}
+
+void SaveStatusNotice::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("strip", strip);
+    refs.Need("label", label);
 }

@@ -35,6 +35,7 @@ class SaveStatusNotice : public platform::Behaviour<SaveStatusNotice> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::SaveProblem shown_ = platform::SaveProblem::None;

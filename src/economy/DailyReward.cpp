@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/References.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -133,4 +134,11 @@ void DailyReward::RemapReferences(const platform::CloneMap& map) {
     claim = map.Remap(claim);
     claimX2 = map.Remap(claimX2);
     days = map.Remap(days);
+}
+
+void DailyReward::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("anim", anim);
+    refs.Need("claim", claim);
+    refs.Need("claimX2", claimX2);
+    refs.Need("days", days);
 }

@@ -57,6 +57,7 @@ class DailyReward : public platform::Behaviour<DailyReward> {
     void Start() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void Claim(int paid);

@@ -6,6 +6,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
 #include "platform/storage/AssetFolder.h"
@@ -34,6 +35,7 @@ constexpr const char* kVsync = "desktop_vsync";
 constexpr const char* kPauseUnfocused = "desktop_pause_unfocused";
 constexpr const char* kFieldOfView = "desktop_field_of_view";
 constexpr const char* kInvertLook = "desktop_invert_look";
+constexpr const char* kMouseLook = "desktop_mouse_look";
 constexpr const char* kSensitivity[DesktopSettings::kDevices] = {
     "desktop_mouse_sensitivity", "desktop_touch_sensitivity", "desktop_gamepad_sensitivity"};
 constexpr const char* kJoystickOpacity = "desktop_joystick_opacity";
@@ -197,6 +199,7 @@ DesktopSettings::Values DesktopSettings::ReadStored(SettingsStore& store, const 
     v.window.pauseOnFocusLoss = ReadSwitch(store, kPauseUnfocused, true);
     v.fieldOfView = ReadFactor(store, kFieldOfView, l.fieldOfView, l.fieldOfViewMin, l.fieldOfViewMax);
     v.invertLook = ReadSwitch(store, kInvertLook, false);
+    v.mouseLook = ReadSwitch(store, kMouseLook, true);
     for (int d = 0; d < kDevices; ++d)
         v.sensitivity[d] = ReadFactor(store, kSensitivity[d], 1, l.sensitivityMin, l.sensitivityMax);
     v.joystickOpacity = ReadFactor(store, kJoystickOpacity, 1, l.joystickOpacityMin, 1);
@@ -209,11 +212,13 @@ platform::WindowSettings DesktopSettings::StoredWindow() {
     return ReadStored(SettingsStore::Main(), ShippedLimits()).window;
 }
 
-DesktopSettings::Look DesktopSettings::LookFor(const platform::Joystick* lookPad) {
+DesktopSettings::Look DesktopSettings::LookFor(const platform::Joystick* lookPad) { return LookFor(DeviceOf(lookPad)); }
+
+DesktopSettings::Look DesktopSettings::LookFor(Device device) {
     Look look;
     look.fieldOfView = 0; // no settings: the camera keeps its own
     if (!ins) return look;
-    const float s = ins->values.sensitivity[DeviceOf(lookPad)];
+    const float s = ins->values.sensitivity[device];
     look.scale = platform::vec2(s, ins->values.invertLook ? -s : s);
     look.fieldOfView = ins->values.fieldOfView;
     return look;
@@ -361,6 +366,11 @@ void DesktopSettings::SetInvertLook(bool on) {
     SettingsStore::Main().SetInt(kInvertLook, on ? 1 : 0);
 }
 
+void DesktopSettings::SetMouseLook(bool on) {
+    values.mouseLook = on;
+    SettingsStore::Main().SetInt(kMouseLook, on ? 1 : 0);
+}
+
 void DesktopSettings::SetSensitivity(Device device, float factor) {
     if (device < 0 || device >= kDevices || !std::isfinite(factor)) return;
     values.sensitivity[device] = std::clamp(factor, limits.sensitivityMin, limits.sensitivityMax);
@@ -395,4 +405,8 @@ KeyBindings::Change DesktopSettings::Rebind(int action, KeyCode key) {
 void DesktopSettings::ResetKeys() {
     KeyBindings::ResetAll();
     for (int i = 0; i < static_cast<int>(KeyBindings::actions().size()); ++i) StoreKey(i);
+}
+
+void DesktopSettings::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("panel", panel);
 }

@@ -8,7 +8,8 @@
 //   "desktop_fullscreen" int 0; "desktop_window_width" int, "desktop_window_height" int
 //   (window points, assets/economy/desktop_settings.json gives default and range);
 //   "desktop_vsync" int 1; "desktop_pause_unfocused" int 1; "desktop_field_of_view" float
-//   (vertical degrees; absent: what the scene built the player's camera with); "desktop_invert_look" int 0; "desktop_mouse_sensitivity",
+//   (vertical degrees; absent: what the scene built the player's camera with); "desktop_invert_look" int 0; "desktop_mouse_look" int 1
+//   (the pointer locked to the window in a fight, the mouse turning the view); "desktop_mouse_sensitivity",
 //   "desktop_touch_sensitivity", "desktop_gamepad_sensitivity" float 1 (factors on the menu's
 //   "sensitivity"); "desktop_joystick_opacity" float 1; "desktop_joystick_size" float 1 (factor
 //   on the pads' built size); "key_" + action name (text: the key's name, "f", "space", "f12").
@@ -49,6 +50,8 @@ class DesktopSettings : public platform::Behaviour<DesktopSettings> {
         platform::WindowSettings window;
         float fieldOfView = 60;
         bool invertLook = false;
+        /// In a fight on a window the pointer is locked and the mouse turns the view.
+        bool mouseLook = true;
         std::array<float, kDevices> sensitivity{1, 1, 1};
         float joystickOpacity = 1;
         float joystickSize = 1;
@@ -82,6 +85,8 @@ class DesktopSettings : public platform::Behaviour<DesktopSettings> {
 
     /// The look for the device that steers `lookPad` now; the defaults without settings.
     static Look LookFor(const platform::Joystick* lookPad);
+    /// The look of a device; the defaults without settings.
+    static Look LookFor(Device device);
 
     // --- Changes: each is stored and applied at once ---
     void SetFullscreen(bool on);
@@ -91,6 +96,7 @@ class DesktopSettings : public platform::Behaviour<DesktopSettings> {
     void SetPauseOnFocusLoss(bool on);
     void SetFieldOfView(float degrees);
     void SetInvertLook(bool on);
+    void SetMouseLook(bool on);
     void SetSensitivity(Device device, float factor);
     void SetJoystickOpacity(float opacity);
     void SetJoystickSize(float factor);
@@ -110,6 +116,7 @@ class DesktopSettings : public platform::Behaviour<DesktopSettings> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void ApplyWindow();

@@ -4,6 +4,7 @@
 #include "economy/MainUI.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -27,6 +28,7 @@ constexpr const char* kSwitchCaptions[DesktopSettingsPanel::kSwitches][2] = {
     {"VSync: Off", "VSync: On"},
     {"Pause and mute when unfocused: Off", "Pause and mute when unfocused: On"},
     {"Invert look: Off", "Invert look: On"},
+    {"Mouse lock in fights: Off", "Mouse lock in fights: On"},
 };
 constexpr const char* kRangeLabels[DesktopSettingsPanel::kRanges] = {
     "Field of view", "Mouse look", "Touch look", "Gamepad look", "Joystick opacity", "Joystick size"};
@@ -51,6 +53,7 @@ bool SwitchOn(const DesktopSettings::Values& v, int which) {
     case DesktopSettingsPanel::kFullscreen: return v.window.fullscreen;
     case DesktopSettingsPanel::kVsync: return v.window.vsync;
     case DesktopSettingsPanel::kPauseUnfocused: return v.window.pauseOnFocusLoss;
+    case DesktopSettingsPanel::kMouseLook: return v.mouseLook;
     default: return v.invertLook;
     }
 }
@@ -104,8 +107,8 @@ DesktopSettingsPanel* DesktopSettingsPanel::Build(Scene& scene, Transform* canva
     // --- Left: window, look and pads ---
     Label(page, "Display Heading", "Display and look", vec2(-440, 270), vec2(800, 50), TextAnchor::MiddleCenter)->color =
         th.accent;
-    const vec2 switchAt[kSwitches] = {{-640, 200}, {-240, 200}, {-440, 115}, {-440, 30}};
-    const vec2 switchSize[kSwitches] = {{390, 74}, {390, 74}, {790, 74}, {790, 74}};
+    const vec2 switchAt[kSwitches] = {{-640, 200}, {-240, 200}, {-440, 115}, {-640, 30}, {-240, 30}};
+    const vec2 switchSize[kSwitches] = {{390, 74}, {390, 74}, {790, 74}, {390, 74}, {390, 74}};
     for (int k = 0; k < kSwitches; ++k) {
         Button* b = UiFactory::CreateButton(page, kSwitchCaptions[k][0], kSwitchCaptions[k][0], switchAt[k], switchSize[k]);
         UiFactory::Style(b, Look::Card);
@@ -193,6 +196,7 @@ void DesktopSettingsPanel::Flip(Switch which) {
     case kFullscreen: settings->SetFullscreen(on); break;
     case kVsync: settings->SetVsync(on); break;
     case kPauseUnfocused: settings->SetPauseOnFocusLoss(on); break;
+    case kMouseLook: settings->SetMouseLook(on); break;
     default: settings->SetInvertLook(on); break;
     }
     Refresh();
@@ -297,4 +301,12 @@ void DesktopSettingsPanel::RemapReferences(const CloneMap& map) {
     for (auto& t : sliderValues) t = map.Remap(t);
     for (auto& b : keyButtons) b = map.Remap(b);
     status = map.Remap(status);
+}
+
+void DesktopSettingsPanel::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("settings", settings);
+    refs.Need("page", page);
+    refs.Need("windowSize", windowSize);
+    refs.Need("keyButtons", keyButtons);
+    refs.Need("status", status);
 }

@@ -27,7 +27,7 @@ class DesktopSettingsPanel : public platform::Behaviour<DesktopSettingsPanel> {
     /// the menu's settings panel that opens it.
     static DesktopSettingsPanel* Build(platform::Scene& scene, platform::Transform* canvas, MainUI& menu);
 
-    enum Switch { kFullscreen, kVsync, kPauseUnfocused, kInvertLook, kSwitches };
+    enum Switch { kFullscreen, kVsync, kPauseUnfocused, kInvertLook, kMouseLook, kSwitches };
     enum Range { kFieldOfView, kMouse, kTouch, kGamepad, kJoystickOpacity, kJoystickSize, kRanges };
 
     // Widgets (not owned).
@@ -55,6 +55,7 @@ class DesktopSettingsPanel : public platform::Behaviour<DesktopSettingsPanel> {
     void Update() override;
     void OnDisable() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void Flip(Switch which);

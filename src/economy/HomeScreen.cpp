@@ -311,8 +311,18 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     UiFactory::CreateText(T(menu->settingUI), "Sensitivity Label", "Look sensitivity", th.smallSize, vec2(400, -90), vec2(600, 40))->color = th.textMuted;
     menu->slider = UiFactory::CreateSlider(T(menu->settingUI), "Sensitivity", vec2(400, -160), vec2(600, 48), 0.1f, 5);
     menu->slider->onValueChanged += [menu](float) { menu->ChangeSensitivity(); };
-    menu->gdprButton = AddButton(T(menu->settingUI), "Privacy options", vec2(-220, -330), vec2(400, 100), [menu] { menu->OnCornfirmAds(); }, Look::Secondary)->gameObject();
-    AddIconButton(T(menu->settingUI), "Rate us", "Rate us", "Icons/Star", vec2(220, -330), vec2(400, 100), [menu] { menu->OpenRateGame(true); }, Look::Accent);
+    // The bottom row: privacy and rating at home; in a fight, where the panel is the pause
+    // menu, the ways out of the paused fight.
+    Transform* homeRow = T(UiFactory::CreateRect(T(menu->settingUI), "Home Row", vec2(0, -330), vec2(840, 100)));
+    menu->offIngame.push_back(homeRow->gameObject());
+    menu->gdprButton = AddButton(homeRow, "Privacy options", vec2(-220, 0), vec2(400, 100), [menu] { menu->OnCornfirmAds(); }, Look::Secondary)->gameObject();
+    AddIconButton(homeRow, "Rate us", "Rate us", "Icons/Star", vec2(220, 0), vec2(400, 100), [menu] { menu->OpenRateGame(true); }, Look::Accent);
+    Transform* pauseRow = T(UiFactory::CreateRect(T(menu->settingUI), "Pause Row", vec2(0, -330), vec2(1260, 100)));
+    menu->onIngame.push_back(pauseRow->gameObject());
+    AddIconButton(pauseRow, "Pause Resume", "Resume", "Icons/Play", vec2(-430, 0), vec2(400, 100), [menu] { menu->OpenSeting(false); }, Look::Success);
+    AddIconButton(pauseRow, "Pause Restart", "Restart", "Icons/Back", vec2(0, 0), vec2(400, 100), [menu] { menu->RestartFromPause(); }, Look::Secondary);
+    AddIconButton(pauseRow, "Pause Home", "Home", "Icons/Close", vec2(430, 0), vec2(400, 100), [menu] { menu->HomeFromPause(); }, Look::Secondary);
+    pauseRow->gameObject()->SetActive(false);
     AddBack(T(menu->settingUI), [menu] { menu->OpenSeting(false); });
     parts.desktop = DesktopSettingsPanel::Build(scene, canvas, *menu);
 

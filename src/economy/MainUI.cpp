@@ -6,12 +6,15 @@
 #include "core/TuningFile.h"
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
+#include "levels/DefeatedUI.h"
+#include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/render/Light.h"
@@ -217,8 +220,12 @@ platform::Routine MainUI::MinuteTimer(int c) {
     // At most kMinuteReports minutes per start of the scene; game time, so a pause stops it.
     for (; c < kMinuteReports; ++c) {
         co_await platform::Wait(60);
-        if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(4, 1);
+        if (minutesByClock) CountPlayedMinute();
     }
+}
+
+void MainUI::CountPlayedMinute() {
+    if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kMinuteQuest, 1);
 }
 
 platform::Routine MainUI::AddClickSounds() {
@@ -300,11 +307,30 @@ void MainUI::ShowInterAd() {
 void MainUI::UIoffIngame() {
     for (platform::GameObject* g : offIngame)
         if (g) g->SetActive(false);
+    for (platform::GameObject* g : onIngame)
+        if (g) g->SetActive(true);
 }
 
 void MainUI::UIonHome() {
     for (platform::GameObject* g : offIngame)
         if (g) g->SetActive(true);
+    for (platform::GameObject* g : onIngame)
+        if (g) g->SetActive(false);
+}
+
+void MainUI::RestartFromPause() {
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
+    if (Data::ins->defeat && DefeatedUI::ins) {
+        DefeatedUI::ins->ResetLevel();
+    } else if (SelectLevel::ins) {
+        SelectLevel::ins->ResetLevel();
+    }
+}
+
+void MainUI::HomeFromPause() {
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory) return;
+    if (Data::ins->defeat && DefeatedUI::ins) DefeatedUI::ins->End();
+    if (SelectLevel::ins) SelectLevel::ins->GoHome();
 }
 
 void MainUI::OnCornfirmAds() { LoadAndShowCmpFlow(); }
@@ -354,6 +380,7 @@ void MainUI::RemapReferences(const platform::CloneMap& map) {
     rateGameUI = map.Remap(rateGameUI);
     for (auto& g : goldImagePosition) g = map.Remap(g);
     for (auto& g : offIngame) g = map.Remap(g);
+    for (auto& g : onIngame) g = map.Remap(g);
     for (auto& g : settingButton) g = map.Remap(g);
     postProcessing = map.Remap(postProcessing);
     slider = map.Remap(slider);
@@ -361,4 +388,25 @@ void MainUI::RemapReferences(const platform::CloneMap& map) {
     for (auto& g : glow) g = map.Remap(g);
     for (auto& b : shootButton) b = map.Remap(b);
     gdprButton = map.Remap(gdprButton);
+}
+
+void MainUI::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("homeUI", homeUI);
+    refs.Need("shopWeaponsUI", shopWeaponsUI);
+    refs.Need("selectWeaponUI", selectWeaponUI);
+    refs.Need("settingUI", settingUI);
+    refs.Need("selectLevelsUI", selectLevelsUI);
+    refs.Need("missionsUI", missionsUI);
+    refs.Need("shopGoldUI", shopGoldUI);
+    refs.Need("rateGameUI", rateGameUI);
+    refs.Need("goldImagePosition", goldImagePosition);
+    refs.Need("offIngame", offIngame);
+    refs.Need("onIngame", onIngame);
+    refs.Need("settingButton", settingButton);
+    refs.Need("postProcessing", postProcessing);
+    refs.Need("slider", slider);
+    refs.Need("dropdown", dropdown);
+    refs.Need("glow", glow);
+    refs.Need("shootButton", shootButton);
+    refs.Need("gdprButton", gdprButton);
 }

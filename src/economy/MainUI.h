@@ -36,6 +36,8 @@ class MainUI : public platform::Behaviour<MainUI> {
     std::vector<int> goldAmount = {500};
     /// Hidden during a fight.
     std::vector<platform::GameObject*> offIngame;
+    /// Shown only during a fight: the pause menu's resume, restart and home buttons.
+    std::vector<platform::GameObject*> onIngame;
     /// On and off indicators of "music", "sound", "vibrate", "post_processing", "auto_shoot",
     /// "show_damage", in that order.
     std::array<platform::GameObject*, 12> settingButton{};
@@ -57,6 +59,11 @@ class MainUI : public platform::Behaviour<MainUI> {
     static constexpr const char* kToggleKeys[6] = {"music", "sound", "vibrate", "post_processing", "auto_shoot",
                                                    "show_damage"};
     static constexpr int kMinuteReports = 16;
+    /// The daily mission that counts minutes of play.
+    static constexpr int kMinuteQuest = 4;
+    /// Whether the game clock counts the played minutes; the save-stress driver counts them
+    /// itself, so each lands as a journalled step.
+    bool minutesByClock = true;
     static constexpr float kSlowFrameRate = 50;
 
     /// Whether automatic firing is off, as the fight screen shows it.
@@ -81,6 +88,8 @@ class MainUI : public platform::Behaviour<MainUI> {
     void ChangeQualityLevel();
     void ChangeSensitivity();
     void GraphicAndPostProcessing();
+    /// One more minute of play for the daily missions.
+    void CountPlayedMinute();
     void OpenShopWeapons(bool open);
     void OpenMissions(bool open);
     void OpenLevels(bool open);
@@ -94,6 +103,10 @@ class MainUI : public platform::Behaviour<MainUI> {
     void ShowInterAd();
     void UIoffIngame();
     void UIonHome();
+    /// The pause menu's ways out of a fight: the level again, or the home screen. Either one
+    /// also ends a defeat countdown that the pause interrupted.
+    void RestartFromPause();
+    void HomeFromPause();
     void OnCornfirmAds();
     void LoadAndShowCmpFlow();
 
@@ -109,6 +122,7 @@ class MainUI : public platform::Behaviour<MainUI> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     /// Toggle k: shows the indicators and applies the value.

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/input/Input.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
@@ -224,4 +225,14 @@ void MissionsUI::RemapReferences(const platform::CloneMap& map) {
     unfinishedBig = map.Remap(unfinishedBig);
     claimBig = map.Remap(claimBig);
     bigRewardAnim = map.Remap(bigRewardAnim);
+}
+
+void MissionsUI::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("resetMissions", resetMissions);
+    refs.Need("weaponImage", weaponImage);
+    refs.Need("boxReward", boxReward);
+    refs.Need("countBigText", countBigText);
+    refs.Need("unfinishedBig", unfinishedBig);
+    refs.Need("claimBig", claimBig);
+    refs.Need("bigRewardAnim", bigRewardAnim);
 }

@@ -82,6 +82,7 @@ class MissionsUI : public platform::Behaviour<MissionsUI> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     bool Persistent();

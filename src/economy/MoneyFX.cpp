@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -260,4 +261,12 @@ void MoneyFX::RemapReferences(const platform::CloneMap& map) {
     fxText = map.Remap(fxText);
     for (GoldImage& slot : goldImage)
         for (auto& coin : slot.goldImage) coin = map.Remap(coin);
+}
+
+void MoneyFX::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("goldRect", goldRect);
+    refs.Need("goldText", goldText);
+    refs.Need("goldTemplate", goldTemplate);
+    refs.Need("fxAnim", fxAnim);
+    refs.Need("fxText", fxText);
 }

@@ -100,6 +100,7 @@ class MoneyFX : public platform::Behaviour<MoneyFX> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine Gold(int order);

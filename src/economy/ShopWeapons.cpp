@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
@@ -142,6 +143,8 @@ void ShopWeapons::Label(int i, bool setup) {
     if (i >= static_cast<int>(weapons.size()) || !weapons[i]) return;
     GameObject* equip = Child(weapons[i], 1);
     GameObject* buy = Child(weapons[i], 2);
+    // A weapon is equipped only once it is bought: until then its item offers the price alone.
+    if (equip) equip->SetActive(infor[i].bought);
     if (!infor[i].bought) {
         if (equip) equip->transform.localScale = platform::vec3(1.0f);
         // Items are copies of the first, which may have been labelled "equiped" already.
@@ -174,14 +177,14 @@ void ShopWeapons::BuyWeapon(int id) {
 }
 
 void ShopWeapons::EquipWeapon(int id) {
-    if (Valid(id) && infor[id].equiped) return;
+    if (!Bought(id) || infor[id].equiped) return;
     weaponChangeID = id;
     if (changeIcon) changeIcon->SetActive(true);
     if (closeEquip) closeEquip->SetActive(true);
 }
 
 void ShopWeapons::ChangeWeapon(int order) {
-    if (!changeIcon || !changeIcon->activeSelf() || order < 0 || order > 2) return;
+    if (!changeIcon || !changeIcon->activeSelf() || order < 0 || order > 2 || !Bought(weaponChangeID)) return;
     int previous = SlotWeapon(order);
     SettingsStore::Main().SetInt(SlotKey(order), weaponChangeID);
     if (Valid(previous)) infor[previous].equiped = false;
@@ -290,4 +293,14 @@ void ShopWeapons::RemapReferences(const platform::CloneMap& map) {
     changeIcon = map.Remap(changeIcon);
     closeEquip = map.Remap(closeEquip);
     for (auto& image : weaponsImage) image = map.Remap(image);
+}
+
+void ShopWeapons::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("content", content);
+    refs.Need("weapons", weapons);
+    refs.Need("scroll", scroll);
+    refs.Need("buttonScroll", buttonScroll);
+    refs.Need("changeIcon", changeIcon);
+    refs.Need("weaponsImage", weaponsImage);
+    refs.Need("closeEquip", closeEquip);
 }

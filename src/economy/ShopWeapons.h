@@ -65,10 +65,11 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     void UpdateInfor();
     /// Pays gold[id] through the wallet; the weapon is bought only if the gold sufficed.
     void BuyWeapon(int id);
-    /// Starts choosing a slot for weapon `id`; an equipped weapon is refused, so one weapon
-    /// never fills two slots.
+    /// Starts choosing a slot for weapon `id`; a weapon not bought is refused (its equip button
+    /// is hidden), and so is an equipped one, so one weapon never fills two slots.
     void EquipWeapon(int id);
-    /// Puts the waiting weapon into slot `order`; ignored without a pending choice.
+    /// Puts the waiting weapon into slot `order`; ignored without a pending choice or when the
+    /// waiting weapon is not bought.
     void ChangeWeapon(int order);
     void CloseEquipWeapon();
     /// Shows "Weapons Image/" + id for the weapon of each slot.
@@ -95,6 +96,7 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     bool Valid(int id) const { return id >= 0 && id < static_cast<int>(infor.size()); }

@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -222,4 +223,12 @@ void SpinHome::RemapReferences(const platform::CloneMap& map) {
     freeSpinButton = map.Remap(freeSpinButton);
     blockTouch = map.Remap(blockTouch);
     weaponPulse = map.Remap(weaponPulse);
+}
+
+void SpinHome::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("circleSpin", circleSpin);
+    refs.Need("anim", anim);
+    refs.Need("freeSpinButton", freeSpinButton);
+    refs.Need("blockTouch", blockTouch);
+    refs.MayBeEmpty("weaponPulse", weaponPulse);
 }

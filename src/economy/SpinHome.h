@@ -45,7 +45,8 @@ class SpinHome : public platform::Behaviour<SpinHome> {
     /// Spins since the home scene loaded: 1..6, 0, 1, ...; 6 is the rigged one.
     int countSpin = 0;
     platform::GameObject* blockTouch = nullptr;
-    /// Pulses the weapon segment's picture while it is won (not owned; may be absent).
+    /// Pulses the weapon segment's picture while it is won (not owned). May be empty: the
+    /// won picture then stands still.
     platform::Animator* weaponPulse = nullptr;
 
     static inline SpinHome* ins = nullptr;
@@ -76,6 +77,7 @@ class SpinHome : public platform::Behaviour<SpinHome> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine Decrease();

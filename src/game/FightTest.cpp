@@ -174,8 +174,25 @@ void FightTestGunner::Update() {
     platform::Transform& eye = player->mainCamera->transform;
     const vec3 d = aim - eye.position();
     const float flat = std::sqrt(d.x * d.x + d.z * d.z);
-    player->transform()->SetEulerAngles(vec3(0.0f, glm::degrees(std::atan2(d.x, d.z)), 0.0f));
-    eye.SetLocalEulerAngles(vec3(-glm::degrees(Elevation(d.y, flat)), 0.0f, 0.0f));
+    const float yaw = std::atan2(d.x, d.z), up = Elevation(d.y, flat);
+    const vec3 wanted(std::sin(yaw) * std::cos(up), std::sin(up), std::cos(yaw) * std::cos(up));
+    auto face = [&](vec3 dir) {
+        player->transform()->SetEulerAngles(vec3(0.0f, glm::degrees(std::atan2(dir.x, dir.z)), 0.0f));
+        const float pitch = std::asin(std::clamp(dir.y, -1.0f, 1.0f));
+        eye.SetLocalEulerAngles(vec3(-glm::degrees(pitch), 0.0f, 0.0f));
+    };
+    face(wanted);
+    // Shots follow the recoil's kick of the view, as a player's crosshair does: aim so that
+    // the kicked view, not the eye, points at the target.
+    if (const WeaponControl* weapons = WeaponControl::ins; weapons && weapons->direction) {
+        const vec3 kicked = weapons->direction->transform.position() - eye.position();
+        const vec3 from = eye.forward();
+        const vec3 axis = glm::dot(kicked, kicked) > 1e-8f ? glm::cross(from, glm::normalize(kicked)) : vec3(0.0f);
+        if (glm::length(axis) > 1e-6f) {
+            const float angle = std::acos(std::clamp(glm::dot(from, glm::normalize(kicked)), -1.0f, 1.0f));
+            face(glm::normalize(glm::angleAxis(-angle, glm::normalize(axis)) * wanted));
+        }
+    }
     Hold(true);
 }
 

@@ -154,6 +154,8 @@ constexpr EventKind kEventKinds[] = {
     {InputEvent::Type::PadButton, "padbutton", kDown},
     {InputEvent::Type::LetGoAll, "letgo", 0},
     {InputEvent::Type::AxisOverride, "axis", kCode | kDown | kValue},
+    {InputEvent::Type::MouseMotion, "motion", kA},
+    {InputEvent::Type::MouseLock, "lock", kDown},
 };
 constexpr const char* kPointerKinds[] = {"down", "move", "up"};
 

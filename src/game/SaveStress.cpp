@@ -1,6 +1,7 @@
 #include "game/SaveStress.h"
 
 #include "core/SaveStatusNotice.h"
+#include "economy/MainUI.h"
 #include "economy/MissionsUI.h"
 #include "economy/MoneyFX.h"
 #include "economy/ShopWeapons.h"
@@ -107,7 +108,10 @@ std::vector<Operation> Candidates(const json& now) {
         const bool claim = now[MissionKey(i, "claim")].get<int>() != 0;
         const int target = missions->amount[i];
         claimed += claim;
-        if (count < target) {
+        if (count < target && static_cast<int>(i) == MainUI::kMinuteQuest) {
+            ops.push_back({"a minute played", 4, [=](json& v) { v[MissionKey(i, "count")] = count + 1; },
+                           [] { MainUI::ins->CountPlayedMinute(); }});
+        } else if (count < target) {
             const int add = platform::Random::RangeInclusive(1, std::max(1, target / 3));
             ops.push_back({fmt::format("mission {} +{}", i, add), 4,
                            [=](json& v) { v[MissionKey(i, "count")] = count + add; },
@@ -218,7 +222,8 @@ void SaveStress::Write(const json& line) {
 }
 
 bool SaveStress::Ready() {
-    return MoneyFX::ins && ShopWeapons::ins && MissionsUI::ins && MissionLevels::ins && ShopWeapons::ins->gold.size() > 0;
+    return MainUI::ins && MoneyFX::ins && ShopWeapons::ins && MissionsUI::ins && MissionLevels::ins &&
+           ShopWeapons::ins->gold.size() > 0;
 }
 
 bool SaveStress::Saved() const {
@@ -266,7 +271,10 @@ void SaveStress::AfterFrame() {
 
     if (!started_) {
         // A few frames after the home screen's owners exist, their start steps have loaded.
-        if (!Ready() || ++readyFrames_ < 3 || !Saved()) return;
+        if (!Ready()) return;
+        // The played minutes would otherwise save between the journal's lines.
+        MainUI::ins->minutesByClock = false;
+        if (++readyFrames_ < 3 || !Saved()) return;
         started_ = true;
         expected_ = Snapshot();
         Write({{"kind", "start"}, {"values", expected_}});

@@ -1,9 +1,10 @@
 // A headless game mode that saves as often as a player could: it runs the real game scene and,
 // once the home screen is up, performs one saving operation after another through the real
-// components (gold rewards and spending, weapon purchases and equips, mission progress and
-// claims, stars of won levels). Each operation's expected result goes to a journal before the
-// operation starts, and a second line follows once everything it changed is on the disk, so a
-// test that kills the game or breaks its disk can tell what must have survived.
+// components (gold rewards and spending, weapon purchases and equips, mission progress, the
+// played minutes included, and claims, stars of won levels). Each operation's expected result
+// goes to a journal before the operation starts, and a second line follows once everything it
+// changed is on the disk, so a test that kills the game or breaks its disk can tell what must
+// have survived.
 //
 // Journal: one JSON object per line, each written whole and synced:
 //   {"kind":"start","values":{...}}               the saved state this run found

@@ -34,6 +34,8 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Light.h"
 #include "player/PlayerControl.h"
+#include "player/WeaponControl.h"
+#include "platform/ui/Joystick.h"
 #include "services/IronSourceBridge.h"
 #include "services/VelkoBridge.h"
 
@@ -98,8 +100,13 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     PlayerControl* player = BuildPlayer(scene, setup.player);
     // The boss's bar and numbers belong to the fight screen, shown only during a fight.
     if (platform::GameObject* hud = scene.Find("Fight HUD"))
-        if (auto* fight = hud->GetComponent<FightHud>(); fight && fight->content)
+        if (auto* fight = hud->GetComponent<FightHud>(); fight && fight->content) {
             bossBar->transform.SetParent(&fight->content->transform, false);
+            // The bar stays at the top edge on a tall window, as the weapon slots under it do.
+            for (const char* part : {"Healthbar Frame", "Healthbar Trail", "Healthbar"})
+                if (platform::GameObject* g = bossBar->FindChild(part))
+                    if (auto* rt = g->GetComponent<platform::RectTransform>()) PinToEdge(*rt, {0.5f, 1.0f});
+        }
     screens.missions = scene.CreateObject("MissionLevels")->AddComponent<MissionLevels>(setup.missions);
     screens.victory = scene.CreateObject("VictoryUI")->AddComponent<VictoryUI>(setup.victory);
     screens.defeated = scene.CreateObject("DefeatedUI")->AddComponent<DefeatedUI>();
@@ -109,6 +116,13 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     platform::Canvas* home = platform::UiFactory::CreateCanvas(scene, "Home Canvas");
     const HomeScreen::Parts homeParts = HomeScreen::Build(scene, home->transform());
     screens.menu = homeParts.menu;
+    // The fight screen's fire buttons are the menu's manual fire controls: shown exactly while
+    // automatic firing is off, which is how the weapons read the setting.
+    if (platform::GameObject* control = scene.Find("WeaponControl"))
+        if (auto* weapons = control->GetComponent<WeaponControl>(); weapons && screens.menu)
+            for (size_t i = 0; i < screens.menu->shootButton.size(); ++i)
+                if (platform::Joystick* button = i == 0 ? weapons->joystick : weapons->joystick2)
+                    screens.menu->shootButton[i] = button->gameObject();
     // The level road's screens, wired to the components before their first frame.
     LevelScreens::Build(scene, setup.screens, screens);
     // The settings panel is also the fight's pause menu: it and the pages it opens draw over

@@ -7,6 +7,7 @@
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/ui/Text.h"
 #include "voxel/VoxelsPushOut.h"
 
@@ -75,4 +76,11 @@ void DefeatedUI::RemapReferences(const platform::CloneMap& map) {
     anim = map.Remap(anim);
     reviveButton = map.Remap(reviveButton);
     noThankButton = map.Remap(noThankButton);
+}
+
+void DefeatedUI::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("countDownText", countDownText);
+    refs.Need("anim", anim);
+    refs.Need("reviveButton", reviveButton);
+    refs.Need("noThankButton", noThankButton);
 }

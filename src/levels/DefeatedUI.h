@@ -36,6 +36,7 @@ class DefeatedUI : public platform::Behaviour<DefeatedUI> {
     void Awake() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     /// Game seconds, so a paused game holds the count.

@@ -153,7 +153,8 @@ Animator* AddPanel(Transform* canvas, const std::string& name, const Box& box,
                    std::shared_ptr<AnimatorController> controller = nullptr) {
     Animator* panel = UiFactory::CreatePanel(canvas, name);
     if (controller) panel->SetController(std::move(controller));
-    UiFactory::CreateImage(T(panel), "Shade", vec2(0), vec2(4000, 3000), "", kShade);
+    UiImage* shade = UiFactory::CreateImage(T(panel), "Shade", vec2(0), vec2(0), "", kShade);
+    shade->gameObject()->GetComponent<RectTransform>()->Stretch(-400); // past the edges of any window
     UiFactory::CreateBox(T(panel), "Box", box.position, box.size, Look::Panel);
     panel->Play("close", 0, 1);
     return panel;
@@ -222,7 +223,7 @@ bool LevelScreensLayout::Load(const std::string& path, std::string& error) {
             if (!file.ok()) return;
         }
         for (const auto& item : map->items()) {
-            const std::string& name = item.key(); // not a structured binding: clang 14 cannot capture one
+            const std::string& name = item.key();
             if (!file.Check(std::find_if(names.begin(), names.end(), [&](const char* k) { return name == k; }) !=
                                 names.end(),
                             std::string(key) + "." + name, "is not a name the screens use"))

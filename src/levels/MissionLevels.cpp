@@ -6,6 +6,7 @@
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/ui/Text.h"
@@ -62,7 +63,18 @@ void MissionLevels::StartPlay() {
     timeLine = platform::Time::time;
 }
 
-void MissionLevels::SetupEnd(bool win) {
+void MissionLevels::BeginFight(int fightLevel) {
+    level = fightLevel;
+    damage = bullets = grenades = rockets = miniBoss = 0;
+    weakPointDown = false;
+    timeLine = platform::Time::time;
+}
+
+void MissionLevels::SetupEnd(bool win) { Finish(win, true); }
+
+void MissionLevels::PayWonFight() { Finish(true, false); }
+
+void MissionLevels::Finish(bool win, bool showPanel) {
     const auto i = static_cast<size_t>(level);
     const bool known = i < infor.size();
     SetActive(startContent, false);
@@ -96,7 +108,7 @@ void MissionLevels::SetupEnd(bool win) {
     SetText(miniBossesText, std::to_string(miniBoss));
     const int miniBossGold = miniBoss * kGoldPerMiniBoss;
     SetText(goldsText, "+" + std::to_string(miniBossGold));
-    Play(anim, win ? "open_end" : "open_end_lose");
+    if (showPanel) Play(anim, win ? "open_end" : "open_end_lose");
     if (miniBoss > 0) StartRoutine(MiniBossGold(miniBossGold));
     UpdateMissions();
 
@@ -217,4 +229,26 @@ void MissionLevels::RemapReferences(const platform::CloneMap& map) {
         *t = map.Remap(*t);
     goldsKillMiniBossPosition = map.Remap(goldsKillMiniBossPosition);
     goldsEachLevelPosition = map.Remap(goldsEachLevelPosition);
+}
+
+void MissionLevels::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("stars", stars);
+    refs.Need("mapImage", mapImage);
+    refs.Need("levelText", levelText);
+    refs.Need("seconds", seconds);
+    refs.Need("anim", anim);
+    refs.Need("victoryLogo", victoryLogo);
+    refs.Need("damageText", damageText);
+    refs.Need("bulletsText", bulletsText);
+    refs.Need("grenadesText", grenadesText);
+    refs.Need("rocketsText", rocketsText);
+    refs.Need("miniBossesText", miniBossesText);
+    refs.Need("goldsText", goldsText);
+    refs.Need("goldsKillMiniBossPosition", goldsKillMiniBossPosition);
+    refs.Need("goldsEachLevelPosition", goldsEachLevelPosition);
+    refs.Need("goldsEachLevelText", goldsEachLevelText);
+    refs.Need("startContent", startContent);
+    refs.Need("endContent", endContent);
+    refs.Need("loseLogo", loseLogo);
+    refs.Need("nextButton", nextButton);
 }

@@ -96,9 +96,15 @@ class MissionLevels : public platform::Behaviour<MissionLevels> {
     void SetupStart();
     /// Loads the level, then marks the start of its time goal.
     void StartPlay();
+    /// A fight of level `fightLevel` begins (every road in: play, next, replay, restart): the
+    /// level it is credited to, clean counters, and its own time mark.
+    void BeginFight(int fightLevel);
     /// Fills and opens the end panel, awards the stars and the gold, saves, and clears the
     /// fight's counters.
     void SetupEnd(bool win);
+    /// A won fight left without the end panel (home from the victory board): its stars and
+    /// gold are paid as the end panel would.
+    void PayWonFight();
     void GoHome();
     void Replay();
     void NextLevel();
@@ -123,10 +129,12 @@ class MissionLevels : public platform::Behaviour<MissionLevels> {
     void Awake() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine LevelGold(int amount);
     platform::Routine MiniBossGold(int amount);
     void CloseEndPanel();
+    void Finish(bool win, bool showPanel);
 };
 JSON_RECORD(MissionLevels::MissionsEachLevel, stars)

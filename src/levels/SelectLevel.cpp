@@ -14,6 +14,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
@@ -178,12 +179,23 @@ void SelectLevel::LoadBossInHome() {
 }
 
 void SelectLevel::CheckBossInStorage() {
-    if (oldLevel <= maxLevel && Valid(oldLevel)) HideBoss(bosses[static_cast<size_t>(oldLevel)]);
+    if (oldLevel <= maxLevel && Valid(oldLevel)) {
+        GameObject*& old = bosses[static_cast<size_t>(oldLevel)];
+        HideBoss(old);
+        // A boss is some 20 MB of voxel objects and builds again in about 80 ms (under the
+        // loading overlay): only the one on screen is kept.
+        if (old && oldLevel != levelNow) {
+            if (platform::Scene* scene = old->scene()) scene->Destroy(old);
+            old = nullptr;
+        }
+    }
     if (!Valid(levelNow)) return;
     GameObject*& boss = bosses[static_cast<size_t>(levelNow)];
     if (!boss && static_cast<size_t>(levelNow) < levelName.size()) {
         // A missing template logs its own error line and leaves the entry empty.
-        boss = platform::Resources::Spawn("Boss/" + levelName[static_cast<size_t>(levelNow)]);
+        const std::string path = "Boss/" + levelName[static_cast<size_t>(levelNow)];
+        boss = platform::Resources::Spawn(path);
+        platform::Resources::Unload(path); // the copy is all the level needs
     }
     if (boss) boss->SetActive(true);
     oldLevel = levelNow;
@@ -255,6 +267,7 @@ platform::Routine SelectLevel::DelayLoadLevel(int id) {
     Play(ingameAnim, "open");
     Play(selectWeaponAnim, "open");
     StampTimePlay();
+    if (MissionLevels::ins) MissionLevels::ins->BeginFight(id);
     CheckGraphics();
     SetVictory(false);
 }
@@ -285,6 +298,7 @@ platform::Routine SelectLevel::DelayResetLevel() {
     co_await platform::Wait(kStepDelay);
     EndLoading();
     StampTimePlay();
+    if (MissionLevels::ins) MissionLevels::ins->BeginFight(levelNow);
     CheckGraphics();
     SetVictory(false);
 }
@@ -411,4 +425,20 @@ void SelectLevel::RemapReferences(const platform::CloneMap& map) {
     highestLevelText = map.Remap(highestLevelText);
     for (platform::Animator** a : {&anim, &ingameAnim, &selectWeaponAnim, &homeaAnim, &settingAnim, &missions})
         *a = map.Remap(*a);
+}
+
+void SelectLevel::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("panel", panel);
+    refs.Need("button", button);
+    refs.Need("levelImage", levelImage);
+    refs.Need("levelId", levelId);
+    refs.Need("locked", locked);
+    refs.Need("highestLevelText", highestLevelText);
+    refs.Need("anim", anim);
+    refs.MayBeEmpty("ingameAnim", ingameAnim);
+    refs.MayBeEmpty("selectWeaponAnim", selectWeaponAnim);
+    refs.Need("homeaAnim", homeaAnim);
+    refs.Need("settingAnim", settingAnim);
+    refs.Need("missions", missions);
+    refs.MayBeEmpty("bosses", bosses);
 }

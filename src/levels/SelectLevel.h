@@ -37,6 +37,8 @@ class SelectLevel : public platform::Behaviour<SelectLevel> {
     platform::Text* highestLevelText = nullptr;
     /// The level list panel.
     platform::Animator* anim = nullptr;
+    /// The in-fight interface and its weapon slot strip. May be empty: the fight screen then
+    /// shows and hides itself with `Data::ingame` (FightHud).
     platform::Animator* ingameAnim = nullptr;
     platform::Animator* selectWeaponAnim = nullptr;
     platform::Animator* homeaAnim = nullptr;
@@ -45,7 +47,8 @@ class SelectLevel : public platform::Behaviour<SelectLevel> {
     int levelNow = 0;
     /// The level start panel.
     platform::Animator* missions = nullptr;
-    /// Per level: its boss, made on first use and kept for the scene's life (not owned).
+    /// Per level: its boss, made on first use and kept for the scene's life (not owned). An
+    /// entry may be empty: the level's boss is made when the level is first shown.
     std::vector<platform::GameObject*> bosses;
     /// The level whose boss is shown now; maxLevel + 1 while none is.
     int oldLevel = 0;
@@ -87,6 +90,7 @@ class SelectLevel : public platform::Behaviour<SelectLevel> {
     void Start() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void BuildLevelList();

@@ -13,6 +13,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/SettingsStore.h"
@@ -245,6 +246,8 @@ void VictoryUI::End() {
 }
 
 void VictoryUI::Exit() {
+    // Home from the board still pays what the end panel would have.
+    if (MissionLevels::ins && Data::ins && Data::ins->victory) MissionLevels::ins->PayWonFight();
     End();
     if (SelectLevel::ins) SelectLevel::ins->GoHome();
 }
@@ -292,4 +295,15 @@ void VictoryUI::RemapReferences(const platform::CloneMap& map) {
     spinAgainButton = map.Remap(spinAgainButton);
     continueButton = map.Remap(continueButton);
     exitButton = map.Remap(exitButton);
+}
+
+void VictoryUI::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("anim", anim);
+    refs.Need("reward", reward);
+    refs.Need("selected", selected);
+    refs.Need("rewardImage", rewardImage);
+    refs.Need("goldText", goldText);
+    refs.Need("spinAgainButton", spinAgainButton);
+    refs.Need("continueButton", continueButton);
+    refs.Need("exitButton", exitButton);
 }

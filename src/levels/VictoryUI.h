@@ -66,7 +66,7 @@ class VictoryUI : public platform::Behaviour<VictoryUI> {
     /// To the level end panel.
     void Continue();
     void End();
-    /// End, then home.
+    /// Pays the won fight as the end panel would (stars, gold), then End, then home.
     void Exit();
 
     /// The analytics suffix of a fight's duration in seconds: "<=45s", ">45s_and_<=90s", ...
@@ -80,6 +80,7 @@ class VictoryUI : public platform::Behaviour<VictoryUI> {
     void Awake() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine VictorySequence();

@@ -1,17 +1,27 @@
 #include "player/FightHud.h"
 
 #include "core/Data.h"
+#include "economy/MainUI.h"
 #include "economy/ShopWeapons.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Time.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+#include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
+#include "player/ScreenFlash.h"
+#include "platform/render/Camera.h"
 #include "player/WeaponControl.h"
 
 using platform::Joystick;
@@ -23,12 +33,46 @@ using platform::vec4;
 void FightHud::Update() {
     const bool fight = Data::ins && Data::ins->ingame;
     if (content && content->activeSelf() != fight) content->SetActive(fight);
+    const bool touch = !platform::Input::mouseLocked();
+    if (touchControls && touchControls->activeSelf() != touch) touchControls->SetActive(touch);
+    const PlayerControl* player = PlayerControl::ins;
+    if (fight && player && flash) {
+        // A hit reddens the edges of the screen, a heal greens them.
+        if (player->health < lastHealth_ - 1e-4f && player->health > 0)
+            flash->Flash(kHitFlash, kHitFlashSeconds);
+        else if (player->health > lastHealth_ + 1e-4f && lastHealth_ >= 0)
+            flash->Flash(kHealFlash, kHealFlashSeconds);
+    }
+    lastHealth_ = fight && player ? player->health : -1.0f;
     if (!fight || !WeaponControl::ins) return;
+    SeeThroughSlots();
     for (size_t s = 0; s < slotPictures.size(); ++s) {
         const int id = WeaponControl::ins->id[s];
         if (!slotPictures[s] || shownIds_[s] == id) continue;
         shownIds_[s] = id; // the name is built only when the slot's weapon changed
         slotPictures[s]->SetPicture("Weapons Image/" + std::to_string(id));
+    }
+}
+
+void PinToEdge(platform::RectTransform& rt, vec2 anchor) {
+    rt.SetAnchoredPosition(rt.anchoredPosition() - (anchor - vec2(0.5f)) * vec2(1920, 1080));
+    rt.anchorMin = rt.anchorMax = anchor;
+}
+
+void FightHud::SeeThroughSlots() {
+    const float step = platform::Time::deltaTime / kSlotFadeSeconds;
+    for (size_t s = 0; s < slotGroups.size(); ++s) {
+        platform::CanvasGroup* group = slotGroups[s];
+        if (!group || !camera) continue;
+        // A boss voxel seen through the middle of the slot: its head is under the button.
+        const platform::vec2 at = group->gameObject()->GetComponent<platform::RectTransform>()->screenPosition();
+        const platform::CameraRay ray =
+            camera->ScreenPointToRay(vec2(at.x, static_cast<float>(platform::Screen::height) - at.y));
+        platform::RaycastHit hit;
+        const bool behind = platform::Physics::Raycast(ray.origin, ray.direction, hit, platform::Physics::Infinity,
+                                                       platform::Layers::Mask(platform::Layers::Voxel));
+        const float target = behind ? kSlotSeeThrough : 1.0f;
+        group->alpha = group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
     }
 }
 
@@ -38,12 +82,17 @@ using platform::RectTransform;
 
 RectTransform* R(platform::Component* c) { return c->gameObject()->GetComponent<RectTransform>(); }
 
-/// Keeps a widget where it is on the 1920 x 1080 reference screen, measured from an edge or
-/// corner, so it follows that edge on a wider window.
-void Pin(platform::Component* c, vec2 anchor) {
+void Pin(platform::Component* c, vec2 anchor) { PinToEdge(*R(c), anchor); }
+
+/// Spans the anchors' box in the parent, inset by `low` from its bottom-left corner and by
+/// `high` from its top-right one (reference units), so it grows with the window's shape.
+void Span(platform::Component* c, vec2 anchorMin, vec2 anchorMax, vec2 low, vec2 high) {
     RectTransform* rt = R(c);
-    rt->SetAnchoredPosition(rt->anchoredPosition() - (anchor - vec2(0.5f)) * vec2(1920, 1080));
-    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchorMin = anchorMin;
+    rt->anchorMax = anchorMax;
+    rt->pivot = vec2(0.5f);
+    rt->sizeDelta = -(low + high);
+    rt->SetAnchoredPosition((low - high) * 0.5f);
 }
 
 /// A dark sweep that empties clockwise from the top, hidden until a cooldown runs.
@@ -74,32 +123,49 @@ platform::Button* IconButton(platform::Transform* parent, const std::string& nam
 
 } // namespace
 
-FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons) {
+FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons,
+                        const std::shared_ptr<const platform::AnimatorController>& crosshair) {
     const platform::Theme& theme = platform::Theme::Current();
     platform::Canvas* canvas = UiFactory::CreateCanvas(scene, "Fight HUD", {1920, 1080}, 1);
     auto* hud = canvas->gameObject()->AddComponent<FightHud>();
+    hud->camera = player.mainCamera ? player.mainCamera->GetComponentInChildren<platform::Camera>() : nullptr;
     platform::RectTransform* content = UiFactory::CreateRect(canvas->transform(), "Content", vec2(0.0f), vec2(0.0f));
     content->Stretch();
     platform::Transform* root = content->transform();
     hud->content = content->gameObject();
 
     // Pads first, so the buttons drawn over them take the presses on top. Each covers its half
-    // of the screen out to its edge.
-    player.joytMove = UiFactory::CreateJoystick(root, "Move", Joystick::Mode::Floating, vec2(-500, -150),
-                                                vec2(900, 700), 220);
+    // of the screen from the bottom edge, over more of it on a tall window. The controls at
+    // the bottom and the top follow those edges; on a 16:9 or wider window that changes nothing.
+    // The pads, the fire buttons and the move hint are the touch controls, hidden while a
+    // locked mouse is the input.
+    platform::RectTransform* touch = UiFactory::CreateRect(root, "Touch Controls", vec2(0.0f), vec2(0.0f));
+    touch->Stretch();
+    hud->touchControls = touch->gameObject();
+    platform::Transform* pads = touch->transform();
+    player.joytMove = UiFactory::CreateJoystick(pads, "Move", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
     player.joytMove->gamepadStick = Joystick::GamepadStick::Left;
-    Pin(player.joytMove, vec2(0, 0.5f));
-    player.joytLook = UiFactory::CreateJoystick(root, "Look", Joystick::Mode::Floating, vec2(480, -60),
-                                                vec2(940, 900), 220);
+    Span(player.joytMove, vec2(0), vec2(0.5f, 0.68f), vec2(10, 40), vec2(50, 0));
+    player.joytLook = UiFactory::CreateJoystick(pads, "Look", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
     player.joytLook->gamepadStick = Joystick::GamepadStick::Right;
-    Pin(player.joytLook, vec2(1, 0.5f));
-    weapons.joystick = UiFactory::CreateJoystick(root, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
-    weapons.joystick->gamepadTrigger = true;
-    Pin(weapons.joystick, vec2(0, 0.5f));
-    weapons.joystick2 = UiFactory::CreateJoystick(root, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
-    Pin(weapons.joystick2, vec2(1, 0.5f));
+    Span(player.joytLook, vec2(0.5f, 0), vec2(1, 0.86f), vec2(10, 30), vec2(10, 0));
+    // The second look area: the band above the move pad, forwarded to the look pad, whose ring
+    // is the one that shows.
+    player.joytLook2 = UiFactory::CreateJoystick(pads, "Look 2", Joystick::Mode::Floating, vec2(0.0f), vec2(0.0f), 220);
+    Span(player.joytLook2, vec2(0, 0.68f), vec2(0.5f, 0.8f), vec2(10, 0), vec2(50, 0));
+    for (auto* part : {player.joytLook2->background->gameObject(), player.joytLook2->handle->gameObject()})
+        part->GetComponent<UiImage>()->color = vec4(0.0f);
+    weapons.joystick = UiFactory::CreateJoystick(pads, "Fire", Joystick::Mode::Fixed, vec2(-780, 120), vec2(170), 160);
+    Pin(weapons.joystick, vec2(0, 0));
+    weapons.joystick2 = UiFactory::CreateJoystick(pads, "Fire 2", Joystick::Mode::Fixed, vec2(780, 120), vec2(170), 160);
+    Pin(weapons.joystick2, vec2(1, 0));
+    // The fire buttons show only while automatic firing is off; the gamepad's trigger, an
+    // area of no size that no pointer reaches, fires in both cases.
+    weapons.trigger = UiFactory::CreateJoystick(root, "Fire Trigger", Joystick::Mode::Fixed, vec2(0.0f), vec2(0.0f), 0);
+    weapons.trigger->gamepadTrigger = true;
+    weapons.trigger->gameObject()->GetComponent<UiImage>()->raycastTarget = false;
     // Where the thumb goes, until it does (the ring picture comes with the pads).
-    UiImage* hint = UiFactory::CreateImage(root, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
+    UiImage* hint = UiFactory::CreateImage(pads, "Move Hint", vec2(-620, -300), vec2(220), "Interface/Joystick Ring",
                                            vec4(1, 1, 1, 0.35f));
     hint->raycastTarget = false;
     Pin(hint, vec2(0, 0));
@@ -108,15 +174,36 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
         UiFactory::CreateIcon(fire->background->transform(), "Fire Icon", vec2(0), vec2(96), "Icons/Crosshair")
             ->color = vec4(1, 1, 1, 0.8f);
 
-    // Crosshair: one dot for the single-crosshair weapons, four ticks for the others.
-    weapons.aimImage[0] = UiFactory::CreateImage(root, "Crosshair", vec2(0.0f), vec2(12), "", vec4(1, 1, 1, 0.9f))->gameObject();
+    // Crosshair: one dot for the single-crosshair weapons, four ticks for the others; its
+    // animator pulses them at each shot.
+    platform::RectTransform* cross = UiFactory::CreateRect(root, "Crosshair Group", vec2(0.0f), vec2(80));
+    weapons.aimImage[0] =
+        UiFactory::CreateImage(cross->transform(), "Crosshair", vec2(0.0f), vec2(12), "", vec4(1, 1, 1, 0.9f))->gameObject();
     const vec2 ticks[] = {{0, 26}, {26, 0}, {0, -26}, {-26, 0}};
     for (int i = 0; i < 4; ++i) {
         const vec2 size = i % 2 == 0 ? vec2(5, 18) : vec2(18, 5);
-        weapons.aimImage[i + 1] =
-            UiFactory::CreateImage(root, "Crosshair " + std::to_string(i + 1), ticks[i], size, "", vec4(1, 1, 1, 0.9f))
-                ->gameObject();
+        weapons.aimImage[i + 1] = UiFactory::CreateImage(cross->transform(), "Crosshair " + std::to_string(i + 1),
+                                                         ticks[i], size, "", vec4(1, 1, 1, 0.9f))
+                                      ->gameObject();
     }
+    weapons.aimAnim = cross->gameObject()->AddComponent<platform::Animator>();
+    weapons.aimAnim->SetController(crosshair);
+
+    // A grenade's arc and landing spot, placed over the world while a grenade launcher is in hand.
+    auto* arc = UiFactory::CreateRect(root, "Grenade Arc", vec2(0.0f), vec2(0.0f))->gameObject()->AddComponent<GrenadeArc>();
+    arc->camera = hud->camera;
+    const vec4 arcColour(1.0f, 0.45f, 0.05f, 1.0f);
+    for (int i = 0; i < 12; ++i) {
+        UiImage* dot = UiFactory::CreateImage(arc->transform(), "Arc Dot", vec2(0.0f), vec2(14), "Interface/Joystick Knob",
+                                              arcColour);
+        dot->raycastTarget = false;
+        dot->gameObject()->SetActive(false);
+        arc->dots.push_back(dot);
+    }
+    arc->mark = UiFactory::CreateImage(arc->transform(), "Grenade Mark", vec2(0.0f), vec2(96), "Interface/Joystick Ring",
+                                       arcColour);
+    arc->mark->raycastTarget = false;
+    arc->mark->gameObject()->SetActive(false);
     for (auto* a : weapons.aimImage) a->GetComponent<UiImage>()->raycastTarget = false;
     platform::Text* release = UiFactory::CreateText(root, "Release", "Release to fire", theme.headingSize, vec2(0, -140), vec2(600, 60));
     release->bold = true;
@@ -132,6 +219,8 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
         platform::Button* slot = UiFactory::CreateButton(root, "Slot " + std::to_string(s), "", at, vec2(150));
         UiFactory::Style(slot, UiFactory::Look::Card);
         slot->onClick += [&weapons, s] { weapons.SelectWeapon(s); };
+        Pin(slot, vec2(0.5f, 1));
+        hud->slotGroups[static_cast<size_t>(s)] = slot->gameObject()->AddComponent<platform::CanvasGroup>();
         weapons.weaponUI[s] = slot->gameObject();
         hud->slotPictures[static_cast<size_t>(s)] =
             UiFactory::CreateIcon(slot->transform(), "Picture", vec2(0, 12), vec2(130, 100), "");
@@ -147,6 +236,14 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
         badge->gameObject()->SetActive(false);
         weapons.textNew[s] = badge->gameObject();
     }
+
+    // Pause in the top-right corner, for touch and mouse: the settings panel, as Esc opens it.
+    platform::Button* pause = UiFactory::CreateButton(root, "Pause", "II", vec2(960 - 36 - 44, 540 - 36 - 44), vec2(88));
+    UiFactory::Style(pause, UiFactory::Look::Secondary);
+    pause->onClick += [] {
+        if (MainUI::ins) MainUI::ins->OpenSeting(true);
+    };
+    Pin(pause, vec2(1, 1));
 
     // Health under the wallet in the top-left corner; heal and shield on the right edge.
     const float barY = 540 - 36 - 80 - 24 - 24;
@@ -164,11 +261,11 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     platform::Button* heal = IconButton(root, "Heal", "900", "Icons/Heal", vec2(960 - 36 - 120, -300), vec2(240, 110), UiFactory::Look::Success);
     heal->onClick += [&player] { player.Heal(); };
     player.healCooldown = CooldownRing(heal->transform(), vec2(240, 110));
-    Pin(heal, vec2(1, 0.5f));
+    Pin(heal, vec2(1, 0));
     platform::Button* shieldButton = IconButton(root, "Shield", "500", "Icons/Shield", vec2(960 - 36 - 120, -430), vec2(240, 110), UiFactory::Look::Primary);
     shieldButton->onClick += [&player] { player.Shield(); };
     player.shieldCooldwon = CooldownRing(shieldButton->transform(), vec2(240, 110));
-    Pin(shieldButton, vec2(1, 0.5f));
+    Pin(shieldButton, vec2(1, 0));
     for (platform::Button* b : {heal, shieldButton})
         UiFactory::CreateIcon(b->transform(), "Coin", vec2(12, 0), vec2(36), "Icons/Coin");
     UiImage* shield = UiFactory::CreateImage(root, "Shield Glow", vec2(0.0f), vec2(0.0f), "", vec4(0.3f, 0.6f, 1, 0.14f));
@@ -179,6 +276,26 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     shield->gameObject()->SetActive(false);
     player.shield = shield->gameObject();
 
+    // Over everything of the fight but under the panels of the other canvases.
+    platform::RectTransform* flashHolder = UiFactory::CreateRect(root, "Screen Flash", vec2(0.0f), vec2(0.0f));
+    flashHolder->Stretch();
+    hud->flash = flashHolder->gameObject()->AddComponent<ScreenFlash>();
+    UiImage* vignette = UiFactory::CreateImage(flashHolder->transform(), "Vignette", vec2(0.0f), vec2(0.0f),
+                                               ScreenFlash::Picture(), vec4(1, 1, 1, 0));
+    R(vignette)->Stretch();
+    vignette->raycastTarget = false;
+    vignette->gameObject()->SetActive(false);
+    hud->flash->image = vignette;
+
     hud->content->SetActive(Data::ins && Data::ins->ingame);
     return hud;
+}
+
+void FightHud::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("content", content);
+    refs.Need("touchControls", touchControls);
+    refs.Need("slotPictures", slotPictures);
+    refs.Need("flash", flash);
+    refs.Need("slotGroups", slotGroups);
+    refs.Need("camera", camera);
 }

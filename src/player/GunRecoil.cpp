@@ -2,6 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "player/WeaponControl.h"
 #include "player/WeaponTable.h"
 
@@ -90,4 +91,8 @@ void GunRecoil::Awake() { ins = this; }
 
 void GunRecoil::OnDestroy() {
     if (ins == this) ins = nullptr;
+}
+
+void GunRecoil::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("camera", camera);
 }

@@ -51,6 +51,7 @@ class GunRecoil : public platform::Behaviour<GunRecoil> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override { camera = map.Remap(camera); }
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     bool Valid(int weaponId) const { return weaponId >= 0 && weaponId < static_cast<int>(recoilX.size()); }

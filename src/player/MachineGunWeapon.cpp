@@ -3,6 +3,7 @@
 #include "core/AudioControl.h"
 #include "levels/MissionLevels.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/physics/Physics.h"
 #include "player/FxManagement.h"
 #include "player/GunRecoil.h"
@@ -49,4 +50,8 @@ void MachineGunWeapon::Fire() {
         }
     }
     if (GunRecoil::ins) GunRecoil::ins->RecoilForGun();
+}
+
+void MachineGunWeapon::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("direction", direction);
 }

@@ -24,6 +24,7 @@ class MachineGunWeapon : public platform::Behaviour<MachineGunWeapon> {
 
     void Start() override;
     void RemapReferences(const platform::CloneMap& map) override { direction = map.Remap(direction); }
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     VoxelHit hit_;

@@ -9,6 +9,7 @@
 #include "levels/SelectLevel.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -52,7 +53,10 @@ void PlayerControl::Update() {
     ReadMoveInput();
     Move(dt);
     ReadDesktopLook();
-    Look(DirectionOf(joytLook), DirectionOf(joytLook2));
+    if (platform::Input::mouseLocked())
+        LookWithMouse(platform::Input::mouseDelta());
+    else
+        Look(DirectionOf(joytLook), DirectionOf(joytLook2));
     AutoJump();
     JumpAndGravity(dt);
     GroundTest();
@@ -112,25 +116,40 @@ void PlayerControl::Look(vec2 look, vec2 look2) {
     }
     newY = look.y;
     if (newY == oldY || !mainCamera) return;
-    platform::Transform& cam = mainCamera->transform;
-    const float e = cam.localEulerAngles().x;
+    Pitch(rotateSpeedY * sensitivity * lookScale.y * (newY - oldY));
+    oldY = newY;
+}
+
+void PlayerControl::LookWithMouse(vec2 counts) {
+    if (counts == vec2(0.0f)) return;
+    // Every count turns the same, however slow or fast the stroke: no dead zone, no jump.
+    const float k = mouseDegreesPerCount * sensitivity;
+    transform()->Rotate(vec3(0, k * lookScale.x * counts.x, 0));
+    Pitch(-k * lookScale.y * counts.y); // the mouse pushed away (y up) looks up
+}
+
+float PlayerControl::PitchUp() const {
+    if (!mainCamera) return 0;
+    const vec3 forward = mainCamera->transform.localRotation * vec3(0, 0, 1);
+    return glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
+}
+
+void PlayerControl::Pitch(float degreesUp) {
+    if (!mainCamera || degreesUp == 0) return;
+    // However large one frame's turn, the view ends within the limit; a view already past it
+    // (set from outside) may only come back.
+    const float up = PitchUp();
     const float m = maxRotate;
-    auto pitchTurn = [&] {
-        // Turning about the camera's left axis: a handle moved up looks up.
-        cam.Rotate(vec3(-rotateSpeedY * sensitivity * lookScale.y * (newY - oldY), 0, 0));
-        oldY = newY;
-    };
-    if (e >= 360 - m || e <= m) {
-        pitchTurn();
-        return;
-    }
-    const float up = (newY - oldY) * lookScale.y; // above 0 turns the view up, also when inverted
-    if (up > 0 && e < m + 50) pitchTurn(); // back up from below the lower limit
-    if (up < 0 && e > 360 - m - 50) pitchTurn(); // back down from above the upper limit
+    float next = up + degreesUp;
+    if (degreesUp > 0) next = std::min(next, std::max(up, m));
+    else next = std::max(next, std::min(up, -m));
+    // Turning about the camera's left axis: a positive turn looks up.
+    mainCamera->transform.Rotate(vec3(-(next - up), 0, 0));
 }
 
 void PlayerControl::ReadDesktopLook() {
-    const DesktopSettings::Look look = DesktopSettings::LookFor(joytLook);
+    const DesktopSettings::Look look = platform::Input::mouseLocked() ? DesktopSettings::LookFor(DesktopSettings::kMouse)
+                                                                      : DesktopSettings::LookFor(joytLook);
     lookScale = look.scale;
     if (look.fieldOfView > 0 && mainCamera)
         if (auto* camera = mainCamera->GetComponentInChildren<platform::Camera>()) camera->fieldOfView = look.fieldOfView;
@@ -244,8 +263,14 @@ void PlayerControl::Revive() {
     if (VelkoBridge::instance) VelkoBridge::instance->LogEvent("watch_ad_to_revive_at_defeat");
 }
 
+bool PlayerControl::AbilityUsable() const {
+    // A dead player, a won or lost fight and the home screen have nothing to heal or shield.
+    if (!Data::ins || !Data::ins->ingame || Data::ins->victory || Data::ins->defeat) return false;
+    return health > 0 && MoneyFX::ins;
+}
+
 void PlayerControl::Heal() {
-    if (Shown(healCooldown) || health <= 0 || !MoneyFX::ins) return;
+    if (Shown(healCooldown) || !AbilityUsable() || health >= 1) return;
     MoneyFX::ins->UseGold({[this] {
                               if (healFX) {
                                   healFX->SetActive(false);
@@ -259,7 +284,7 @@ void PlayerControl::Heal() {
 }
 
 void PlayerControl::Shield() {
-    if (Shown(shieldCooldwon) || !MoneyFX::ins) return;
+    if (Shown(shieldCooldwon) || Shown(shield) || !AbilityUsable()) return;
     MoneyFX::ins->UseGold({[this] {
                               StartRoutine(ShieldLife());
                               StartRoutine(CooldownShield(shieldCooldownTime));
@@ -320,4 +345,19 @@ void PlayerControl::RemapReferences(const platform::CloneMap& map) {
     healCooldown = map.Remap(healCooldown);
     shield = map.Remap(shield);
     shieldCooldwon = map.Remap(shieldCooldwon);
+}
+
+void PlayerControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("controller", controller);
+    refs.Need("joytMove", joytMove);
+    refs.MayBeEmpty("sprintController", sprintController);
+    refs.Need("mainCamera", mainCamera);
+    refs.Need("joytLook", joytLook);
+    refs.Need("joytLook2", joytLook2);
+    refs.Need("tempJoystick", tempJoystick);
+    refs.Need("healthbar", healthbar);
+    refs.Need("healFX", healFX);
+    refs.Need("healCooldown", healCooldown);
+    refs.Need("shield", shield);
+    refs.Need("shieldCooldwon", shieldCooldwon);
 }

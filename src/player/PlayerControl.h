@@ -32,6 +32,7 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     platform::Joystick* joytMove = nullptr;
     /// Move input of this frame, x sideways, y forward; length 1 or 0.
     platform::vec2 direction{0.0f};
+    /// May be empty: nothing reads it.
     platform::Component* sprintController = nullptr;
     /// Units per second before the weapon factor.
     float defaultSpeed = 20;
@@ -57,6 +58,8 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     float rotateSpeedX = 100;
     float rotateSpeedY = 90;
     float sensitivity = 1;
+    /// Degrees per mouse count at sensitivity 1, while the pointer is locked.
+    float mouseDegreesPerCount = 0.07f;
     /// Per-axis turn factors from the desktop settings (device sensitivity, invert look).
     platform::vec2 lookScale{1.0f};
     /// Look handle at the last applied turn, and in this frame.
@@ -119,7 +122,10 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void Die();
     /// A rewarded advert, then full health where the player fell.
     void Revive();
+    /// Pays for +0.4 health. Refused, taking no gold, at full health, while its cooldown shows,
+    /// and outside a running fight (home, the player dead, the boss dead).
     void Heal();
+    /// Pays for 3 s of shield. Refused like the heal, and while a shield is up.
     void Shield();
     void ChangeSensitivity(float value) { sensitivity = value; }
     void Jump();
@@ -132,6 +138,13 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void Look(platform::vec2 look, platform::vec2 look2);
     /// Takes this frame's desktop look settings: `lookScale` and the camera's field of view.
     void ReadDesktopLook();
+    /// Mouse look: `counts` of this frame (x right, y down) turn the body and the eye by
+    /// `mouseDegreesPerCount` × `sensitivity` × the mouse's desktop factor each.
+    void LookWithMouse(platform::vec2 counts);
+    /// Turns the eye up (positive) or down by `degreesUp`, stopping at `maxRotate` either way.
+    void Pitch(float degreesUp);
+    /// The eye's pitch above the level, in degrees (negative below).
+    float PitchUp() const;
     void AutoJump();
     void JumpAndGravity(float dt);
     /// Eases from the measured speed towards the target, kept to three decimals; within 0.1
@@ -146,6 +159,7 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine ShieldLife();
@@ -153,6 +167,8 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     platform::Routine CooldownShield(float time);
     platform::Routine Cooldown(platform::UiImage* indicator, float time, float total);
     void GroundTest();
+    /// Heal and shield are for a living player in a running fight.
+    bool AbilityUsable() const;
     void ForwardSecondLookArea();
     void SetHealthBar(float fill);
 };

@@ -1,5 +1,6 @@
 #include "player/PlayerRig.h"
 
+#include "platform/anim/Animator.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -9,9 +10,12 @@
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Joystick.h"
 #include "player/FightHud.h"
 #include "player/FxManagement.h"
 #include "player/GunRecoil.h"
+#include "player/MouseLook.h"
 #include "player/MachineGunWeapon.h"
 #include "player/PlayerBulletManagement.h"
 #include "player/PlayerControl.h"
@@ -36,6 +40,7 @@ bool PlayerSetup::Load(const std::string& weaponsPath, const std::string& poolsP
     if (!HeldWeaponModels::Load(HeldWeaponModels::DefaultPath(), setup.weapons, setup.tuning.loadedGrenadeColor,
                                 setup.heldModels, error))
         return false;
+    if (!PlayerAnimations::Load(PlayerAnimations::DefaultPath(), setup.animations, error)) return false;
     out = std::move(setup);
     return true;
 }
@@ -54,6 +59,13 @@ platform::MeshRenderer* AddMesh(platform::GameObject& object, std::shared_ptr<pl
     auto* renderer = object.AddComponent<platform::MeshRenderer>();
     renderer->SetMaterial(material);
     return renderer;
+}
+
+platform::Animator* AddAnimator(platform::GameObject& object,
+                                const std::shared_ptr<const platform::AnimatorController>& controller) {
+    auto* animator = object.AddComponent<platform::Animator>();
+    animator->SetController(controller);
+    return animator;
 }
 
 } // namespace
@@ -85,11 +97,12 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     platform::GameObject* eye = scene.CreateObject("Main Camera", &body->transform);
     eye->transform.localPosition = vec3(0, setup.tuning.eyeHeight, 0);
     player->mainCamera = eye;
-    platform::GameObject* aim = scene.CreateObject("Aim", &eye->transform);
-    aim->transform.localPosition = vec3(0, 0, 1);
-    platform::GameObject* pelletAim = scene.CreateObject("Pellet Aim", &eye->transform);
-    pelletAim->transform.localPosition = vec3(0, 0, 2);
     platform::GameObject* recoilPivot = scene.CreateObject("Recoil Pivot", &eye->transform);
+    // The aim points turn with the recoil's kick, so shots land where the crosshair shows.
+    platform::GameObject* aim = scene.CreateObject("Aim", &recoilPivot->transform);
+    aim->transform.localPosition = vec3(0, 0, 1);
+    platform::GameObject* pelletAim = scene.CreateObject("Pellet Aim", &recoilPivot->transform);
+    pelletAim->transform.localPosition = vec3(0, 0, 2);
     // The one camera of the game scene: the home view and the fight, with recoil and sway in it.
     auto* camera = recoilPivot->AddComponent<platform::Camera>();
     camera->fieldOfView = setup.tuning.fieldOfView;
@@ -99,7 +112,9 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     recoilPivot->AddComponent<platform::AudioListener>();
     platform::GameObject* sway = scene.CreateObject("Weapon Sway", &recoilPivot->transform);
     sway->AddComponent<SwayNBobScript>();
-    platform::GameObject* holder = scene.CreateObject("Weapon Holder", &sway->transform);
+    // The arms' animations own this object's pose, apart from the sway above and the recoil below.
+    platform::GameObject* arms = scene.CreateObject("Arms", &sway->transform);
+    platform::GameObject* holder = scene.CreateObject("Weapon Holder", &arms->transform);
     auto* recoil = holder->AddComponent<GunRecoil>();
     recoil->Configure(table);
     recoil->camera = recoilPivot;
@@ -109,6 +124,12 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     wc->Configure(table);
     wc->cam = eye;
     wc->direction = aim;
+    wc->anim = AddAnimator(*arms, setup.animations.arms);
+    // Sparkles rising in front of the eye; shown again (restarted) by every paid heal.
+    platform::GameObject* heal = scene.CreateInactive("Heal FX", &eye->transform);
+    heal->transform.localPosition = vec3(0, -0.35f, 1.1f);
+    heal->AddComponent<platform::ParticleSystem>(platform::ParticleKind::Heal);
+    player->healFX = heal;
     // Launchers share one look so the release hint can flash them all between two materials.
     auto flash = platform::Material::Create("launcher flash", vec4(1.0f, 0.55f, 0.1f, 1), false);
     flash->vertexColors = false;
@@ -153,11 +174,19 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
             gun->id = w.id;
             gun->direction = muzzle;
         }
+        wc->weaponAnim.push_back(AddAnimator(*weapon, setup.animations.weapon));
         wc->weaponsObject[w.id] = weapon;
     }
     controlObject->SetActive(true);
     body->SetActive(true);
     player->InHomeUI(); // parked and disabled until a level sets it up
-    BuildFightHud(scene, *player, *wc);
+    BuildFightHud(scene, *player, *wc, setup.animations.crosshair);
+    player->mouseDegreesPerCount = setup.tuning.mouseDegreesPerCount;
+    scene.CreateObject("Mouse Look")->AddComponent<MouseLook>();
+    // The look pad is a touch pad: the view turns with the finger from the first pixel on,
+    // by the full look rate over a long stroke rather than over the ring's radius.
+    player->joytLook->deadZone = 0;
+    player->joytLook->travel = setup.tuning.lookPadTravel;
+    if (player->joytLook2) player->joytLook2->deadZone = 0;
     return player;
 }

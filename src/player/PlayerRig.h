@@ -3,6 +3,7 @@
 // the weapon control and the projectile and effect pools.
 #pragma once
 #include "player/HeldWeapons.h"
+#include "player/PlayerAnimations.h"
 #include "player/PlayerTuning.h"
 #include "player/PoolTuning.h"
 #include "player/WeaponTable.h"
@@ -20,6 +21,7 @@ struct PlayerSetup {
     PoolTuning pools;
     PlayerTuning tuning;
     HeldWeaponModels heldModels;
+    PlayerAnimations animations;
 
     /// The weapon table and pool data given, then the shipped player values (one home position per
     /// level of `levelCount`) and held models; on a problem one line in `error` naming file,
@@ -28,10 +30,11 @@ struct PlayerSetup {
                      std::string& error);
 };
 
-/// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch; the aim point
-/// "Aim" and the pellet aim point beside it) > "Recoil Pivot" (turned by the recoil kick; the
-/// scene's camera with its post effect and the audio listener) > "Weapon Sway" > "Weapon
-/// Holder" (recoil of the held model) > "Weapon <id>", inactive until taken in hand: its voxel
+/// Hierarchy: "Player" (layer 6, character body) > "Main Camera" (look pitch; "Heal FX", the
+/// heal's sparkles) > "Recoil Pivot" (turned by the recoil kick; the scene's camera with its
+/// post effect and the audio listener; the aim point "Aim" and the pellet aim point beside it)
+/// > "Weapon Sway" > "Arms" (the shot kicks and the weapon change) > "Weapon Holder" (recoil of
+/// the held model) > "Weapon <id>" (its "shoot"), inactive until taken in hand: its voxel
 /// model with "Muzzle", "Sight", and for launchers "Launch Point" and the "Loaded" round, for
 /// spinning guns "Barrels". Registers the effect and projectile templates. The body starts
 /// parked at the level's home view (InHomeUI) until a level calls Setup, so the one camera

@@ -53,6 +53,8 @@ bool PlayerTuning::Load(const std::string& path, int levelCount, PlayerTuning& o
     file.Read("healthSpeed", v.healthSpeed, 0.01f, 100);
     file.Read("healCooldownTime", v.healCooldownTime, 0.02f, 3600);
     file.Read("shieldCooldownTime", v.shieldCooldownTime, 0.02f, 3600);
+    file.Read("mouseDegreesPerCount", v.mouseDegreesPerCount, 0.001f, 10);
+    file.Read("lookPadTravel", v.lookPadTravel, 20, 2000);
     if (!file.Finish()) {
         error = file.error();
         return false;

@@ -29,6 +29,11 @@ struct PlayerTuning {
     /// Seconds before the heal and the shield can be bought again.
     float healCooldownTime = 20;
     float shieldCooldownTime = 20;
+    /// Degrees the view turns per mouse count at look sensitivity 1 (a locked pointer).
+    float mouseDegreesPerCount = 0.07f;
+    /// Finger travel on the look pad, in units of the 1920 x 1080 reference screen, that turns
+    /// the view by the full look rate (rotateSpeedX / rotateSpeedY times the sensitivity).
+    float lookPadTravel = 440;
 
     /// Reads and checks the file; `levelCount` home positions are required. On a problem `out`
     /// is left as it was and `error` holds one line `<file>: "<key>": <problem>`.

@@ -2,6 +2,7 @@
 
 #include "core/AudioControl.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/physics/Rigidbody.h"
 #include "player/FxManagement.h"
 #include "player/RocketWeapon.h"
@@ -60,4 +61,11 @@ void Rocket::RemapReferences(const platform::CloneMap& map) {
     for (auto& p : offWhenHit) p = map.Remap(p);
     for (auto& p : bulletType) p = map.Remap(p);
     rb = map.Remap(rb);
+}
+
+void Rocket::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("directionRaycast", directionRaycast);
+    refs.Need("offWhenHit", offWhenHit);
+    refs.Need("bulletType", bulletType);
+    refs.Need("rb", rb);
 }

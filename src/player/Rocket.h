@@ -38,6 +38,7 @@ class Rocket : public platform::Behaviour<Rocket> {
     void Start() override;
     void Update() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine DisaciveThis();

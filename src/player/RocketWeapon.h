@@ -33,6 +33,9 @@ class RocketWeapon : public platform::Behaviour<RocketWeapon> {
 
     /// One launch; only the weapon control calls it. Without a free projectile nothing flies.
     void Fire();
+    /// Where the next launch goes, length 1: from the launch point to what a 0.5 sweep along the
+    /// aim line meets, or the launch point's own forward when it meets nothing.
+    platform::vec3 LaunchDirection() const;
     /// Shows the loaded rocket again when the magazine is refilled.
     void ReloadBullets();
     /// The explosion at `pos`: fragments knocked, voxels in this launcher's radius removed
@@ -43,6 +46,7 @@ class RocketWeapon : public platform::Behaviour<RocketWeapon> {
     void Start() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     VoxelHit hit_;

@@ -4,6 +4,7 @@
 #include "levels/MissionLevels.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/physics/Physics.h"
 #include "player/FxManagement.h"
 #include "player/GunRecoil.h"
@@ -50,11 +51,16 @@ void ShotgunWeapon::Fire() {
         hit_.KnockFragments(p, r, wc->fragmnetLayer);
         if (hit_.RemoveVoxels(p, r, wc->layer, false) > 0) hit_.Report(p, kVitalNumberScale);
         pelletAim.localPosition = wc->direction->transform.localPosition + vec3(0, 0, 1);
-        hit_.CheckTouchedParts();
+        hit_.CheckTouchedParts(false);
     }
+    hit_.RedrawTouched(); // once per volley, not per pellet
     if (GunRecoil::ins) GunRecoil::ins->RecoilForGun();
 }
 
 void ShotgunWeapon::RemapReferences(const platform::CloneMap& map) {
     for (auto& d : direction) d = map.Remap(d);
+}
+
+void ShotgunWeapon::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("direction", direction);
 }

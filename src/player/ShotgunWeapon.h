@@ -31,6 +31,7 @@ class ShotgunWeapon : public platform::Behaviour<ShotgunWeapon> {
 
     void Start() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     VoxelHit hit_;

@@ -17,6 +17,7 @@
 #include "voxel/SetupVoxels.h"
 #include "voxel/VoxelsPushOut.h"
 
+#include <algorithm>
 #include <string>
 
 using platform::vec3;
@@ -130,6 +131,14 @@ void VoxelHit::Report(vec3 point, float vitalScale) const {
     report(vital, kVitalDamage, vitalScale, 1);
 }
 
-void VoxelHit::CheckTouchedParts() const {
-    for (SetupVoxels* p : parts) p->CheckCutOut();
+void VoxelHit::CheckTouchedParts(bool redraw) {
+    for (SetupVoxels* p : parts) {
+        p->CheckCutOut(redraw);
+        if (!redraw && std::find(waiting_.begin(), waiting_.end(), p) == waiting_.end()) waiting_.push_back(p);
+    }
+}
+
+void VoxelHit::RedrawTouched() {
+    for (SetupVoxels* p : waiting_) p->FlushRedraw();
+    waiting_.clear();
 }

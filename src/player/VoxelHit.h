@@ -35,12 +35,16 @@ class VoxelHit {
     /// Health, mission damage and damage numbers for the counts of this hit; a vital number
     /// shows at `vitalScale`.
     void Report(platform::vec3 point, float vitalScale) const;
-    /// The cut check and redraw of every touched part, once each.
-    void CheckTouchedParts() const;
+    /// The cut check and redraw of every touched part, once each. With `redraw` false the
+    /// redraws wait for RedrawTouched(), so the pellets of one volley share them.
+    void CheckTouchedParts(bool redraw = true);
+    /// The redraws left waiting since the last call, once per part.
+    void RedrawTouched();
 
   private:
     void Remove(platform::Collider& voxel, platform::vec3 point, bool throwCopy);
 
     std::vector<platform::Collider*> found_;
+    std::vector<SetupVoxels*> waiting_;
     BossHealthbar* boss_ = nullptr;
 };

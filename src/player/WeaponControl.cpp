@@ -7,6 +7,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
@@ -27,6 +28,8 @@ namespace {
 
 bool InFight() { return Data::ins && Data::ins->ingame; }
 bool Victory() { return Data::ins && Data::ins->victory; }
+// From the death to a revive, and after a defeat, the player fires nothing.
+bool PlayerDown() { return (Data::ins && Data::ins->defeat) || (PlayerControl::ins && PlayerControl::ins->health <= 0); }
 
 void SetShown(platform::GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
@@ -120,7 +123,11 @@ void WeaponControl::Update() {
 
     AutoShooting();
 
-    const bool fireButton = (joystick && joystick->held()) || (joystick2 && joystick2->held());
+    // The locked mouse's button fires like a fire button; a release-fire launcher fires when
+    // it is let go (AutoShooting).
+    const bool mouseFire = MouseFireHeld() && !WeaponTable::IsReleaseFire(idUsed);
+    const bool fireButton = (joystick && joystick->held()) || (joystick2 && joystick2->held()) ||
+                            (trigger && trigger->held()) || mouseFire;
     if (fireButton) {
         attacking = true;
         Attack();
@@ -156,21 +163,28 @@ void WeaponControl::AutoShooting() {
             const vec3 from = direction->transform.position();
             const vec3 aim = from - PlayerControl::ins->mainCamera->transform.position();
             if (glm::dot(aim, aim) <= 0) return;
+            // The wider probe keeps the gun going while the crosshair looks through a hole shot
+            // into the boss or just past its edge.
             platform::RaycastHit hit;
-            if (platform::Physics::SphereCast(from, 0.5f, glm::normalize(aim), hit, platform::Physics::Infinity,
-                                              layer))
-                Attack();
+            for (float radius : {kAutoFireProbe, kAutoFireHoleProbe})
+                if (platform::Physics::SphereCast(from, radius, glm::normalize(aim), hit, platform::Physics::Infinity,
+                                                  layer)) {
+                    Attack();
+                    break;
+                }
             return;
         }
         attacking = false;
         if (idUsed >= 9 && idUsed <= 11) return;
-        Play(aimAnim, "aim_2");
+        SettleCrosshair();
         return;
     }
 
-    if (held) {
+    const bool mouseHeld = MouseFireHeld();
+    if (held || mouseHeld) {
         if (!rocketCanAttack) timeLineToShowDropToShoot = platform::Time::time;
         rocketCanAttack = true;
+        mouseArmed_ = mouseArmed_ || mouseHeld;
         if (platform::Time::time >= timeLineToShowDropToShoot + kReleaseHintDelay) {
             SetShown(release, true);
             StartRoutine(FlashingRocket());
@@ -178,11 +192,12 @@ void WeaponControl::AutoShooting() {
             timeLineToShowDropToShoot = platform::Time::time + 10;
         }
         if (idUsed >= 21 && idUsed <= 23) return;
-        Play(aimAnim, "aim_2");
+        SettleCrosshair();
         return;
     }
-    const bool fire = !Victory() && AutoFireOn() && rocketCanAttack;
+    const bool fire = !Victory() && (AutoFireOn() || mouseArmed_) && rocketCanAttack;
     rocketCanAttack = false;
+    mouseArmed_ = false;
     if (fire) Attack();
     SetShown(release, false);
     attacking = false;
@@ -191,6 +206,10 @@ void WeaponControl::AutoShooting() {
 }
 
 void WeaponControl::Attack() {
+    if (PlayerDown()) {
+        attacking = false;
+        return;
+    }
     if (!canFire || !changeWeaponDone || !ValidId(idUsed)) return;
     if (bullets[idUsed] < 1) {
         attacking = false;
@@ -293,6 +312,10 @@ bool WeaponControl::LookHeld() const {
     return PlayerControl::ins && PlayerControl::ins->joytLook && PlayerControl::ins->joytLook->held();
 }
 
+bool WeaponControl::MouseFireHeld() const {
+    return platform::Input::mouseLocked() && platform::Input::GetMouseButton(0);
+}
+
 bool WeaponControl::AutoFireOn() const { return !(MainUI::ins && MainUI::ins->ManualFire()); }
 
 void WeaponControl::ShowBullets(int slot) {
@@ -303,6 +326,11 @@ void WeaponControl::ShowReload(int slot, bool shown) {
     if (!cooldownImage[slot]) return;
     if (shown) cooldownImage[slot]->SetFillAmount(reloadFill_[slot]);
     cooldownImage[slot]->gameObject()->SetActive(shown);
+}
+
+void WeaponControl::SettleCrosshair() {
+    // Asked every idle frame: entering it afresh each time would cut a shot's pulse at once.
+    if (aimAnim && !aimAnim->IsInState("aim_2")) aimAnim->CrossFade("aim_2", kCrosshairSettle);
 }
 
 void WeaponControl::Play(platform::Animator* animator, const char* state) {
@@ -329,6 +357,7 @@ void WeaponControl::RemapReferences(const platform::CloneMap& map) {
     direction = map.Remap(direction);
     joystick = map.Remap(joystick);
     joystick2 = map.Remap(joystick2);
+    trigger = map.Remap(trigger);
     for (auto& p : cooldownImage) p = map.Remap(p);
     for (auto& p : bulletsText) p = map.Remap(p);
     for (auto& p : weaponsObject) p = map.Remap(p);
@@ -341,4 +370,20 @@ void WeaponControl::RemapReferences(const platform::CloneMap& map) {
     aimAnim = map.Remap(aimAnim);
     for (auto& p : weaponAnim) p = map.Remap(p);
     for (auto& p : rotateWhenShoot) p = map.Remap(p);
+}
+
+void WeaponControl::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("cam", cam);
+    refs.Need("direction", direction);
+    refs.Need("joystick", joystick);
+    refs.Need("joystick2", joystick2);
+    refs.MayBeEmpty("trigger", trigger);
+    refs.Need("weaponsObject", weaponsObject);
+    refs.Need("anim", anim);
+    refs.Need("release", release);
+    refs.Need("meshRenderer", meshRenderer);
+    refs.Need("aimImage", aimImage);
+    refs.Need("aimAnim", aimAnim);
+    refs.Need("weaponAnim", weaponAnim);
+    refs.Need("rotateWhenShoot", rotateWhenShoot);
 }

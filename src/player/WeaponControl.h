@@ -41,8 +41,15 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     static constexpr int kSlots = 3;
     /// Sound slot of the click of an empty weapon.
     static constexpr int kEmptyClickSound = 18;
-    /// Seconds of holding a release-fire weapon before the release hint shows.
-    static constexpr double kReleaseHintDelay = 3;
+    /// Seconds of holding a release-fire weapon before the release hint shows: at once, so a
+    /// launcher that comes into hand while the player holds on says how it fires.
+    static constexpr double kReleaseHintDelay = 0;
+    /// Radius of the automatic-fire probe along the aim line, and of the wider one that keeps
+    /// firing while the crosshair looks through a hole in the boss or just past its edge.
+    static constexpr float kAutoFireProbe = 0.5f;
+    static constexpr float kAutoFireHoleProbe = 1.5f;
+    /// Seconds over which the crosshair blends back to rest after a pulse.
+    static constexpr float kCrosshairSettle = 0.15f;
 
     /// The fire interval has passed.
     bool canFire = false;
@@ -58,6 +65,9 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     /// The two fire buttons; only their held flags count.
     platform::Joystick* joystick = nullptr;
     platform::Joystick* joystick2 = nullptr;
+    /// The gamepad's right trigger: fires like a fire button whether or not the buttons show.
+    /// May be empty (no gamepad firing).
+    platform::Joystick* trigger = nullptr;
     /// False while the slot's weapon reloads.
     std::array<bool, kSlots> canAttack{true, true, true};
     /// Reload indicators; the fill runs from 1 down to 0 over the reload.
@@ -143,6 +153,7 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
     void FixedUpdate() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine FireCoolDown();
@@ -155,11 +166,17 @@ class WeaponControl : public platform::Behaviour<WeaponControl> {
                weaponId < static_cast<int>(bullets.size());
     }
     bool LookHeld() const;
+    /// The locked mouse's left button is down.
+    bool MouseFireHeld() const;
     bool AutoFireOn() const;
     void ShowBullets(int slot);
     void ShowReload(int slot, bool shown);
     void Play(platform::Animator* animator, const char* state);
+    /// The crosshair back to rest ("aim_2"), blending out of a pulse still playing.
+    void SettleCrosshair();
 
     std::array<float, kSlots> reloadFill_{0, 0, 0};
     bool fHeldLastFrame_ = false;
+    /// The release-fire weapon was armed by the mouse, which fires whatever the auto-shoot setting.
+    bool mouseArmed_ = false;
 };

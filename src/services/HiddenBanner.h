@@ -11,4 +11,5 @@ class HiddenBanner : public platform::Behaviour<HiddenBanner> {
     platform::GameObject* bg = nullptr; // not owned
     void OnEnable() override;
     void RemapReferences(const platform::CloneMap& map) override { bg = map.Remap(bg); }
+    void ListReferences(platform::ReferenceList& refs) const override;
 };

@@ -1,6 +1,7 @@
 #include "services/IronSourceBridge.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "services/VelkoBridge.h"
@@ -103,4 +104,9 @@ void IronSourceBridge::ShowInterTest() {
 
 void IronSourceBridge::ShowRewardTest() {
     ShowRewarAdsIron({}, {});
+}
+
+void IronSourceBridge::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("iron", iron);
+    refs.Need("hub", hub);
 }

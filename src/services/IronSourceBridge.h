@@ -37,6 +37,7 @@ class IronSourceBridge : public platform::Behaviour<IronSourceBridge> {
     void ShowRewardTest();
 
     void Awake() override;
+    void ListReferences(platform::ReferenceList& refs) const override;
     void OnDestroy() override;
 
   private:

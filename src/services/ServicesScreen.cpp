@@ -1,6 +1,7 @@
 #include "services/ServicesScreen.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -173,4 +174,21 @@ void ServicesScreen::LateUpdate() {
     if (consent.visible) consentTitle->text = consent.title;
     SetActive(bannerRoot, hub->mediation().BannerVisible() && !advert.visible);
     SyncPromotion(w, h);
+}
+
+void ServicesScreen::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("promo", promo);
+    refs.Need("canvas", canvas);
+    refs.Need("advertRoot", advertRoot);
+    refs.Need("advertTitle", advertTitle);
+    refs.Need("advertHeadline", advertHeadline);
+    refs.Need("advertStatus", advertStatus);
+    refs.Need("advertClose", advertClose);
+    refs.Need("advertBody", advertBody);
+    refs.Need("consentRoot", consentRoot);
+    refs.Need("consentTitle", consentTitle);
+    refs.Need("consentAgree", consentAgree);
+    refs.Need("consentDecline", consentDecline);
+    refs.Need("bannerRoot", bannerRoot);
+    refs.Need("promoButton", promoButton);
 }

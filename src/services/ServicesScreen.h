@@ -42,6 +42,7 @@ class ServicesScreen : public platform::Behaviour<ServicesScreen> {
     void Awake() override;
     /// After the game's own steps, so the frame draws the services' latest state.
     void LateUpdate() override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void BuildAdvert();

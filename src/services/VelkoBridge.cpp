@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "services/CrossPromotion.h"
 #include "services/IronSourceBridge.h"
@@ -337,4 +338,13 @@ void VelkoBridge::ShowAdIfReady() {
 
 bool VelkoBridge::IsAdAvailable() const {
     return appOpenAd && appOpenAd->CanShowAd() && platform::WallClock::Now() < _expireTime;
+}
+
+void VelkoBridge::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("analytics", analytics);
+    refs.Need("promo", promo);
+    refs.Need("gdpr", gdpr);
+    refs.Need("remoteSettings", remoteSettings);
+    refs.Need("appOpenService", appOpenService);
+    refs.Need("hub", hub);
 }

@@ -76,6 +76,7 @@ class VelkoBridge : public platform::Behaviour<VelkoBridge> {
     void Awake() override;
     void Start() override;
     void OnApplicationPause(bool paused) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
     void OnDestroy() override;
 
   private:

@@ -4,12 +4,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshCombiner.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/VoxelMesh.h"
 #include "platform/storage/AssetFolder.h"
 #include "voxel/TileFaces.h"
 
@@ -31,7 +33,7 @@ void AutoCreateMap::OnDestroy() {
 }
 
 void AutoCreateMap::RemapReferences(const platform::CloneMap& map) {
-    for (Transform** t : {&floor1, &floor2, &floor3, &floor4, &decors, &ground}) *t = map.Remap(*t);
+    for (Transform** t : {&floor1, &floor2, &floor3, &floor4, &decors, &ground, &chunks}) *t = map.Remap(*t);
 }
 
 bool AutoCreateMap::Chance(int percent) { return platform::Random::RangeInclusive(1, 100) <= percent; }
@@ -103,7 +105,7 @@ void AutoCreateMap::Merge(Transform* level, bool deactivateChildren) {
 void AutoCreateMap::CreateMap() {
     platform::Scene* s = scene();
     if (floor1) {
-        for (Transform* t : {floor1, floor2, floor3, floor4, decors, ground})
+        for (Transform* t : {floor1, floor2, floor3, floor4, decors, ground, chunks})
             if (t) s->Destroy(t->gameObject());
     }
     // What the player and the debris stand on at level 1.
@@ -115,6 +117,7 @@ void AutoCreateMap::CreateMap() {
     floor3 = MakeHolder("Floor 3", {0, 1.5f * sizeGroundY, 0});
     floor4 = MakeHolder("Floor 4", {0, 2.5f * sizeGroundY, 0});
     decors = MakeHolder("Decors", {0, 0, 0});
+    chunks = MakeHolder("Arena Chunks", {0, 0, 0});
     tiles_.clear();
 
     if (!skybox.empty())
@@ -178,6 +181,33 @@ void AutoCreateMap::CreateMap() {
     decorCombiner->createMultiMaterialMesh = true;
     decorCombiner->deactivateCombinedChildrenMeshRenderers = true;
     decorCombiner->CombineMeshes();
+    if (cutIntoChunks)
+        for (Transform* t : {floor1, floor2, floor3, floor4, decors}) CutIntoChunks(t);
+}
+
+void AutoCreateMap::CutIntoChunks(Transform* level) {
+    platform::GameObject* g = level->gameObject();
+    auto* combiner = g->GetComponent<platform::MeshCombiner>();
+    auto* filter = g->GetComponent<platform::MeshFilter>();
+    auto* renderer = g->GetComponent<platform::MeshRenderer>();
+    if (!filter || !filter->mesh || !renderer) return;
+    for (platform::MeshColumn& column : platform::SplitIntoColumns(*filter->mesh, std::max(chunkSize, 1.0f))) {
+        platform::MergeCoplanarQuads(*column.mesh);
+        const std::vector<uint32_t> from = platform::SortByFacing(*column.mesh);
+        platform::GameObject* chunk = scene()->CreateObject(column.mesh->name, chunks);
+        chunk->transform.localPosition = level->localPosition;
+        chunk->AddComponent<platform::MeshFilter>()->mesh = column.mesh;
+        auto* r = chunk->AddComponent<platform::MeshRenderer>();
+        for (uint32_t s : from)
+            r->materials.push_back(renderer->materials.empty()
+                                       ? nullptr
+                                       : renderer->materials[std::min<size_t>(s, renderer->materials.size() - 1)]);
+        r->castShadows = renderer->castShadows;
+    }
+    // The whole-level mesh is no longer drawn; nothing keeps it.
+    g->RemoveComponent(renderer);
+    g->RemoveComponent(filter);
+    if (combiner) g->RemoveComponent(combiner);
 }
 
 // --- Scene data ---
@@ -236,6 +266,8 @@ bool AutoCreateMap::LoadSceneData(const std::string& path) {
     file.Read("createRatio3", ratio3, 0, 100);
     file.Read("createRatio4", ratio4, 0, 100);
     file.Read("decorRatio", decor, 0, 100);
+    float chunk = chunkSize;
+    file.Read("chunkSize", chunk, 1.0f, 1000.0f, TuningFile::Need::Optional);
     file.Check(blank2 <= blank3 && blank3 <= blank4 && blank4 <= size, "blankSize2",
                "the open middles must widen level by level and stay inside sizeMax");
     std::vector<std::shared_ptr<platform::SkyMaterial>> skies;
@@ -262,6 +294,16 @@ bool AutoCreateMap::LoadSceneData(const std::string& path) {
     createRatio3 = ratio3;
     createRatio4 = ratio4;
     decorRatio = decor;
+    chunkSize = chunk;
     skybox = std::move(skies);
     return true;
+}
+
+void AutoCreateMap::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("floor1", floor1);
+    refs.Need("floor2", floor2);
+    refs.Need("floor3", floor3);
+    refs.Need("floor4", floor4);
+    refs.Need("decors", decors);
+    refs.Need("ground", ground);
 }

@@ -37,6 +37,13 @@ class AutoCreateMap : public platform::Behaviour<AutoCreateMap> {
     /// Base percent chance of a decoration on a tile.
     int decorRatio = 6;
     platform::Transform* decors = nullptr;
+    /// Side of the square columns the merged floors and decorations are cut into, so that the
+    /// renderer sends only the columns in view.
+    float chunkSize = 16;
+    /// Off: each level stays one whole mesh as merged (to compare the look against).
+    bool cutIntoChunks = true;
+    /// Holds the columns, one object each.
+    platform::Transform* chunks = nullptr;
     /// The static floor under level 1, whose merged tiles keep no colliders; top at height 0.
     platform::Transform* ground = nullptr;
     std::vector<std::shared_ptr<platform::SkyMaterial>> skybox;
@@ -46,6 +53,7 @@ class AutoCreateMap : public platform::Behaviour<AutoCreateMap> {
     void Start() override { CreateMap(); }
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
     /// Builds the arena; run again, it first destroys the previous floors and decorations.
     void CreateMap();
@@ -65,6 +73,9 @@ class AutoCreateMap : public platform::Behaviour<AutoCreateMap> {
     void HideCoveredSides() const;
     void PlaceDecoration(int maxNumber, float height, int x, int z);
     void Merge(platform::Transform* level, bool deactivateChildren);
+    /// Moves a merged mesh into columns of chunkSize under `chunks`, each with its faces of
+    /// one colour in one plane joined.
+    void CutIntoChunks(platform::Transform* level);
     /// Draws 1..100 and succeeds at `percent` or less.
     static bool Chance(int percent);
     float Distance(platform::Transform* level, int x, int z) const;

@@ -8,6 +8,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Layers.h"
@@ -117,6 +118,7 @@ void SetupVoxels::SetupToPlay() {
         meshCombiner = part.AddComponent<platform::MeshCombiner>();
     }
     meshCombiner->material = material;
+    redrawPending_ = false;
     RecordDrawnVoxels();
     StartRoutine(DelayCombiner());
 }
@@ -151,6 +153,7 @@ platform::Routine SetupVoxels::DelayCombiner() {
 }
 
 void SetupVoxels::Redraw() {
+    redrawPending_ = false;
     GameObject& part = *gameObject();
     auto* holder = part.GetComponent<platform::MeshFilter>();
     if (holder) holder->mesh.reset();
@@ -178,7 +181,7 @@ void SetupVoxels::Combiner() {
 
 // --- Cut check ---
 
-void SetupVoxels::CheckCutOut() {
+void SetupVoxels::CheckCutOut(bool redraw) {
     cutout = false;
     size_t remaining = 0;
     for (size_t b = 0; b < cutting.size(); ++b) {
@@ -214,7 +217,12 @@ void SetupVoxels::CheckCutOut() {
         }
         CutPart();
     }
-    Redraw();
+    if (redraw || cutout) Redraw();
+    else redrawPending_ = true;
+}
+
+void SetupVoxels::FlushRedraw() {
+    if (redrawPending_) Redraw();
 }
 
 // --- Cut, cut-out, burst ---
@@ -245,6 +253,7 @@ void SetupVoxels::CutPart() {
 }
 
 void SetupVoxels::Cutout() {
+    FlushRedraw(); // the fragment flies as the part looks now
     GameObject& part = *gameObject();
     GameObject* fragment = VoxelsPushOut::ins ? VoxelsPushOut::ins->EmptyObject() : nullptr;
     if (fragment) {
@@ -353,6 +362,7 @@ void SetupVoxels::RemapReferences(const platform::CloneMap& map) {
     drawnVoxels_.clear();
     presentCells_.clear();
     redrawn_.reset();
+    redrawPending_ = false;
     meshCombiner = map.Remap(meshCombiner);
     for (auto*& v : voxels)
         v = map.Remap(v);
@@ -362,4 +372,12 @@ void SetupVoxels::RemapReferences(const platform::CloneMap& map) {
     bossHealthbar = map.Remap(bossHealthbar);
     miniBoss = map.Remap(miniBoss);
     bossControl = map.Remap(bossControl);
+}
+
+void SetupVoxels::ListReferences(platform::ReferenceList& refs) const {
+    refs.MayBeEmpty("meshCombiner", meshCombiner);
+    refs.Need("voxels", voxels);
+    // A body belongs to a boss or to a mini-boss.
+    refs.Need("bossHealthbar or miniBoss", bossHealthbar ? static_cast<const void*>(bossHealthbar) : miniBoss);
+    refs.MayBeEmpty("bossControl", bossControl);
 }

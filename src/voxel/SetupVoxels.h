@@ -34,6 +34,7 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
 
     /// Index of this part in its boss's parts; 0 for a mini-boss body.
     int id = 0;
+    /// May be empty until the part is first set up to play; until then nothing is redrawn.
     platform::MeshCombiner* meshCombiner = nullptr;
     std::shared_ptr<platform::Material> material;
     /// Every direct child, in child order, as recorded by the preparation (not owned).
@@ -51,11 +52,13 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     float sizeVoxels = 0;
     /// A BossHealthbar::DirectionCheck value, 0 to 5.
     int direction = 0;
+    /// The boss this part belongs to; empty for a mini-boss body, which has `miniBoss` instead.
     BossHealthbar* bossHealthbar = nullptr;
     /// The last cut check decided to cut.
     bool cutout = false;
     /// Set for a mini-boss body, empty for boss parts.
     MiniBoss* miniBoss = nullptr;
+    /// May be empty (a mini-boss body): the body's root is then its mini-boss or its boss.
     BossControl* bossControl = nullptr;
 
     /// A slice cleared of present voxels cuts the part only when it held more than this many.
@@ -70,8 +73,12 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     void SetupToPlay();
     /// Same as CheckCutOut().
     void Combiner();
-    /// After a shot removed voxels: the cut decision, what follows it, then the redraw.
-    void CheckCutOut();
+    /// After a shot removed voxels: the cut decision, what follows it, then the redraw. With
+    /// `redraw` false and no cut, the redraw waits for FlushRedraw() (a volley's pellets share
+    /// one); a cut, or a cut-out of this part, redraws at once.
+    void CheckCutOut(bool redraw = true);
+    /// The redraw a CheckCutOut(false) left waiting, if any.
+    void FlushRedraw();
     /// Throws every present voxel from slice cutHere to the free end and cuts out the child parts.
     void CutPart();
     /// Detaches this whole part as one flying fragment; its voxels stay present, undrawn.
@@ -89,6 +96,7 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     static int SliceIndex(float coordinate, float min, float sizeVoxels);
 
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     /// A voxel with the lattice cell and colour it is drawn with.
@@ -116,4 +124,5 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     std::vector<DrawnVoxel> drawnVoxels_;
     std::vector<platform::VoxelCell> presentCells_;
     std::shared_ptr<platform::Mesh> redrawn_; // reused while no fragment shares it
+    bool redrawPending_ = false;
 };

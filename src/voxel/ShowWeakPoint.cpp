@@ -1,6 +1,7 @@
 #include "voxel/ShowWeakPoint.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
@@ -108,4 +109,9 @@ void ShowWeakPoint::RemapReferences(const platform::CloneMap& map) {
         m = map.Remap(m);
     for (auto*& t : target)
         t = map.Remap(t);
+}
+
+void ShowWeakPoint::ListReferences(platform::ReferenceList& refs) const {
+    refs.Need("weak", weak);
+    refs.MayBeEmpty("target", target);
 }

@@ -17,7 +17,8 @@ class ShowWeakPoint : public platform::Behaviour<ShowWeakPoint> {
     /// Marker slots; a marker is shown while its object is active, and its first child holds
     /// the image that fades. Slot 0 is authored; empty slots get copies of it at start (not owned).
     std::vector<platform::GameObject*> weak;
-    /// For each slot, the point of the boss its marker follows (not owned).
+    /// For each slot, the point of the boss its marker follows (not owned). An entry may be
+    /// empty (a slot beyond the boss's vital parts): its marker stays hidden.
     std::vector<platform::Transform*> target;
 
     /// Seconds from InactiveAllDelay() until every marker hides.
@@ -43,6 +44,7 @@ class ShowWeakPoint : public platform::Behaviour<ShowWeakPoint> {
     void Update() override;
     void OnDestroy() override;
     void RemapReferences(const platform::CloneMap& map) override;
+    void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     platform::Routine DelayInactiveAll();

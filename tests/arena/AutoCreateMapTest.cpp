@@ -101,7 +101,15 @@ TEST_F(Arena, LevelsStackAndRingsOpenTheMiddle) {
     GameObject* tile = map->floor2->GetChild(0)->gameObject();
     EXPECT_TRUE(tile->activeSelf());
     EXPECT_FALSE(tile->GetComponent<MeshRenderer>()->enabled());
-    EXPECT_NE(map->floor2->gameObject()->GetComponent<MeshCombiner>(), nullptr);
+    // The merged levels are drawn by columns under "Arena Chunks", none wider than a chunk
+    // and its edge tiles.
+    EXPECT_EQ(map->floor2->gameObject()->GetComponent<MeshRenderer>(), nullptr);
+    ASSERT_GT(map->chunks->childCount(), 4u);
+    for (size_t i = 0; i < map->chunks->childCount(); ++i) {
+        const Bounds& box = map->chunks->GetChild(i)->gameObject()->GetComponent<MeshFilter>()->mesh->bounds();
+        EXPECT_LE(box.max.x - box.min.x, map->chunkSize + map->sizeGround);
+        EXPECT_LE(box.max.z - box.min.z, map->chunkSize + map->sizeGround);
+    }
     // Decorations end up under "Decors", at the heights of their levels.
     for (size_t i = 0; i < map->decors->childCount(); ++i) {
         float y = map->decors->GetChild(i)->position().y / map->sizeGroundY;
@@ -145,7 +153,8 @@ TEST_F(Arena, RebuildingLeavesOneSetOfFloors) {
     for (size_t i = 0; i < map->transform()->childCount(); ++i)
         if (map->transform()->GetChild(i)->gameObject()->name == "Floor 1") ++floors;
     EXPECT_EQ(floors, 1);
-    EXPECT_EQ(map->transform()->childCount(), 6u) << "four floors, the decorations and the ground collider";
+    EXPECT_EQ(map->transform()->childCount(), 7u)
+        << "four floors, the decorations, the ground collider and the chunks";
 }
 
 TEST_F(Arena, SkyIsOneOfTheCandidates) {

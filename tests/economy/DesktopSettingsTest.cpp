@@ -478,6 +478,7 @@ TEST_F(DesktopTest, FightKeysSelectSlotsHealAndShieldOnlyInAnUnpausedFight) {
     EXPECT_EQ(Store().GetInt("gold"), 2000) << "nothing at home";
 
     data->ingame = true;
+    player->health = 0.5f; // a heal has something to do
     Type('2');
     EXPECT_EQ(weapons->idUsed, 2);
     Type('3');
@@ -494,7 +495,6 @@ TEST_F(DesktopTest, FightKeysSelectSlotsHealAndShieldOnlyInAnUnpausedFight) {
     EXPECT_EQ(Store().GetInt("gold"), 2000 - PlayerControl::kHealPrice);
     Type('e');
     EXPECT_EQ(Store().GetInt("gold"), 2000 - PlayerControl::kHealPrice - PlayerControl::kShieldPrice);
-    (void)player;
 }
 
 TEST_F(DesktopTest, TheFieldOfViewStartsAsTheSceneBuiltItUntilThePlayerPicksOne) {

@@ -115,6 +115,23 @@ class GameRoad {
         auto* a = g->GetComponent<platform::Animator>();
         return a ? std::string(a->currentState()) : "<no animator>";
     }
+    /// Waits for the advert the last press asked for until the services close it; whether one showed.
+    bool AdvertWatched() {
+        bool shown = false;
+        for (int i = 0; i < 120; ++i) {
+            Frames(1);
+            const bool now = AdvertShown();
+            shown = shown || now;
+            if (shown && !now) break;
+        }
+        Seconds(0.3);
+        return shown;
+    }
+    /// Lets a full-screen advert that is up close by itself.
+    void WaitOutAdvert() {
+        for (int i = 0; i < 300 && AdvertShown(); ++i) Frames(1);
+        Seconds(0.3);
+    }
     std::string TextOf(const std::string& name) const {
         platform::GameObject* g = Find(name);
         auto* t = g ? g->GetComponent<platform::Text>() : nullptr;

@@ -35,19 +35,6 @@ void PlayerFalls() {
     PlayerControl::ins->TakeDamge(PlayerControl::ins->healthMax * 2);
 }
 
-/// Watches the advert the last press asked for, until the services close it.
-bool AdvertWatched(GameRoad& road) {
-    bool shown = false;
-    for (int i = 0; i < 120; ++i) {
-        road.Frames(1);
-        const bool now = ServiceHub::Current() && ServiceHub::Current()->FullScreenShown();
-        shown = shown || now;
-        if (shown && !now) break;
-    }
-    road.Seconds(0.3);
-    return shown;
-}
-
 TEST(GameRoad, FromHomeThroughTheLevelListToAFightAndBackHome) {
     GameRoad road;
     ASSERT_NO_FATAL_FAILURE(road.Boot());
@@ -152,7 +139,7 @@ TEST(GameRoad, ReviveThroughTheRewardedAdvertGoesOnWithTheFight) {
     road.Seconds(2);
     EXPECT_EQ(road.TextOf("Defeat Count"), "8");
     road.Press("Defeat Revive");
-    EXPECT_TRUE(AdvertWatched(road));
+    EXPECT_TRUE(road.AdvertWatched());
     EXPECT_EQ(road.State("Defeat"), "close");
     EXPECT_FALSE(Data::ins->defeat);
     EXPECT_FLOAT_EQ(PlayerControl::ins->health, 1.0f);
@@ -182,7 +169,7 @@ TEST(GameRoad, AWinLeadsThroughTheVictoryBoardToTheNextLevelAndSurvivesARestart)
     for (int i = 0; i < 8; ++i) lit += Active(road.Find("Victory Slot " + std::to_string(i))->FindChild("Highlight"));
     EXPECT_EQ(lit, 1);
     road.Press("Victory Spin Again");
-    EXPECT_TRUE(AdvertWatched(road));
+    EXPECT_TRUE(road.AdvertWatched());
     EXPECT_EQ(road.Find("Victory Spin Again"), nullptr) << "one second draw per victory";
     road.Seconds(2.5);
     EXPECT_EQ(platform::SettingsStore::Main().GetInt("first_spin_again"), 2);
@@ -201,7 +188,7 @@ TEST(GameRoad, AWinLeadsThroughTheVictoryBoardToTheNextLevelAndSurvivesARestart)
     EXPECT_TRUE(Data::ins->ingame);
     EXPECT_TRUE(Active(Boss()));
     EXPECT_NE(Boss(), firstBoss);
-    EXPECT_FALSE(Active(firstBoss));
+    EXPECT_EQ(SelectLevel::ins->bosses[0], nullptr) << "the beaten boss is released, not kept hidden";
 
     // A new start of the program keeps the unlocked level and the stars.
     ASSERT_NO_FATAL_FAILURE(road.Boot());

@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
 namespace physics_test {
@@ -164,6 +165,80 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     Step();
     EXPECT_FALSE(rb->onDebrisPath());
     EXPECT_LT(piece->transform.position().y, 20.0f);
+}
+
+// A fragment's hull is given its mesh's vertices: thousands, most repeated or inside. Only the
+// corners may stay, and the hull they span must be the same hull.
+TEST(MeshColliderTest, KeepsOnlyTheHullCornersOfWhatItIsGiven) {
+    auto block = [](glm::ivec3 dims) {
+        std::vector<vec3> v; // every cube's 24 vertices, as a mesh holds them
+        for (int z = 0; z < dims.z; ++z)
+            for (int y = 0; y < dims.y; ++y)
+                for (int x = 0; x < dims.x; ++x)
+                    for (int k = 0; k < 24; ++k)
+                        v.push_back(vec3(x, y, z) * 0.4f + vec3((k & 1) ? 0.2f : -0.2f, (k & 2) ? 0.2f : -0.2f,
+                                                                 (k & 4) ? 0.2f : -0.2f));
+        return v;
+    };
+    std::vector<vec3> ball;
+    Random::Seed(3);
+    for (int i = 0; i < 3000; ++i) {
+        vec3 d(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f));
+        if (glm::length(d) <= 1) ball.push_back(d * 2.0f);
+    }
+    std::vector<vec3> flat;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) flat.emplace_back(i, 0.5f, j);
+    struct Case {
+        const char* what;
+        std::vector<vec3> points;
+        size_t most; // corners kept at most
+    } cases[] = {
+        {"a 10 x 6 x 4 voxel block", block({10, 6, 4}), 8},
+        {"an L of voxels", [&] {
+             auto v = block({6, 1, 1});
+             for (vec3 p : block({1, 5, 1})) v.push_back(p + vec3(0, 0.4f, 0));
+             return v;
+         }(), 12},
+        {"a ball of random points", ball, ball.size() / 4},
+        {"a flat square", flat, 4},
+        {"a tetrahedron", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MeshCollider hull;
+        hull.SetVertices(c.points);
+        const auto& kept = hull.vertices();
+        EXPECT_LE(kept.size(), c.most);
+        EXPECT_GE(kept.size(), 3u);
+        // The same hull: the same farthest reach in every direction, to within what Bullet's
+        // hull computer leaves out (points within about 1/5,000 of the size of the surface).
+        for (int i = 0; i < 200; ++i) {
+            vec3 d = glm::normalize(vec3(std::sin(i * 1.7f), std::cos(i * 0.9f), std::sin(i * 2.3f + 1)));
+            float given = -1e9f, left = -1e9f;
+            for (vec3 p : c.points) given = std::max(given, glm::dot(p, d));
+            for (vec3 p : kept) left = std::max(left, glm::dot(p, d));
+            EXPECT_NEAR(left, given, 1e-3f) << "direction " << i;
+        }
+    }
+}
+
+TEST_F(BodyTest, BodiesMeetStaticsWhereTheyAreAfterTheyMove) {
+    GameObject* floor = Floor(5);
+    Step();
+    floor->transform.localPosition.y = 1.5f; // top at 2; bounds are not refreshed unless it moves
+    for (const Path& p : kPaths) {
+        SCOPED_TRACE(p.name);
+        GameObject* g = Body({0, 6, 0}, p.debris);
+        Step(200);
+        EXPECT_NEAR(Lowest(g), 2.0f, 0.06f) << "resting on the moved floor";
+        scene.Destroy(g);
+        scene.EndFrame();
+    }
+    floor->transform.localPosition.y = -0.5f;
+    GameObject* g = Body({0, 6, 0}, false);
+    Step(200);
+    EXPECT_NEAR(Lowest(g), 0.0f, 0.06f) << "and where it went back to";
 }
 
 // The flying-voxel path keeps its own shapes; queries must see them as Bullet sees its boxes.

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <functional>
 #include <map>
 
 namespace physics_test {
@@ -153,6 +154,43 @@ TEST_F(LatticeTest, VoxelsLeaveBulletAndFollowThePartAtNoCost) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->gameObject(), part->children()[13].get());
     EXPECT_EQ(Physics::stats().bulletObjects, 0);
+}
+
+TEST_F(LatticeTest, PlacementIsWorkedOutOncePerMoveAndSeenAtOnce) {
+    GameObject* rig = scene.CreateObject("rig");
+    GameObject* part = Part({3, 3, 3}, 1.0f);
+    part->transform.SetParent(&rig->transform, false);
+    auto* lattice = part->GetComponent<VoxelLattice>();
+    const vec3 local = part->children()[13]->transform.localPosition;
+    auto middle = [&] { return part->transform.TransformPoint(local); };
+    ASSERT_EQ(Physics::OverlapSphere(middle(), 0.1f).size(), 1u);
+    uint64_t worked = lattice->framesWorkedOut();
+    for (int i = 0; i < 50; ++i) Physics::OverlapSphere(middle(), 0.1f);
+    EXPECT_EQ(lattice->framesWorkedOut(), worked) << "nothing moved";
+
+    struct Case {
+        const char* what;
+        std::function<void()> move;
+    } cases[] = {
+        {"the part", [&] { part->transform.localPosition = {20, 0, 0}; }},
+        {"its parent turns", [&] { rig->transform.localRotation = math::Euler(0, 90, 0); }},
+        {"its parent grows", [&] { rig->transform.localScale = vec3(2); }},
+        {"a new parent", [&] { part->transform.SetParent(nullptr, false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const vec3 before = middle();
+        c.move();
+        RaycastHit hit;
+        const vec3 now = middle();
+        ASSERT_GT(glm::distance(before, now), 2.0f);
+        ASSERT_EQ(Physics::OverlapSphere(now, 0.1f).size(), 1u) << "seen without a step";
+        EXPECT_TRUE(Physics::OverlapSphere(before, 0.1f).empty());
+        EXPECT_EQ(lattice->framesWorkedOut(), worked + 1);
+        Physics::Raycast(now - vec3(0, 0, 10), {0, 0, 1}, hit);
+        EXPECT_EQ(lattice->framesWorkedOut(), worked + 1);
+        worked = lattice->framesWorkedOut();
+    }
 }
 
 TEST_F(LatticeTest, DeactivatedVoxelsLeaveAtOnceAndReturn) {

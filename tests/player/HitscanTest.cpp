@@ -179,6 +179,36 @@ TEST_F(HitscanTest, PelletsThatMissDriftTheAimPointUntilOneHits) {
         << "a hit puts the aim point back";
 }
 
+TEST_F(HitscanTest, AVolleyRedrawsEachTouchedPartOnceAndDrawsWhatIsLeft) {
+    SetupVoxels* wall = world.MakePart("Wall", {12, 12, 1}, 0);
+    wall->transform()->localPosition = vec3(-0.6f, -0.6f, 0);
+    world.Play(*wall);
+    world.weapon->weapons[kShotgun].radiusHit = 0.15f;
+    world.weapon->weapons[kGun].radiusHit = 0.15f;
+    shotgun->amount = 6;
+    shotgun->ranMin = 0.02f;
+    shotgun->ranMax = 0.05f;
+    gun->Fire(); // the part now draws the mesh its redraws reuse
+    auto& holder = *wall->gameObject()->GetComponent<MeshFilter>();
+    const Mesh* mesh = holder.mesh.get();
+    uint32_t version = mesh->version();
+    wall->CheckCutOut();
+    const uint32_t perRedraw = holder.mesh->version() - version;
+    ASSERT_EQ(holder.mesh.get(), mesh);
+    ASSERT_GT(perRedraw, 0u);
+
+    const size_t before = VoxelWorld::PresentCount(*wall);
+    version = mesh->version();
+    shotgun->Fire();
+    const size_t removed = before - VoxelWorld::PresentCount(*wall);
+    EXPECT_GT(removed, 4u) << "several pellets land";
+    EXPECT_EQ(holder.mesh.get(), mesh);
+    EXPECT_EQ(mesh->version() - version, perRedraw) << "one redraw for the whole volley";
+    const size_t drawn = mesh->triangleCount();
+    wall->CheckCutOut(); // a redraw from scratch of the same voxels
+    EXPECT_EQ(holder.mesh->triangleCount(), drawn) << "the volley's redraw shows every pellet";
+}
+
 class HitscanEmptyPoolTest : public HitscanTest {
   protected:
     HitscanEmptyPoolTest() : HitscanTest(3) {}

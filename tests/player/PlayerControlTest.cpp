@@ -143,23 +143,41 @@ TEST_F(PlayerControlTest, LookTurnsByTheHandleTravelNotItsPosition) {
     EXPECT_EQ(player->oldX, -0.2f) << "the second look area keeps the stroke";
 }
 
-TEST_F(PlayerControlTest, PitchStopsPastTheLimitButTurnsBack) {
+TEST_F(PlayerControlTest, PitchStopsAtTheLimitWhateverTheTurnAndTurnsBackAtOnce) {
     player->sensitivity = 1;
     float y = -1;
     for (int i = 0; i < 40; ++i) {
         y += 0.05f;
         player->Look(vec2(0.01f, y), vec2(0.0f));
     }
-    const float up = PitchUp();
-    EXPECT_GT(up, 80.0f) << "passes the limit once";
-    EXPECT_LT(up, 80.0f + 0.05f * 90 + 1e-3f) << "by at most one step";
+    EXPECT_NEAR(PitchUp(), 80.0f, 1e-3f) << "stops at the limit";
     player->Look(vec2(0.01f, y + 0.05f), vec2(0.0f));
-    EXPECT_EQ(PitchUp(), up) << "a further upward drag is ignored";
-    // Ignored drags leave oldY where the last turn was applied.
-    const float applied = player->oldY;
-    EXPECT_LT(applied, y);
-    player->Look(vec2(0.01f, applied - 0.2f), vec2(0.0f));
-    EXPECT_NEAR(PitchUp(), up - 0.2f * 90, 1e-2f) << "a downward drag is applied";
+    EXPECT_NEAR(PitchUp(), 80.0f, 1e-3f) << "a further upward drag is ignored";
+    player->Look(vec2(0.01f, y - 0.2f), vec2(0.0f));
+    EXPECT_NEAR(PitchUp(), 80.0f - 0.25f * 90, 1e-2f) << "a downward drag is applied at once";
+
+    // One frame's turn of any size, up or down, from level or from near a limit.
+    struct Case {
+        float from, to, sensitivity, expected;
+    };
+    const Case cases[] = {
+        {0, 1, 5, 80},      // 450 degrees up in one frame
+        {0, -1, 5, -80},    // and down
+        {0.5f, 1, 20, 80},  // from looking up
+        {-0.5f, 1, 3, 80},  // through the level and past it
+    };
+    for (const Case& c : cases) {
+        player->Look(vec2(0.0f), vec2(0.0f));
+        player->mainCamera->transform.localRotation = quat(1, 0, 0, 0);
+        player->sensitivity = 1;
+        player->Look(vec2(0.01f, 0), vec2(0.0f));
+        player->Look(vec2(0.01f, c.from * 0.5f), vec2(0.0f));
+        player->sensitivity = c.sensitivity;
+        player->Look(vec2(0.01f, c.to), vec2(0.0f));
+        EXPECT_NEAR(PitchUp(), c.expected, 1e-2f) << c.from << " -> " << c.to << " at " << c.sensitivity;
+        const vec3 up = player->mainCamera->transform.up();
+        EXPECT_GT(up.y, 0.0f) << "never upside down";
+    }
 }
 
 TEST_F(PlayerControlTest, DamageTakesItsShareAndTheShieldBlocksIt) {

@@ -211,7 +211,7 @@ TEST_F(PlayerSceneTest, AGamepadWalksLooksAndFires) {
         Frame();
     }
     EXPECT_TRUE(player->joytMove->held());
-    EXPECT_TRUE(wc->joystick->held()) << "the trigger holds the fire button";
+    EXPECT_TRUE(wc->trigger->held()) << "the trigger fires whether or not the fire buttons show";
     EXPECT_GT(glm::distance(player->transform()->position(), start), 3.0f);
     EXPECT_GT(std::abs(math::WrapAngle(player->transform()->eulerAngles().y - yaw)), 10.0f);
     EXPECT_LT(wc->bullets[wc->idUsed], ammunition);
@@ -234,9 +234,8 @@ TEST_F(PlayerSceneTest, AGamepadWalksLooksAndFires) {
 namespace {
 
 TEST_F(PlayerSceneTest, TheSecondLookAreaStrokesTheLookControl) {
-    // A second pad in the upper left of the screen, away from the look pad.
-    player->joytLook2 = UiFactory::CreateJoystick(&scene->Find("Fight HUD")->transform, "Look 2",
-                                                  Joystick::Mode::Floating, vec2(-600, 300), vec2(500, 300), 220);
+    // The rig's second look area, in the upper left of the screen above the move pad.
+    ASSERT_NE(player->joytLook2, nullptr);
     StartFight();
     const float yaw = player->transform()->eulerAngles().y;
     const vec2 from(Screen::width * 0.2f, Screen::height * 0.2f);

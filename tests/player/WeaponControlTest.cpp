@@ -97,11 +97,6 @@ TEST_F(WeaponControlTest, NoLoadedSlotKeepsTheEmptyWeaponClicking) {
     EXPECT_FALSE(wc->attacking);
 }
 
-struct ReleaseCase {
-    double holdSeconds;
-    bool hintShown;
-};
-
 TEST_F(WeaponControlTest, ReleaseFireWeaponFiresOnceWhenTheLookControlIsLetGo) {
     auto normal = Material::Create("normal");
     auto flash = Material::Create("flash");
@@ -114,23 +109,24 @@ TEST_F(WeaponControlTest, ReleaseFireWeaponFiresOnceWhenTheLookControlIsLetGo) {
     wc->release->SetActive(false);
     wc->SelectWeapon(2); // weapon 24
 
-    for (const ReleaseCase c : {ReleaseCase{2.9, false}, ReleaseCase{3.06, true}}) {
+    for (const double holdSeconds : {0.1, 3.06}) {
         shots[24].clear();
         PressLook();
-        bool hintSeen = false, flashSeen = false;
+        Frame();
+        EXPECT_TRUE(wc->release->activeSelf()) << "the hint shows as soon as the launcher is armed";
+        bool flashSeen = false;
         const double start = Time::time;
-        while (Time::time < start + c.holdSeconds - 1e-9) {
+        while (Time::time < start + holdSeconds - 1e-9) {
             Frame();
-            hintSeen |= wc->release->activeSelf();
+            EXPECT_TRUE(wc->release->activeSelf());
             flashSeen |= renderer->material() == flash;
         }
         EXPECT_EQ(ShotsOf(24), 0u) << "holding arms, it does not fire";
         EXPECT_TRUE(wc->rocketCanAttack);
-        EXPECT_EQ(hintSeen, c.hintShown) << c.holdSeconds;
-        EXPECT_EQ(flashSeen, c.hintShown) << c.holdSeconds;
+        EXPECT_TRUE(flashSeen) << holdSeconds;
         ReleaseLook();
         Frame();
-        EXPECT_EQ(ShotsOf(24), 1u) << c.holdSeconds;
+        EXPECT_EQ(ShotsOf(24), 1u) << holdSeconds;
         EXPECT_FALSE(wc->rocketCanAttack);
         EXPECT_FALSE(wc->release->activeSelf());
         EXPECT_EQ(renderer->material(), normal);

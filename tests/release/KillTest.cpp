@@ -120,6 +120,23 @@ TEST(SaveStressKill, KilledAtRandomMomentsLosesNothingSaved) {
     EXPECT_GT(killedWhileSaving, 0);
 }
 
+// The game counts each minute of play towards a daily mission; a run that saves past the
+// first minute journals that count like every other step, so no save slips in unannounced.
+TEST(SaveStressKill, PlayedMinutesAreJournalledSteps) {
+    TempFolder scratch;
+    const std::string data = scratch.File("data");
+    const std::string journal = scratch.File("journal.jsonl");
+    release::GameProcess game({"--headless", "--data-dir", data, "--save-stress", journal, "--save-stress-steps", "1500",
+                               "--seed", "3"},
+                              scratch.File("stderr.txt"));
+    ASSERT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    const std::vector<json> lines = release::ReadJournal(journal);
+    EXPECT_EQ(release::CountKind(lines, "mismatch"), 0);
+    int minutes = 0;
+    for (const json& line : lines) minutes += line.value("op", "") == "a minute played";
+    EXPECT_GT(minutes, 0);
+}
+
 // An equip saves the weapon list at once and the slot key at the end of the frame; a kill
 // between the two leaves them disagreeing either way round. The next start lets the slots
 // decide, so no weapon sits in two slots and none is marked equipped outside them.

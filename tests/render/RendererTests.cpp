@@ -43,6 +43,55 @@ class RendererTest : public ::testing::Test {
     }
 };
 
+// The camera at (0, 5, -30) looks along +z with a 60 degree vertical view and a far plane at
+// 1000: what lies wholly outside that volume is not sent, what touches it is.
+TEST_F(RendererTest, ObjectsOutsideTheViewAreNotSentAndShadowCastersNearItStill) {
+    struct Case {
+        const char* name;
+        vec3 at;
+        float edge;
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"in front", {0, 5, 0}, 1, true},
+        {"behind the camera", {0, 5, -40}, 1, false},
+        {"far to the left", {-200, 5, 0}, 1, false},
+        {"high above", {0, 200, 0}, 1, false},
+        {"past the far plane", {0, 5, 1100}, 1, false},
+        {"centre outside, edge inside the left side", {-32.5f, 5, 0}, 6, true},
+        {"straddling the camera", {0, 5, -30}, 4, true},
+    };
+    auto material = Material::Create("m");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* g = Drawn(c.at, Mesh::Cube(c.edge), material);
+        renderer.RenderFrame();
+        EXPECT_EQ(renderer.stats().instances, c.drawn ? 1 : 0);
+        EXPECT_EQ(renderer.stats().triangles, c.drawn ? 12 : 0);
+        scene.Destroy(g);
+        scene.EndFrame();
+    }
+
+    // A sun with shadows: a caster just behind the camera may throw its shadow into the view;
+    // one far away cannot.
+    GameObject* sun = scene.CreateObject("Sun");
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    sun->transform.SetLocalEulerAngles(vec3(50, 30, 0));
+    GameObject* near = Drawn({0, 5, -35}, Mesh::Cube(1), material);
+    GameObject* far = Drawn({0, 5, -400}, Mesh::Cube(1), material);
+    GameObject* hidden = Drawn({0, 5, -36}, Mesh::Cube(1), material);
+    hidden->GetComponent<MeshRenderer>()->castShadows = false;
+    renderer.RenderFrame();
+    const FramePlan& plan = renderer.lastPlan();
+    ASSERT_TRUE(plan.shadows);
+    EXPECT_TRUE(plan.batches.empty()) << "nothing lies in the view";
+    ASSERT_EQ(plan.shadowBatches.size(), 1u);
+    EXPECT_EQ(plan.shadowBatches[0].instanceCount, 1u);
+    EXPECT_EQ(vec3(plan.instances[plan.shadowBatches[0].firstInstance][3]), near->transform.position());
+    EXPECT_EQ(renderer.stats().shadowDrawCalls, 1);
+    (void)far;
+}
+
 TEST_F(RendererTest, SharedMeshAndMaterialDrawOncePerMaterial) {
     struct Case {
         const char* name;
@@ -62,7 +111,8 @@ TEST_F(RendererTest, SharedMeshAndMaterialDrawOncePerMaterial) {
         std::vector<std::shared_ptr<Material>> mats;
         for (int m = 0; m < c.materials; ++m) mats.push_back(Material::Create("m" + std::to_string(m)));
         for (int i = 0; i < 3000; ++i) {
-            GameObject* v = Drawn(vec3(i % 50, i / 50, 0), c.meshPerObject ? Mesh::Cube(0.5f) : cube,
+            // All inside the camera's view.
+            GameObject* v = Drawn(vec3((i % 50) * 0.5f - 12.5f, (i / 50) * 0.3f, 0), c.meshPerObject ? Mesh::Cube(0.5f) : cube,
                                   mats[size_t(i % c.materials)]);
             v->transform.SetParent(&pool->transform);
         }

@@ -2,6 +2,10 @@
 // test scene into a screenshot, the interface pass, post effect, quality levels and 32-bit
 // indices show in the pixels, and without a display the game says so in one line.
 #include "support/DriverLeaks.h"
+#include "game/MapModels.h"
+#include "platform/core/Random.h"
+#include "platform/core/Resources.h"
+#include "platform/core/Time.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -14,6 +18,7 @@
 #include "platform/render/Screenshot.h"
 #include "platform/render/TestScene.h"
 #include "platform/render/Window.h"
+#include "voxel/AutoCreateMap.h"
 
 #include <gtest/gtest.h>
 
@@ -378,3 +383,60 @@ TEST_F(InProcessWindowTest, MeshBeyondSixteenBitIndicesDrawsWhole) {
 }
 
 } // namespace
+
+// The shipped arena built twice from one seed: as whole merged levels, and cut into columns
+// with faces of one colour joined and faces turned away left out. The pictures match from the
+// ground, from the ring and from above, and far fewer triangles are sent.
+TEST_F(InProcessWindowTest, TheArenaLooksTheSameCutIntoChunksWithJoinedFaces) {
+    ASSERT_TRUE(game::RegisterMapModels(game::DefaultMapModelList()));
+    GameObject* sun = scene->CreateObject("Sun");
+    sun->transform.SetLocalEulerAngles(vec3(50, -30, 0));
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    GameObject* cam = scene->CreateObject("Main Camera");
+    cam->AddComponent<Camera>();
+    struct View {
+        const char* name;
+        vec3 eye, target;
+    };
+    const View views[] = {
+        {"standing in the middle", {0, 1.6f, -25}, {0, 4, 20}},
+        {"by the ring, looking along it", {30, 1.6f, 10}, {-10, 2, 30}},
+        {"from above", {0, 14, -38}, {0, 0, 0}},
+    };
+    auto build = [&](bool cut) {
+        Random::Seed(5);
+        auto* map = scene->CreateInactive("Map")->AddComponent<AutoCreateMap>();
+        EXPECT_TRUE(map->LoadSceneData(AutoCreateMap::DefaultDataPath()));
+        map->cutIntoChunks = cut;
+        map->gameObject()->SetActive(true);
+        engine->RunFrame(0.02); // Start builds the arena
+        std::vector<std::pair<Image, int64_t>> shots;
+        for (const View& v : views) {
+            cam->transform.localPosition = v.eye;
+            cam->transform.LookAt(v.target);
+            Image img = Frame(std::string(v.name) + (cut ? " cut.png" : " whole.png"));
+            shots.emplace_back(std::move(img), renderer->stats().triangles);
+        }
+        scene->Destroy(map->gameObject());
+        scene->EndFrame();
+        return shots;
+    };
+    const auto whole = build(false), cut = build(true);
+    for (size_t i = 0; i < std::size(views); ++i) {
+        SCOPED_TRACE(views[i].name);
+        const Image &a = whole[i].first, &b = cut[i].first;
+        ASSERT_EQ(a.rgba.size(), b.rgba.size());
+        size_t differ = 0;
+        for (size_t p = 0; p < a.rgba.size(); p += 4)
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int(a.rgba[p + c]) - int(b.rgba[p + c])) > 24) {
+                    ++differ;
+                    break;
+                }
+        // Joined faces meet their neighbours' corners mid-edge; a rare pixel on such a seam may differ.
+        EXPECT_LT(differ, a.rgba.size() / 4 / 2000) << differ << " pixels differ";
+        EXPECT_LT(cut[i].second * 2, whole[i].second) << "triangles sent: " << cut[i].second << " against "
+                                                      << whole[i].second;
+    }
+    Resources::ClearAll();
+}

@@ -1,6 +1,6 @@
 // Makes the committed recording of a level-1 fight: the real program, headless, from a fresh
 // data folder, recording while a short script presses the real buttons (home, level start,
-// fire), the daily reward claimed on the way through a rewarded advert. Usage: record_level_one OUT.rec [FRAMES]
+// look pad held, firing), the daily reward claimed on the way through a rewarded advert. Usage: record_level_one OUT.rec [FRAMES]
 // Regenerate the committed one: cmake --build --preset debug --target replay_recording
 #include "game/Game.h"
 #include "game/GameRuntime.h"
@@ -44,7 +44,9 @@ const Step kScript[] = {
     {Step::Click, "Play", 0},                     // the home screen's play button: level 1's start panel
     {Step::Click, "Start Play", 0},               // the start panel: the fight begins
     {Step::Wait, nullptr, 30},
-    {Step::Hold, "Fire", 150}, // the player starts facing the boss: fire at it
+    // The player starts facing the boss; with automatic firing on (the first run's setting) a
+    // finger held on the look pad fires at it.
+    {Step::Hold, "Look", 150},
 };
 
 class Script {

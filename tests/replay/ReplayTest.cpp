@@ -132,11 +132,12 @@ TEST(Replay, CommittedLevelOneFightReplaysToItsHash) {
 
 TEST(Replay, AReplayThatDriftsSaysWhereAndFails) {
     Scratch scratch;
-    // The level-1 recording with its press on the fire button moved to an empty spot.
+    // The level-1 recording with its press on the look pad (which fires, with automatic firing
+    // on) moved to an empty spot between the two pads.
     std::string text = ReadText(REPLAY_DATA_DIR "/level1.rec");
-    const std::string firePress = "\"a\":[120.0,280.0]";
+    const std::string firePress = "\"a\":[960.0,400.0]";
     const size_t fire = text.find(firePress);
-    ASSERT_NE(fire, std::string::npos) << "no fire press in the recording; " << kRegenerate;
+    ASSERT_NE(fire, std::string::npos) << "no look pad press in the recording; " << kRegenerate;
     const size_t line = text.rfind('\n', fire) + 1;
     const int pressed = nlohmann::json::parse(text.substr(line, text.find('\n', line) - line))["f"].get<int>();
     text.replace(fire, firePress.size(), "\"a\":[640.0,700.0]");

@@ -15,6 +15,8 @@
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
 #include "levels/VictoryUI.h"
+#include "player/PlayerControl.h"
+#include "player/WeaponControl.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/GameObject.h"
@@ -113,6 +115,13 @@ class GameScreens {
             {"levels", [](GameScreens&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
             {"mission", [](GameScreens&) { SelectLevel::ins->PlayNow(); }, [] { return Open(MissionLevels::ins->anim); }},
             {"fight", [](GameScreens& g) { g.StartFight(); }, [] { return Data::ins->ingame; }},
+            // The same fight with the grenade launcher in hand, the view lifted to lob: its arc.
+            {"grenade",
+             [](GameScreens&) {
+                 WeaponControl::ins->SelectWeapon(2);
+                 PlayerControl::ins->mainCamera->transform.SetLocalEulerAngles(vec3(-8, 0, 0));
+             },
+             [] { return Data::ins->ingame; }},
             {"pause", [](GameScreens&) { MainUI::ins->OpenSeting(true); }, [] { return Open(MainUI::ins->settingUI); }},
             {"victory",
              [](GameScreens&) {
@@ -136,7 +145,7 @@ class GameScreens {
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
         const std::string name = screen.name;
-        if (name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
+        if (name != "grenade" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);
@@ -263,7 +272,9 @@ inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int heig
 
     std::vector<std::string> problems;
     const float slack = 1.0f;
-    const float minimum = Theme::Current().minimumTouchPixels * static_cast<float>(height) / 720.0f;
+    // The touch target of a 720-line window, scaled as the 16:9 frame that fits the window.
+    const float minimum = Theme::Current().minimumTouchPixels *
+                          std::min(static_cast<float>(height) / 720.0f, static_cast<float>(width) / 1280.0f);
     auto where = [](const Rect& r) {
         return " at (" + std::to_string(static_cast<int>(r.min.x)) + ", " + std::to_string(static_cast<int>(r.min.y)) +
                ") size " + std::to_string(static_cast<int>(r.size.x)) + " x " + std::to_string(static_cast<int>(r.size.y));
@@ -300,6 +311,14 @@ inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int heig
         return top && g;
     };
     if (panel) {
+        // Its shade or backdrop covers the whole window, whatever the window's shape.
+        bool shaded = false;
+        for (const Seen& s : seen) {
+            const Rect& r = s.rect;
+            shaded |= under(s.graphic->gameObject(), panel) && r.min.x <= 0 && r.min.y <= 0 && r.max().x >= width &&
+                      r.max().y >= height;
+        }
+        if (!shaded) problems.push_back(panel->name + " leaves part of the window unshaded behind it");
         size_t box = seen.size();
         for (size_t k = 0; k < seen.size(); ++k) {
             if (!under(seen[k].graphic->gameObject(), panel)) continue;

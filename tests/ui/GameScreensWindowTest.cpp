@@ -1,6 +1,6 @@
-// Every screen of the game drawn in a window on a private Xvfb display at 1280 x 720 and at a
-// phone's 2340 x 1080, each written as a PNG into the build folder (screens/<name>_<w>x<h>.png)
-// and checked to hold a picture. The screens are reached headless; only the shots are drawn,
+// Every screen of the game drawn in a window on a private Xvfb display at 1280 x 720, at a
+// phone's 2340 x 1080, in portrait at 1080 x 2340 and square at 900 x 900, each written as a PNG
+// into the build folder (screens/<name>_<w>x<h>.png) and checked to hold a picture. The screens are reached headless; only the shots are drawn,
 // since software GL draws the whole game at a few frames a second.
 #include "GameScreens.h"
 #include "support/XvfbDisplay.h"
@@ -42,7 +42,7 @@ struct WindowPixels {
 };
 
 TEST(GameScreensWindow, EveryScreenDrawnAt16By9AndOnAPhone) {
-    testing_support::XvfbDisplay display("2400x1200x24");
+    testing_support::XvfbDisplay display("2400x2400x24");
     if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
     setenv("DISPLAY", display.name().c_str(), 1);
     GameScreens game(false);
@@ -59,7 +59,7 @@ TEST(GameScreensWindow, EveryScreenDrawnAt16By9AndOnAPhone) {
 
     const std::string folder = std::string(CUBESLAYER_TEST_BIN_DIR) + "/screens";
     fs::create_directories(folder);
-    const WindowPixels sizes[] = {{1280, 720}, {2340, 1080}};
+    const WindowPixels sizes[] = {{1280, 720}, {2340, 1080}, {1080, 2340}, {900, 900}};
     int written = 0;
     for (const GameScreens::Screen& screen : GameScreens::All()) {
         SCOPED_TRACE(screen.name);
@@ -89,7 +89,7 @@ TEST(GameScreensWindow, EveryScreenDrawnAt16By9AndOnAPhone) {
             ++written;
         }
     }
-    EXPECT_EQ(written, static_cast<int>(GameScreens::All().size()) * 2);
+    EXPECT_EQ(written, static_cast<int>(GameScreens::All().size() * std::size(sizes)));
     window.reset();
 }
 

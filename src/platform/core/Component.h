@@ -8,6 +8,7 @@
 namespace platform {
 
 class GameObject;
+class ReferenceList;
 class Transform;
 class Scene;
 
@@ -59,6 +60,9 @@ class Component {
     virtual std::unique_ptr<Component> Clone() const { return nullptr; }
     /// After Instantiate: repoint references into the copied tree.
     virtual void RemapReferences(const CloneMap& /*map*/) {}
+    /// Every scene reference the component uses, for the scene wiring check; one that may stay
+    /// empty is listed as such, and its field says what the component does then.
+    virtual void ListReferences(ReferenceList& /*refs*/) const {}
 
     // --- Delayed sequences ---
     /// Runs `r` up to its first wait now, then resumes it from the main loop.

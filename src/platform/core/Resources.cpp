@@ -69,6 +69,14 @@ std::vector<std::string> Resources::List(const std::string& prefix) {
     return out;
 }
 
+void Resources::Unload(const std::string& path) {
+    Registry& r = Reg();
+    auto it = r.entries.find(path);
+    if (it == r.entries.end() || !it->second.built) return;
+    if (r.holderScene && r.holderScene == Scene::Current()) r.holderScene->Destroy(it->second.built);
+    it->second.built = nullptr;
+}
+
 void Resources::ClearBuilt() {
     Registry& r = Reg();
     for (auto& [path, e] : r.entries) e.built = nullptr;

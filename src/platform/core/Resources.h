@@ -22,6 +22,9 @@ class Resources {
     static GameObject* Spawn(const std::string& path, Transform* parent = nullptr);
     /// Every registered path under a folder prefix such as "Boss/", sorted.
     static std::vector<std::string> List(const std::string& prefix);
+    /// Destroys the template of one path, if built (it is rebuilt on next use): for a large
+    /// template whose copies are rare, such as a boss.
+    static void Unload(const std::string& path);
     /// Drops built templates (they are rebuilt on next use); the factories stay.
     static void ClearBuilt();
     static void ClearAll();

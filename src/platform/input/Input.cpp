@@ -72,6 +72,8 @@ struct State {
     std::array<bool, 3> mouseHeld{}, mousePressed{}, mouseReleased{};
     vec2 mouse{0.0f};
     vec2 wheel{0.0f};
+    vec2 mouseDelta{0.0f};
+    bool mouseLocked = false;
     std::vector<PointerEvent> pointerEvents;
     std::vector<Touch> touches;
     bool padConnected = false;
@@ -179,20 +181,30 @@ void Apply(const InputEvent& e) {
     case Type::MouseButton: {
         if (e.code < 0 || e.code > 2) break;
         size_t b = static_cast<size_t>(e.code);
-        s.mouse = e.a;
+        if (!s.mouseLocked) s.mouse = e.a;
+        // A locked pointer presses no widget; a press begun before the lock still ends.
         if (e.down && !s.mouseHeld[b]) {
             s.mouseHeld[b] = s.mousePressed[b] = true;
-            if (b == 0) PushPointer(PointerEvent::Kind::Down, Input::MousePointer, e.a);
+            if (b == 0 && !s.mouseLocked) PushPointer(PointerEvent::Kind::Down, Input::MousePointer, e.a);
         } else if (!e.down && s.mouseHeld[b]) {
             s.mouseHeld[b] = false;
             s.mouseReleased[b] = true;
-            if (b == 0) PushPointer(PointerEvent::Kind::Up, Input::MousePointer, e.a);
+            if (b == 0) PushPointer(PointerEvent::Kind::Up, Input::MousePointer, s.mouse);
         }
         break;
     }
     case Type::MouseMove:
+        if (s.mouseLocked) break;
         s.mouse = e.a;
         if (s.mouseHeld[0]) PushPointer(PointerEvent::Kind::Move, Input::MousePointer, e.a);
+        break;
+    case Type::MouseMotion:
+        if (s.mouseLocked) s.mouseDelta += e.a;
+        break;
+    case Type::MouseLock:
+        if (s.mouseLocked == e.down) break;
+        s.mouseLocked = e.down;
+        if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetRelativeMouseMode(e.down ? SDL_TRUE : SDL_FALSE);
         break;
     case Type::Wheel:
         s.wheel += e.a;
@@ -288,6 +300,7 @@ void Input::BeginFrame() {
     s.mousePressed = {};
     s.mouseReleased = {};
     s.wheel = vec2(0.0f);
+    s.mouseDelta = vec2(0.0f);
     s.padAPressed = s.padAReleased = false;
     s.pointerEvents.clear();
     std::erase_if(s.touches, [](const Touch& t) { return t.phase == Touch::Phase::Ended; });
@@ -310,6 +323,7 @@ void Input::BeginFrame() {
 
 void Input::Reset() {
     State& s = S();
+    if (s.mouseLocked && SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetRelativeMouseMode(SDL_FALSE);
     SDL_GameController* pad = s.pad;
     float pixelScale = s.pixelScale;
     s = State{};
@@ -351,7 +365,11 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         break;
     }
     case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) InjectMouseMove(vec2(e.motion.x, e.motion.y) * s.pixelScale);
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (SDL_GetRelativeMouseMode())
+            InjectMouseMotion(vec2(static_cast<float>(e.motion.xrel), static_cast<float>(e.motion.yrel)));
+        else
+            InjectMouseMove(vec2(e.motion.x, e.motion.y) * s.pixelScale);
         break;
     case SDL_MOUSEWHEEL:
         Queue({Type::Wheel, false, 0, PointerEvent::Kind::Down, vec2(e.wheel.x, e.wheel.y)});
@@ -478,6 +496,15 @@ vec2 Input::mousePosition() {
 vec2 Input::mouseScrollDelta() {
     return S().wheel;
 }
+vec2 Input::mouseDelta() {
+    return S().mouseDelta;
+}
+bool Input::mouseLocked() {
+    return S().mouseLocked;
+}
+void Input::SetMouseLocked(bool locked) {
+    Queue({Type::MouseLock, locked});
+}
 
 // --- Axes ---
 
@@ -570,6 +597,9 @@ void Input::InjectMouseButton(int button, bool down, vec2 position) {
 }
 void Input::InjectMouseMove(vec2 position) {
     Queue({Type::MouseMove, false, 0, PointerEvent::Kind::Down, position});
+}
+void Input::InjectMouseMotion(vec2 counts) {
+    Queue({Type::MouseMotion, false, 0, PointerEvent::Kind::Down, counts});
 }
 void Input::InjectPointer(PointerEvent::Kind kind, int id, vec2 position) {
     Queue({Type::Pointer, false, id, kind, position});

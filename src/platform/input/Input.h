@@ -75,6 +75,8 @@ struct InputEvent {
         PadButton,    // the pad's A button; down
         LetGoAll,     // the window lost the focus: everything held is released
         AxisOverride, // code: axis index (0 "Horizontal", 1 "Vertical"); down: held, else cleared; f: value
+        MouseMotion,  // a: relative movement in mouse counts (x right, y down), while the pointer is locked
+        MouseLock,    // down: the pointer is locked to the window (relative mouse mode), else free
     };
     Type type = Type::Key;
     bool down = false;
@@ -135,6 +137,14 @@ class Input {
     static vec2 mousePosition();
     /// Wheel movement this frame (y positive away from the player).
     static vec2 mouseScrollDelta();
+    /// Mouse counts moved this frame while the pointer is locked (x right, y down).
+    static vec2 mouseDelta();
+    /// The pointer is locked to the window: the mouse reports movement, not a position, and its
+    /// buttons press no widget (they reach only GetMouseButton).
+    static bool mouseLocked();
+    /// Locks or frees the pointer from the next frame on (the window follows with SDL's
+    /// relative mouse mode). Queued like any event, so a recording holds it.
+    static void SetMouseLocked(bool locked);
 
     // --- Axes and buttons by name ---
     /// "Horizontal" (left/right, a/d, left stick) and "Vertical" (down/up, s/w, left stick),
@@ -172,6 +182,8 @@ class Input {
     static bool InjectKey(std::string_view name, bool down);
     static void InjectMouseButton(int button, bool down, vec2 position);
     static void InjectMouseMove(vec2 position);
+    /// Relative mouse movement in counts, as a locked pointer reports it.
+    static void InjectMouseMotion(vec2 counts);
     static void InjectPointer(PointerEvent::Kind kind, int id, vec2 position);
     static void InjectGamepad(vec2 leftStick, vec2 rightStick, float rightTrigger);
     static void InjectGamepadDisconnect();

@@ -5,13 +5,44 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/VoxelLattice.h"
 
+#include <LinearMath/btConvexHullComputer.h>
+
+#include <algorithm>
 #include <atomic>
 
 namespace platform {
 
 namespace {
 std::atomic<uint64_t> g_nextColliderId{1};
+
+// Only the hull's corners collide. A voxel part's mesh repeats each corner several times and
+// holds thousands of points inside its hull, every one of which Bullet's support search would
+// visit in every contact test.
+std::vector<vec3> HullCorners(std::vector<vec3> points) {
+    for (vec3& p : points) p += vec3(0.0f); // -0 and 0 are one coordinate
+    // Sorted by x, y, z, each line along z is a run; only its two ends can be hull corners.
+    std::sort(points.begin(), points.end(), [](vec3 a, vec3 b) {
+        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
+    });
+    std::vector<vec3> ends;
+    for (size_t i = 0; i < points.size();) {
+        size_t j = i;
+        while (j + 1 < points.size() && points[j + 1].x == points[i].x && points[j + 1].y == points[i].y) ++j;
+        ends.push_back(points[i]);
+        if (points[j].z != points[i].z) ends.push_back(points[j]);
+        i = j + 1;
+    }
+    if (ends.size() <= 8) return ends;
+    btConvexHullComputer hull;
+    hull.compute(&ends[0].x, sizeof(vec3), static_cast<int>(ends.size()), 0, 0);
+    if (hull.vertices.size() < 4) return ends; // flat or degenerate: the points as they are
+    std::vector<vec3> corners;
+    corners.reserve(static_cast<size_t>(hull.vertices.size()));
+    for (int i = 0; i < hull.vertices.size(); ++i)
+        corners.emplace_back(hull.vertices[i].x(), hull.vertices[i].y(), hull.vertices[i].z());
+    return corners;
 }
+} // namespace
 
 Collider::Collider() : id_(g_nextColliderId++) {}
 Collider::Collider(Kind kind) : kind_(kind), id_(g_nextColliderId++) {}
@@ -92,7 +123,7 @@ void CapsuleCollider::SetHeight(float h) {
 }
 
 void MeshCollider::SetVertices(std::vector<vec3> vertices) {
-    vertices_ = std::move(vertices);
+    vertices_ = HullCorners(std::move(vertices));
     Changed();
 }
 

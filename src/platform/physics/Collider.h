@@ -108,6 +108,7 @@ class CapsuleCollider : public Behaviour<CapsuleCollider, Collider> {
 class MeshCollider : public Behaviour<MeshCollider, Collider> {
   public:
     MeshCollider() : Behaviour(Kind::Mesh) {}
+    /// The hull's corners: the given vertices without repeats and without those inside.
     const std::vector<vec3>& vertices() const { return vertices_; }
     void SetVertices(std::vector<vec3> vertices);
 

@@ -141,6 +141,8 @@ PhysicsWorld::PhysicsWorld()
                                                        config_.get())),
       querySphere_(std::make_unique<btSphereShape>(1.0f)), queryObject_(std::make_unique<btCollisionObject>()) {
     world_->setGravity(Bt(gravity));
+    // Static bounds change only when SyncStatics places a moved collider, which updates them.
+    world_->setForceUpdateAllAabbs(false);
     queryObject_->setCollisionShape(querySphere_.get());
 }
 
@@ -295,6 +297,10 @@ void PhysicsWorld::AddStatic(Collider* c, vec3 scale) {
     if (c->kind() == Collider::Kind::Character) flags = btCollisionObject::CF_KINEMATIC_OBJECT;
     if (c->isTrigger()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     obj->setCollisionFlags(flags);
+    // Bullet refreshes the bounds of every active object each step; a static one is never
+    // simulated, so inactive it keeps its bounds until it moves. The character stays active
+    // so that it wakes the bodies it walks into.
+    if (c->kind() != Collider::Kind::Character) obj->forceActivationState(ISLAND_SLEEPING);
     world_->addCollisionObject(obj, btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     c->object_ = obj;
@@ -1159,6 +1165,9 @@ unsigned PhysicsWorld::MoveCharacter(CharacterBody& body, vec3 motion) {
     if (!Finite(pos) || !Finite(rot)) return 0;
     vec3 offset = rot * (body.center() * body.builtScale_);
     auto* shape = static_cast<btConvexShape*>(body.shape_);
+    const auto* capsule = static_cast<const btCapsuleShape*>(body.shape_);
+    // Voxels are trigger boxes in lattices, outside Bullet; they stop the body all the same.
+    const bool lattice = Layers::Contains(body.collisionMask, Layers::Voxel) && !lattices_.empty();
     const float cosSlope = std::cos(body.slopeLimit * math::Deg2Rad);
     unsigned flags = 0;
     bool grounded = false;
@@ -1170,13 +1179,22 @@ unsigned PhysicsWorld::MoveCharacter(CharacterBody& body, vec3 motion) {
         btTransform from(Bt(rot), Bt(pos + offset)), to(Bt(rot), Bt(pos + offset + remaining));
         CharacterCallback cb(from.getOrigin(), to.getOrigin(), body.object_, body.collisionMask);
         world_->convexSweepTest(shape, from, to, cb, 0);
-        if (!cb.hasHit()) {
+        bool hit = cb.hasHit();
+        float dist = hit ? cb.m_closestHitFraction * len : len;
+        vec3 n = hit ? glm::normalize(Gl(cb.m_hitNormalWorld)) : vec3(0.0f);
+        RaycastHit voxel;
+        if (lattice && CharacterLatticeHit(pos + offset, rot * vec3(0, 1, 0), capsule->getRadius(),
+                                           capsule->getHalfHeight(), dir, len, voxel) &&
+            voxel.distance < dist) {
+            hit = true;
+            dist = voxel.distance;
+            n = voxel.normal;
+        }
+        if (!hit) {
             pos += remaining;
             break;
         }
-        vec3 n = glm::normalize(Gl(cb.m_hitNormalWorld));
         // Stop short by the skin, measured along the normal so grazing hits keep their gap.
-        float dist = cb.m_closestHitFraction * len;
         float along = std::max(1e-3f, -glm::dot(dir, n));
         float travel = std::max(0.0f, dist - body.skinWidth / along);
         pos += dir * travel;
@@ -1199,6 +1217,41 @@ unsigned PhysicsWorld::MoveCharacter(CharacterBody& body, vec3 motion) {
     body.grounded_ = grounded;
     body.flags_ = flags;
     return flags;
+}
+
+bool PhysicsWorld::CharacterLatticeHit(vec3 centre, vec3 axis, float radius, float halfHeight, vec3 dir, float len,
+                                       RaycastHit& hit) {
+    // The capsule as spheres along its axis, no further apart than its radius, so no voxel
+    // fits between two of them.
+    const int spheres = 1 + static_cast<int>(std::ceil(2 * halfHeight / radius));
+    bool found = false;
+    for (int i = 0; i < spheres; ++i) {
+        const float t = spheres > 1 ? static_cast<float>(i) / static_cast<float>(spheres - 1) : 0.5f;
+        const vec3 origin = centre + axis * (halfHeight * (2 * t - 1));
+        for (VoxelLattice* l : lattices_) {
+            latticeTouching_.clear();
+            l->Overlap(origin, radius, QueryTriggerInteraction::Collide, latticeTouching_);
+            for (Collider* c : latticeTouching_) {
+                const vec3 away = origin - c->gameObject()->transform.position();
+                if (glm::dot(away, away) < 1e-8f) continue;
+                const vec3 n = glm::normalize(away);
+                if (glm::dot(n, dir) > -1e-4f) continue; // moving out of it
+                hit.distance = 0;
+                hit.normal = n;
+                hit.point = origin;
+                hit.collider = c;
+                return true;
+            }
+            scratchHits_.clear();
+            l->SphereCast(origin, radius, dir, len, QueryTriggerInteraction::Collide, true, scratchHits_);
+            if (scratchHits_.empty()) continue;
+            const RaycastHit& h = scratchHits_.front();
+            if (glm::dot(h.normal, dir) > -1e-4f) continue; // sliding away from it
+            if (!found || h.distance < hit.distance) hit = h;
+            found = true;
+        }
+    }
+    return found;
 }
 
 } // namespace platform

@@ -143,6 +143,12 @@ class PhysicsWorld {
     std::vector<btCollisionObject*> candidates_;
     std::vector<Collider*> touching_;
     std::vector<RaycastHit> scratchHits_;
+    std::vector<Collider*> latticeTouching_;
+    /// Nearest voxel the character's capsule (centre, axis) meets moving `len` along `dir`,
+    /// facing the motion; a voxel already inside the capsule (the boss moved into it) stops a
+    /// motion towards its middle at once. False if none.
+    bool CharacterLatticeHit(vec3 centre, vec3 axis, float radius, float halfHeight, vec3 dir, float len,
+                             RaycastHit& hit);
     std::vector<GameObject*> rebuildScratch_;
     std::vector<Collider*> statics_;    // Bullet static colliders and characters, registration order
     std::vector<Rigidbody*> bodies_;    // Bullet rigid bodies, registration order

@@ -158,10 +158,18 @@ bool VoxelLattice::Usable(const Frame& f) {
     return Finite(f.position) && Finite(f.scale) && std::isfinite(f.rotation.w) && Finite(vec3(f.rotation.x, f.rotation.y, f.rotation.z));
 }
 
-VoxelLattice::Frame VoxelLattice::CurrentFrame() const {
+// Every query asks every lattice; the stamp check costs a comparison per level where the
+// matrices cost a product per level.
+const VoxelLattice::Frame& VoxelLattice::CurrentFrame() const {
     const Transform& t = gameObject()->transform;
-    vec3 s = glm::max(glm::abs(t.lossyScale()), vec3(1e-6f));
-    return {t.position(), t.rotation(), s};
+    const uint64_t stamp = t.placementStamp();
+    if (stamp != frameStamp_ || !frameKnown_) {
+        frameStamp_ = stamp;
+        frameKnown_ = true;
+        ++framesWorkedOut_;
+        frame_ = {t.position(), t.rotation(), glm::max(glm::abs(t.lossyScale()), vec3(1e-6f))};
+    }
+    return frame_;
 }
 
 void VoxelLattice::CellBox(const Frame& f, glm::ivec3 cell, vec3& lo, vec3& hi) const {
@@ -178,7 +186,7 @@ void VoxelLattice::CellBox(const Frame& f, glm::ivec3 cell, vec3& lo, vec3& hi) 
 void VoxelLattice::Overlap(vec3 centre, float radius, QueryTriggerInteraction triggers,
                            std::vector<Collider*>& out) {
     if (voxels_.empty()) return;
-    Frame f = CurrentFrame();
+    const Frame& f = CurrentFrame();
     if (!Usable(f)) return;
     vec3 q = glm::conjugate(f.rotation) * (centre - f.position);
     glm::ivec3 lo, hi;
@@ -203,7 +211,7 @@ void VoxelLattice::Overlap(vec3 centre, float radius, QueryTriggerInteraction tr
 bool VoxelLattice::Raycast(vec3 origin, vec3 dir, float maxDistance, QueryTriggerInteraction triggers,
                            RaycastHit& hit) {
     if (voxels_.empty()) return false;
-    Frame f = CurrentFrame();
+    const Frame& f = CurrentFrame();
     if (!Usable(f)) return false;
     quat inv = glm::conjugate(f.rotation);
     vec3 q0 = inv * (origin - f.position);
@@ -273,7 +281,7 @@ bool VoxelLattice::Raycast(vec3 origin, vec3 dir, float maxDistance, QueryTrigge
 void VoxelLattice::SphereCast(vec3 origin, float radius, vec3 dir, float maxDistance,
                               QueryTriggerInteraction triggers, bool firstOnly, std::vector<RaycastHit>& out) {
     if (voxels_.empty()) return;
-    Frame f = CurrentFrame();
+    const Frame& f = CurrentFrame();
     if (!Usable(f)) return;
     quat inv = glm::conjugate(f.rotation);
     vec3 q0 = inv * (origin - f.position);

@@ -43,6 +43,8 @@ class VoxelLattice : public Behaviour<VoxelLattice> {
     /// Cells looked at by queries since the last reset (tests and statistics).
     uint64_t cellsVisited() const { return cellsVisited_; }
     void ResetCellsVisited() { cellsVisited_ = 0; }
+    /// Times the part's placement was worked out from its transforms (tests and statistics).
+    uint64_t framesWorkedOut() const { return framesWorkedOut_; }
 
     void OnEnable() override;
     void OnDisable() override;
@@ -65,7 +67,8 @@ class VoxelLattice : public Behaviour<VoxelLattice> {
         vec3 scale;
     };
 
-    Frame CurrentFrame() const;
+    /// The placement, worked out again only when the part's placement stamp changed.
+    const Frame& CurrentFrame() const;
     static bool Usable(const Frame& f);
     int CellIndex(glm::ivec3 cell) const;
     bool Present(int voxelIndex, QueryTriggerInteraction triggers) const;
@@ -88,6 +91,10 @@ class VoxelLattice : public Behaviour<VoxelLattice> {
     std::vector<Voxel> voxels_;
     uint64_t cellsVisited_ = 0;
     PhysicsWorld* world_ = nullptr;
+    mutable Frame frame_{};
+    mutable uint64_t frameStamp_ = 0;
+    mutable bool frameKnown_ = false;
+    mutable uint64_t framesWorkedOut_ = 0;
 };
 
 } // namespace platform

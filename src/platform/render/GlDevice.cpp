@@ -11,13 +11,15 @@
 namespace platform {
 namespace {
 
+// What the mesh shaders read: position, normal (signed bytes, the fourth unused), colour.
 struct GpuVertex {
     float position[3];
-    float normal[3];
+    int8_t normal[4];
     uint32_t color;
-    float uv[2];
 };
-static_assert(sizeof(GpuVertex) == 36);
+static_assert(sizeof(GpuVertex) == 20);
+
+int8_t NormalByte(float v) { return static_cast<int8_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 127.0f)); }
 
 constexpr int kShadowSize = 2048;
 
@@ -152,11 +154,9 @@ GlDevice::GpuMesh* GlDevice::Upload(const std::shared_ptr<Mesh>& mesh) {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, position));
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, normal));
+        glVertexAttribPointer(1, 4, GL_BYTE, GL_TRUE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, normal));
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, color));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), (void*)offsetof(GpuVertex, uv));
         for (GLuint k = 4; k < 8; ++k) {
             glEnableVertexAttribArray(k);
             glVertexAttribDivisor(k, 1);
@@ -169,13 +169,9 @@ GlDevice::GpuMesh* GlDevice::Upload(const std::shared_ptr<Mesh>& mesh) {
     const size_t n = mesh->vertexCount();
     scratch_.resize(n * sizeof(GpuVertex));
     auto* v = reinterpret_cast<GpuVertex*>(scratch_.data());
-    const bool uvs = mesh->uvs.size() == n;
     for (size_t i = 0; i < n; ++i) {
-        std::memcpy(v[i].position, &mesh->positions[i], sizeof v[i].position);
-        std::memcpy(v[i].normal, &mesh->normals[i], sizeof v[i].normal);
-        v[i].color = mesh->colors[i];
-        v[i].uv[0] = uvs ? mesh->uvs[i].x : 0.0f;
-        v[i].uv[1] = uvs ? mesh->uvs[i].y : 0.0f;
+        const vec3 at = mesh->positions[i], nn = mesh->normals[i];
+        v[i] = {{at.x, at.y, at.z}, {NormalByte(nn.x), NormalByte(nn.y), NormalByte(nn.z), 0}, mesh->colors[i]};
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
@@ -271,8 +267,9 @@ void GlDevice::Fullscreen() {
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlDevice::DrawBatches(const FramePlan& plan, Program& p, bool shadowPass) {
-    for (const FramePlan::Batch& b : plan.batches) {
+void GlDevice::DrawBatches(const std::vector<FramePlan::Batch>& batches, const FramePlan& plan, Program& p,
+                           bool shadowPass) {
+    for (const FramePlan::Batch& b : batches) {
         if (shadowPass && !b.castShadows) continue;
         GpuMesh* g = Upload(b.mesh);
         if (!shadowPass) {
@@ -295,16 +292,8 @@ void GlDevice::DrawBatches(const FramePlan& plan, Program& p, bool shadowPass) {
     glBindVertexArray(0);
 }
 
-void GlDevice::DrawShadowMap(const FramePlan& plan, mat4& lightViewProj) {
+void GlDevice::DrawShadowMap(const FramePlan& plan) {
     EnsureTarget(shadow_, kShadowSize, kShadowSize, true, true);
-    const mat4 camToWorld = glm::inverse(plan.view);
-    const vec3 forward = glm::normalize(vec3(camToWorld[2]));
-    const vec3 focus = plan.cameraPosition + forward * 25.0f;
-    const vec3 dir = plan.sunDirection;
-    const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-    const float extent = 45.0f;
-    lightViewProj = glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 400.0f) *
-                    glm::lookAtLH(focus - dir * 150.0f, focus, up);
     glBindFramebuffer(GL_FRAMEBUFFER, shadow_.fbo);
     glViewport(0, 0, kShadowSize, kShadowSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -312,8 +301,8 @@ void GlDevice::DrawShadowMap(const FramePlan& plan, mat4& lightViewProj) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     glUseProgram(depth_.id);
-    glUniformMatrix4fv(depth_.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    DrawBatches(plan, depth_, true);
+    glUniformMatrix4fv(depth_.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(plan.lightViewProj));
+    DrawBatches(plan.shadowBatches, plan, depth_, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -445,9 +434,8 @@ void GlDevice::Draw(const FramePlan& plan) {
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    mat4 lightViewProj(1.0f);
     const bool shadows = plan.hasCamera && plan.shadows;
-    if (shadows) DrawShadowMap(plan, lightViewProj);
+    if (shadows) DrawShadowMap(plan);
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(0, 0, sw, sh);
@@ -475,7 +463,7 @@ void GlDevice::Draw(const FramePlan& plan) {
         Program& p = mesh_;
         glUseProgram(p.id);
         glUniformMatrix4fv(p.U("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        glUniformMatrix4fv(p.U("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(plan.lightViewProj));
         glUniform3fv(p.U("uSunDir"), 1, glm::value_ptr(plan.sunDirection));
         const vec3 sun = plan.hasSun ? plan.sunColor : vec3(0.0f);
         glUniform3fv(p.U("uSunColor"), 1, glm::value_ptr(sun));
@@ -499,7 +487,7 @@ void GlDevice::Draw(const FramePlan& plan) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.depth : 0);
         glActiveTexture(GL_TEXTURE0);
-        DrawBatches(plan, p, false);
+        DrawBatches(plan.batches, plan, p, false);
         DrawEffects(plan, viewProj);
     }
 

@@ -56,8 +56,9 @@ class GlDevice {
     void EnsureTarget(Target& t, int width, int height, bool depth, bool depthTexture);
     void FreeTarget(Target& t);
     GLuint TextureFor(uint32_t imageId);
-    void DrawBatches(const FramePlan& plan, Program& p, bool shadowPass);
-    void DrawShadowMap(const FramePlan& plan, mat4& lightViewProj);
+    void DrawBatches(const std::vector<FramePlan::Batch>& batches, const FramePlan& plan, Program& p,
+                     bool shadowPass);
+    void DrawShadowMap(const FramePlan& plan);
     void DrawEffects(const FramePlan& plan, const mat4& viewProj);
     void DrawPost(const FramePlan& plan);
     void DrawUi(const DrawList2D& list);

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <unordered_map>
 
 namespace platform {
 
@@ -31,6 +34,19 @@ void Mesh::Clear() {
     isVoxelCube = false;
     cubeEdge = 0;
     MarkChanged();
+}
+
+const Bounds& Mesh::bounds() const {
+    if (boundsVersion_ == version_) return bounds_;
+    boundsVersion_ = version_;
+    bounds_ = Bounds{};
+    if (positions.empty()) return bounds_;
+    bounds_ = {positions[0], positions[0], false};
+    for (const vec3& p : positions) {
+        bounds_.min = glm::min(bounds_.min, p);
+        bounds_.max = glm::max(bounds_.max, p);
+    }
+    return bounds_;
 }
 
 std::string Mesh::Validate() const {
@@ -88,6 +104,53 @@ std::shared_ptr<Mesh> Mesh::Plane(float size, vec4 color) {
     const float h = size * 0.5f;
     m->AddQuad(vec3(0), vec3(0, 1, 0), vec3(0, 0, h), vec3(h, 0, 0), PackRgba8(color));
     return m;
+}
+
+std::vector<MeshColumn> SplitIntoColumns(const Mesh& mesh, float size) {
+    struct Building {
+        MeshColumn column;
+        std::unordered_map<uint32_t, uint32_t> moved; // vertex of `mesh` -> vertex of the column
+        std::vector<std::vector<uint32_t>> indices; // per sub-mesh
+    };
+    std::map<std::pair<int, int>, Building> columns;
+    const bool uvs = mesh.uvs.size() == mesh.positions.size();
+    for (size_t s = 0; s < mesh.subMeshCount(); ++s) {
+        const SubMesh sm = mesh.GetSubMesh(s);
+        for (size_t t = sm.firstIndex; t + 3 <= size_t(sm.firstIndex) + sm.indexCount; t += 3) {
+            const uint32_t* i = &mesh.indices[t];
+            const vec3 c = (mesh.positions[i[0]] + mesh.positions[i[1]] + mesh.positions[i[2]]) / 3.0f;
+            const int cx = static_cast<int>(std::floor(c.x / size)), cz = static_cast<int>(std::floor(c.z / size));
+            Building& b = columns[{cx, cz}];
+            if (!b.column.mesh) {
+                b.column = {{cx, cz}, std::make_shared<Mesh>()};
+                b.column.mesh->name = fmt::format("{} ({}, {})", mesh.name, cx, cz);
+                b.indices.resize(mesh.subMeshCount());
+            }
+            Mesh& m = *b.column.mesh;
+            for (int k = 0; k < 3; ++k) {
+                auto [it, added] = b.moved.emplace(i[k], static_cast<uint32_t>(m.positions.size()));
+                if (added) {
+                    m.positions.push_back(mesh.positions[i[k]]);
+                    m.normals.push_back(mesh.normals[i[k]]);
+                    m.colors.push_back(mesh.colors[i[k]]);
+                    if (uvs) m.uvs.push_back(mesh.uvs[i[k]]);
+                }
+                b.indices[s].push_back(it->second);
+            }
+        }
+    }
+    std::vector<MeshColumn> out;
+    for (auto& [key, b] : columns) {
+        Mesh& m = *b.column.mesh;
+        for (const auto& list : b.indices) {
+            if (!mesh.subMeshes.empty())
+                m.subMeshes.push_back({static_cast<uint32_t>(m.indices.size()), static_cast<uint32_t>(list.size())});
+            m.indices.insert(m.indices.end(), list.begin(), list.end());
+        }
+        m.MarkChanged();
+        out.push_back(std::move(b.column));
+    }
+    return out;
 }
 
 IndexWidth ChooseIndexWidth(size_t vertexCount) {

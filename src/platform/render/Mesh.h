@@ -14,9 +14,20 @@ namespace platform {
 uint32_t PackRgba8(vec4 rgba);
 vec4 UnpackRgba8(uint32_t rgba);
 
+/// An axis-aligned box; empty when it holds no point.
+struct Bounds {
+    vec3 min{0.0f}, max{0.0f};
+    bool empty = true;
+};
+
 struct SubMesh {
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
+    /// -1, or 0..5: every triangle faces +x, -x, +y, -y, +z or -z (by its winding) and lies on
+    /// a plane at `plane` or further along that way, so that from behind `plane` (in the
+    /// mesh's space) all of it is seen from the back and the renderer leaves it out.
+    int8_t facing = -1;
+    float plane = 0;
 };
 
 /// Front faces wind clockwise seen from outside (left-handed space, y up, z forward).
@@ -47,6 +58,9 @@ class Mesh {
     uint32_t version() const { return version_; }
     void Clear();
 
+    /// The box around every position, worked out again only after MarkChanged.
+    const Bounds& bounds() const;
+
     /// Empty when the arrays agree with each other, else one line saying what is wrong.
     std::string Validate() const;
 
@@ -60,7 +74,18 @@ class Mesh {
 
   private:
     uint32_t version_ = 1;
+    mutable Bounds bounds_;
+    mutable uint32_t boundsVersion_ = 0;
 };
+
+/// One square column of a split mesh: its (x, z) index and its triangles.
+struct MeshColumn {
+    glm::ivec2 cell;
+    std::shared_ptr<Mesh> mesh;
+};
+/// `mesh`'s triangles sorted into columns `size` across in x and z by each triangle's centre,
+/// one mesh per column that holds any, each with every sub-mesh of `mesh` (some empty).
+std::vector<MeshColumn> SplitIntoColumns(const Mesh& mesh, float size);
 
 // --- Index width ---
 enum class IndexWidth { U16, U32 };

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/GlDevice.h"
 #include "platform/render/Light.h"
 #include "platform/render/LiveList.h"
@@ -35,6 +36,18 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Get() { return g_renderer; }
 
+// An orthographic box around the view, 25 units ahead of the camera, along the sun.
+static mat4 ShadowViewProjection(const FramePlan& plan) {
+    const mat4 camToWorld = glm::inverse(plan.view);
+    const vec3 forward = glm::normalize(vec3(camToWorld[2]));
+    const vec3 focus = plan.cameraPosition + forward * 25.0f;
+    const vec3 dir = plan.sunDirection;
+    const vec3 up = std::abs(dir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    const float extent = 45.0f;
+    return glm::orthoLH_NO(-extent, extent, -extent, extent, 1.0f, 400.0f) *
+           glm::lookAtLH(focus - dir * 150.0f, focus, up);
+}
+
 void Renderer::Attach(Engine& engine) {
     std::weak_ptr<bool> alive = alive_;
     // At the end of the frame, so every onRender hook (the interface builds its list there)
@@ -63,6 +76,7 @@ void Renderer::BuildPlan(const Camera* camera) {
     FramePlan& p = plan_;
     p.hasCamera = camera != nullptr;
     p.batches.clear();
+    p.shadowBatches.clear();
     p.instances.clear();
     p.pointLights.clear();
     p.additive.clear();
@@ -96,6 +110,7 @@ void Renderer::BuildPlan(const Camera* camera) {
         p.pointLights.push_back({l->transform()->position(), l->color * l->intensity, l->range});
     }
     if (!p.hasSun) p.shadows = false;
+    if (p.shadows) p.lightViewProj = ShadowViewProjection(p);
     p.ambient = RenderSettings::ambientLight;
     p.fog = RenderSettings::fog;
     p.fogColor = RenderSettings::fogColor;
@@ -104,23 +119,45 @@ void Renderer::BuildPlan(const Camera* camera) {
     p.sky = RenderSettings::skybox.get();
 
     // Objects: one item per drawn sub-mesh, sorted so that equal mesh + material sit together.
+    // An object whose box lies outside the view (or, for shadows, the shadow map's box) is left
+    // out of that pass.
+    const Frustum view(p.projection * p.view);
+    const Frustum shadowBox(p.lightViewProj);
     items_.clear();
     matrices_.clear();
     itemMeshes_.clear();
     for (MeshRenderer* r : LiveList<MeshRenderer>::Items()) {
         const MeshFilter* f = r->gameObject()->GetComponent<MeshFilter>();
         if (!f || !f->mesh || f->mesh->indices.empty() || !MeshUsable(f->mesh)) continue;
+        const mat4 toWorld = r->transform()->localToWorldMatrix();
+        const Bounds& box = f->mesh->bounds();
+        const bool inView = view.MayShow(box, toWorld);
+        const bool inShadow = p.shadows && r->castShadows && shadowBox.MayShow(box, toWorld);
+        if (!inView && !inShadow) continue;
         const uint32_t meshSlot = static_cast<uint32_t>(itemMeshes_.size());
         itemMeshes_.push_back(f->mesh);
         const uint32_t matrix = static_cast<uint32_t>(matrices_.size());
-        matrices_.push_back(r->transform()->localToWorldMatrix());
+        matrices_.push_back(toWorld);
         const Mesh* mesh = f->mesh.get();
+        vec3 eye(0.0f); // the camera in the mesh's space, once a sub-mesh needs it
+        bool eyeKnown = false;
         for (size_t s = 0; s < mesh->subMeshCount(); ++s) {
-            if (mesh->GetSubMesh(s).indexCount == 0) continue;
+            const SubMesh sm = mesh->GetSubMesh(s);
+            if (sm.indexCount == 0) continue;
+            bool facesCamera = true;
+            if (inView && sm.facing >= 0) {
+                if (!eyeKnown) eye = vec3(glm::inverse(toWorld) * vec4(p.cameraPosition, 1.0f));
+                eyeKnown = true;
+                // Behind every plane of its faces the camera would see only their backs.
+                const float ahead = eye[sm.facing / 2] - sm.plane;
+                facesCamera = sm.facing % 2 ? ahead < 0 : ahead > 0;
+            }
+            if (!(inView && facesCamera) && !inShadow) continue;
             const Material* m = r->materials.empty() ? &kDefaultMaterial
                                                      : r->materials[std::min(s, r->materials.size() - 1)].get();
             if (!m) m = &kDefaultMaterial;
-            items_.push_back({m, mesh, static_cast<uint32_t>(s), r->castShadows, matrix, meshSlot});
+            items_.push_back({m, mesh, static_cast<uint32_t>(s), r->castShadows, matrix, meshSlot,
+                              inView && facesCamera, inShadow});
         }
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
@@ -129,18 +166,33 @@ void Renderer::BuildPlan(const Camera* camera) {
         if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
         return a.order < b.order;
     });
+    AddBatches(false);
+    if (p.shadows) AddBatches(true);
+}
+
+// Runs of equal mesh + sub-mesh + material among the items of one pass, each one batch.
+void Renderer::AddBatches(bool shadowPass) {
+    FramePlan& p = plan_;
+    auto& out = shadowPass ? p.shadowBatches : p.batches;
+    auto in = [shadowPass](const Item& it) { return shadowPass ? it.inShadow : it.inView; };
     for (size_t i = 0; i < items_.size();) {
+        if (!in(items_[i])) {
+            ++i;
+            continue;
+        }
+        const uint32_t first = static_cast<uint32_t>(p.instances.size());
         size_t j = i;
         bool shadows = false;
         while (j < items_.size() && items_[j].material == items_[i].material && items_[j].mesh == items_[i].mesh &&
                items_[j].subMesh == items_[i].subMesh) {
-            p.instances.push_back(matrices_[items_[j].order]);
-            shadows = shadows || items_[j].castShadows;
+            if (in(items_[j])) {
+                p.instances.push_back(matrices_[items_[j].order]);
+                shadows = shadows || items_[j].castShadows;
+            }
             ++j;
         }
-        p.batches.push_back({itemMeshes_[items_[i].meshSlot], items_[i].material, items_[i].subMesh,
-                             static_cast<uint32_t>(p.instances.size() - (j - i)), static_cast<uint32_t>(j - i),
-                             shadows});
+        out.push_back({itemMeshes_[items_[i].meshSlot], items_[i].material, items_[i].subMesh, first,
+                       static_cast<uint32_t>(p.instances.size() - first), shadows});
         i = j;
     }
 }
@@ -231,8 +283,8 @@ void Renderer::RenderFrame() {
         stats_.drawCalls++;
         stats_.instances += static_cast<int>(b.instanceCount);
         stats_.triangles += static_cast<int64_t>(b.mesh->SubMeshTriangles(b.subMesh)) * b.instanceCount;
-        if (plan_.shadows && b.castShadows) stats_.shadowDrawCalls++;
     }
+    stats_.shadowDrawCalls = static_cast<int>(plan_.shadowBatches.size());
     stats_.uiDrawCalls = plan_.ui ? static_cast<int>(plan_.ui->commands.size()) : 0;
     stats_.totalDrawCalls = stats_.drawCalls + stats_.shadowDrawCalls + stats_.effectDrawCalls +
                             stats_.uiDrawCalls + (plan_.sky ? 1 : 0) +

@@ -73,8 +73,11 @@ struct FramePlan {
     float fogStart = 0, fogEnd = 1;
     const SkyMaterial* sky = nullptr;
 
+    mat4 lightViewProj{1.0f}; // world to the shadow map, when shadows are on
+
     std::vector<mat4> instances; // grouped by batch
-    std::vector<Batch> batches;
+    std::vector<Batch> batches;  // what may show in the camera's view
+    std::vector<Batch> shadowBatches; // casters that may fall in the shadow map's box
     std::vector<EffectVertex> additive, blended; // three vertices per triangle
 
     float renderScale = 1.0f;
@@ -136,7 +139,9 @@ class Renderer {
         bool castShadows;
         uint32_t order; // matrix index, creation order of the renderers
         uint32_t meshSlot;
+        bool inView, inShadow;
     };
+    void AddBatches(bool shadowPass);
     struct MeshCheck {
         std::weak_ptr<Mesh> mesh;
         uint32_t version;

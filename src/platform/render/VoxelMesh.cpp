@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <map>
+#include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace platform {
@@ -162,6 +166,220 @@ void BuildVoxelMesh(std::span<const VoxelCell> cells, float edge, Mesh& out) {
         }
     }
     out.MarkChanged();
+}
+
+} // namespace platform
+
+// --- Coplanar quads ---
+
+namespace platform {
+namespace {
+
+// Coordinates compared and grouped on a fine grid, so that equal corners of different
+// quads meet whatever rounding the transforms left.
+constexpr double kSnap = 1e4;
+int64_t Snap(float v) { return std::llround(double(v) * kSnap); }
+
+struct QuadKey {
+    uint32_t subMesh;
+    int face; // index into kFaces
+    int64_t plane;
+    uint32_t rgba;
+    bool operator<(const QuadKey& o) const {
+        return std::tie(subMesh, face, plane, rgba) < std::tie(o.subMesh, o.face, o.plane, o.rgba);
+    }
+};
+struct QuadRect {
+    int64_t u0, u1, v0, v1;
+};
+
+// The axis each kFaces entry's u and v run along.
+int AxisOf(vec3 a) { return a.x != 0 ? 0 : a.y != 0 ? 1 : 2; }
+
+// Which kFaces entry an exact axis normal is, or -1.
+int FaceOf(vec3 n) {
+    for (int f = 0; f < 6; ++f)
+        if (glm::all(glm::lessThan(glm::abs(n - kFaces[f].n), vec3(1e-4f)))) return f;
+    return -1;
+}
+
+} // namespace
+
+void MergeCoplanarQuads(Mesh& mesh) {
+    if (!mesh.uvs.empty() || mesh.indices.size() < 12) return;
+    const size_t subMeshes = mesh.subMeshCount();
+    std::map<QuadKey, std::vector<QuadRect>> groups;
+    std::map<int64_t, float> exact; // a snapped coordinate's first float value
+    std::vector<std::vector<uint32_t>> kept(subMeshes); // triangles that are not joined
+    for (uint32_t s = 0; s < subMeshes; ++s) {
+        const SubMesh sm = mesh.GetSubMesh(s);
+        const uint32_t end = sm.firstIndex + sm.indexCount;
+        for (uint32_t t = sm.firstIndex; t + 3 <= end;) {
+            const uint32_t* i = &mesh.indices[t];
+            bool quad = t + 6 <= end && i[3] == i[0] && i[4] == i[2];
+            int face = -1;
+            if (quad) {
+                const uint32_t a = i[0], b = i[1], c = i[2], d = i[5];
+                const vec3 n = mesh.normals[a];
+                face = FaceOf(n);
+                quad = face >= 0 && mesh.colors[a] == mesh.colors[b] && mesh.colors[a] == mesh.colors[c] &&
+                       mesh.colors[a] == mesh.colors[d];
+                for (uint32_t v : {b, c, d}) quad = quad && FaceOf(mesh.normals[v]) == face;
+                if (quad) {
+                    const Face& f = kFaces[face];
+                    const int na = AxisOf(f.n), ua = AxisOf(f.u), va = AxisOf(f.v);
+                    const vec3 pa = mesh.positions[a], pb = mesh.positions[b], pc = mesh.positions[c],
+                               pd = mesh.positions[d];
+                    const int64_t plane = Snap(pa[na]);
+                    // A rectangle in the plane with a, c and b, d opposite corners, wound the
+                    // way its normal says (as AddQuad winds it).
+                    auto differ = [&](vec3 x, vec3 y, int axis) { return Snap(x[axis]) != Snap(y[axis]); };
+                    quad = Snap(pb[na]) == plane && Snap(pc[na]) == plane && Snap(pd[na]) == plane &&
+                           differ(pa, pc, ua) && differ(pa, pc, va) && differ(pb, pd, ua) && differ(pb, pd, va) &&
+                           (differ(pa, pb, ua) != differ(pa, pb, va)) && (differ(pb, pc, ua) != differ(pb, pc, va)) &&
+                           glm::dot(glm::cross(pb - pa, pc - pa), f.n) > 0;
+                    if (quad) {
+                        for (const vec3& p : {pa, pc}) {
+                            exact.emplace(Snap(p[ua]), p[ua]);
+                            exact.emplace(Snap(p[va]), p[va]);
+                        }
+                        exact.emplace(plane, pa[na]);
+                        const int64_t au = Snap(pa[ua]), cu = Snap(pc[ua]), av = Snap(pa[va]), cv = Snap(pc[va]);
+                        groups[{s, face, plane, mesh.colors[a]}].push_back(
+                            {std::min(au, cu), std::max(au, cu), std::min(av, cv), std::max(av, cv)});
+                    }
+                }
+            }
+            if (quad) {
+                t += 6;
+            } else {
+                kept[s].insert(kept[s].end(), i, i + 3);
+                t += 3;
+            }
+        }
+    }
+
+    Mesh out;
+    out.name = mesh.name;
+    auto copyVertex = [&](uint32_t v) {
+        out.positions.push_back(mesh.positions[v]);
+        out.normals.push_back(mesh.normals[v]);
+        out.colors.push_back(mesh.colors[v]);
+        return static_cast<uint32_t>(out.positions.size() - 1);
+    };
+    std::vector<int64_t> us, vs;
+    std::vector<uint8_t> cells;
+    auto group = groups.begin();
+    for (uint32_t s = 0; s < subMeshes; ++s) {
+        const uint32_t first = static_cast<uint32_t>(out.indices.size());
+        std::unordered_map<uint32_t, uint32_t> moved;
+        for (uint32_t v : kept[s]) {
+            auto [it, added] = moved.emplace(v, 0);
+            if (added) it->second = copyVertex(v);
+            out.indices.push_back(it->second);
+        }
+        for (; group != groups.end() && group->first.subMesh == s; ++group) {
+            const Face& f = kFaces[group->first.face];
+            const int na = AxisOf(f.n), ua = AxisOf(f.u), va = AxisOf(f.v);
+            const std::vector<QuadRect>& rects = group->second;
+            // The rectangles' edges cut the plane into cells; each cell is wholly covered or not.
+            us.clear();
+            vs.clear();
+            for (const QuadRect& r : rects) {
+                us.insert(us.end(), {r.u0, r.u1});
+                vs.insert(vs.end(), {r.v0, r.v1});
+            }
+            for (auto* axis : {&us, &vs}) {
+                std::sort(axis->begin(), axis->end());
+                axis->erase(std::unique(axis->begin(), axis->end()), axis->end());
+            }
+            const size_t nu = us.size() - 1, nv = vs.size() - 1;
+            cells.assign(nu * nv, 0);
+            auto at = [](const std::vector<int64_t>& axis, int64_t x) {
+                return size_t(std::lower_bound(axis.begin(), axis.end(), x) - axis.begin());
+            };
+            for (const QuadRect& r : rects)
+                for (size_t j = at(vs, r.v0), j1 = at(vs, r.v1); j < j1; ++j)
+                    for (size_t i = at(us, r.u0), i1 = at(us, r.u1); i < i1; ++i) cells[j * nu + i] = 1;
+            // Row by row: run as far along u as the cells go, then down v while every cell of
+            // the run is covered too.
+            for (size_t j = 0; j < nv; ++j)
+                for (size_t i = 0; i < nu; ++i) {
+                    if (cells[j * nu + i] != 1) continue;
+                    size_t w = 1, h = 1;
+                    while (i + w < nu && cells[j * nu + i + w] == 1) ++w;
+                    for (; j + h < nv; ++h) {
+                        bool row = true;
+                        for (size_t k = 0; k < w && row; ++k) row = cells[(j + h) * nu + i + k] == 1;
+                        if (!row) break;
+                    }
+                    for (size_t jj = j; jj < j + h; ++jj)
+                        for (size_t k = 0; k < w; ++k) cells[jj * nu + i + k] = 2;
+                    const float u0 = exact[us[i]], u1 = exact[us[i + w]], v0 = exact[vs[j]], v1 = exact[vs[j + h]];
+                    vec3 center(0.0f), hu(0.0f), hv(0.0f);
+                    center[na] = exact[group->first.plane];
+                    center[ua] = (u0 + u1) * 0.5f;
+                    center[va] = (v0 + v1) * 0.5f;
+                    hu[ua] = (u1 - u0) * 0.5f;
+                    hv[va] = (v1 - v0) * 0.5f;
+                    out.AddQuad(center, f.n, hu, hv, group->first.rgba);
+                }
+        }
+        if (mesh.subMeshes.size() > 0)
+            out.subMeshes.push_back({first, static_cast<uint32_t>(out.indices.size()) - first});
+    }
+    mesh.positions = std::move(out.positions);
+    mesh.normals = std::move(out.normals);
+    mesh.colors = std::move(out.colors);
+    mesh.indices = std::move(out.indices);
+    mesh.subMeshes = std::move(out.subMeshes);
+    mesh.MarkChanged();
+}
+
+std::vector<uint32_t> SortByFacing(Mesh& mesh) {
+    std::vector<uint32_t> from;
+    std::vector<SubMesh> subs;
+    std::vector<uint32_t> indices;
+    indices.reserve(mesh.indices.size());
+    std::array<std::vector<uint32_t>, 7> byFacing; // the six ways, then the rest
+    std::array<float, 6> plane{};
+    for (uint32_t s = 0; s < mesh.subMeshCount(); ++s) {
+        for (auto& list : byFacing) list.clear();
+        const SubMesh sm = mesh.GetSubMesh(s);
+        for (uint32_t t = sm.firstIndex; t + 3 <= sm.firstIndex + sm.indexCount; t += 3) {
+            const uint32_t* i = &mesh.indices[t];
+            const vec3 a = mesh.positions[i[0]], b = mesh.positions[i[1]], c = mesh.positions[i[2]];
+            const vec3 cross = glm::cross(b - a, c - a);
+            const float len = glm::length(cross);
+            int f = 6;
+            if (len > 0)
+                for (int k = 0; k < 6 && f == 6; ++k)
+                    if (glm::all(glm::lessThan(glm::abs(cross / len - kFaces[k].n), vec3(1e-4f)))) f = k;
+            if (f < 6) {
+                const int axis = f / 2;
+                // The plane least far along the facing way: +x faces from the smallest x.
+                const float at = std::min({a[axis], b[axis], c[axis]}) * (f % 2 ? -1.0f : 1.0f);
+                if (byFacing[size_t(f)].empty() || at < plane[size_t(f)]) plane[size_t(f)] = at;
+            }
+            byFacing[size_t(f)].insert(byFacing[size_t(f)].end(), i, i + 3);
+        }
+        for (int f = 0; f < 7; ++f) {
+            const auto& list = byFacing[size_t(f)];
+            if (list.empty()) continue;
+            SubMesh out{static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(list.size())};
+            if (f < 6) {
+                out.facing = static_cast<int8_t>(f);
+                out.plane = plane[size_t(f)] * (f % 2 ? -1.0f : 1.0f);
+            }
+            subs.push_back(out);
+            from.push_back(s);
+            indices.insert(indices.end(), list.begin(), list.end());
+        }
+    }
+    mesh.indices = std::move(indices);
+    mesh.subMeshes = std::move(subs);
+    mesh.MarkChanged();
+    return from;
 }
 
 } // namespace platform

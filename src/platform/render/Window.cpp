@@ -250,13 +250,12 @@ void Window::Present() {
     return; // the browser shows the frame when the callback returns, at the display's rate
 #endif
     const Engine* engine = Engine::Get();
-    if (vsync_ || !engine || engine->targetFrameRate <= 0) return;
-    // Without vsync, hold each frame to 1 / targetFrameRate of real time.
-    const double period = 1.0 / engine->targetFrameRate;
-    const double now = Seconds(SDL_GetPerformanceCounter());
-    if (nextFrameDue_ == 0 || now - nextFrameDue_ > period) nextFrameDue_ = now; // late: start afresh
-    nextFrameDue_ += period;
-    const double wait = nextFrameDue_ - now;
+    if (vsync_ || !engine || engine->targetFrameRate <= 0) {
+        pacing_.Reset();
+        return;
+    }
+    const double wait =
+        pacing_.WaitAfter(Seconds(SDL_GetPerformanceCounter()), 1.0 / engine->targetFrameRate);
     if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
 }
 

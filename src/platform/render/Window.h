@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
+#include "platform/render/FramePacing.h"
 #include "platform/render/WindowControl.h"
 
 #include <SDL.h>
@@ -72,7 +73,7 @@ class Window : public Backend {
     bool fullscreen_ = false;
     bool vsync_ = false;
     uint64_t lastCounter_ = 0;
-    double nextFrameDue_ = 0; // seconds on the performance counter
+    FramePacing pacing_;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/ui/Button.h"
 
+#include "platform/core/References.h"
 #include "platform/ui/Graphic.h"
 
 namespace platform {
@@ -36,6 +37,10 @@ void Button::OnDisable() {
 void Button::RefreshLook() {
     if (!targetGraphic) return;
     targetGraphic->tint = !IsInteractable() ? disabledTint : pressed_ ? pressedTint : vec4(1.0f);
+}
+
+void Button::ListReferences(ReferenceList& refs) const {
+    refs.Need("targetGraphic", targetGraphic);
 }
 
 } // namespace platform

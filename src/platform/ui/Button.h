@@ -29,6 +29,7 @@ class Button : public Behaviour<Button, PointerHandler> {
     void OnPointerCancel() override;
     void OnDisable() override;
     void RemapReferences(const CloneMap& map) override { targetGraphic = map.Remap(targetGraphic); }
+    void ListReferences(ReferenceList& refs) const override;
 
   private:
     void RefreshLook();

@@ -1,6 +1,7 @@
 #include "platform/ui/Dropdown.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiBatch.h"
@@ -95,6 +96,10 @@ void Dropdown::PressOverlay(vec2 screen) {
             SetValue(i);
             return;
         }
+}
+
+void Dropdown::ListReferences(ReferenceList& refs) const {
+    refs.Need("captionText", captionText);
 }
 
 } // namespace platform

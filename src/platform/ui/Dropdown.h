@@ -42,6 +42,7 @@ class Dropdown : public Behaviour<Dropdown, PointerHandler> {
     void OnPointerClick(const PointerData&) override;
     void OnDisable() override;
     void RemapReferences(const CloneMap& map) override;
+    void ListReferences(ReferenceList& refs) const override;
 
     // The canvas draws the open list over everything and hands it the next press.
     void PopulateList(UiBatch& batch) const;

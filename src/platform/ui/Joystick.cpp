@@ -1,6 +1,7 @@
 #include "platform/ui/Joystick.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/ui/RectTransform.h"
@@ -74,9 +75,8 @@ void Joystick::OnDrag(const PointerData& p) {
     auto* rt = gameObject()->GetComponent<RectTransform>();
     vec2 local;
     if (!rt || !rt->ScreenToLocal(p.position, local)) return;
-    float radius = Radius();
-    input_ = ClampToCircle((local - centreLocal_) / radius);
-    if (handle) handle->SetAnchoredPosition(ApplyDeadZone(input_) * radius * handleRange);
+    input_ = ClampToCircle((local - centreLocal_) / TravelRadius());
+    if (handle) handle->SetAnchoredPosition(ApplyDeadZone(input_) * Radius() * handleRange);
 }
 
 void Joystick::OnPointerUp(const PointerData& p) {
@@ -144,6 +144,11 @@ void Joystick::PollGamepad() {
         padInput_ = ClampToCircle(padInput_);
         padLift_ = true;
     }
+}
+
+void Joystick::ListReferences(ReferenceList& refs) const {
+    refs.Need("background", background);
+    refs.Need("handle", handle);
 }
 
 } // namespace platform

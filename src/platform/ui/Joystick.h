@@ -18,6 +18,9 @@ class Joystick : public Behaviour<Joystick, PointerHandler> {
     float handleRange = 1;
     /// Directions shorter than this read as zero.
     float deadZone = 0.1f;
+    /// Finger travel (the area's local units) that reads as a full direction; 0: the ring's
+    /// radius. A touch pad reads a longer stroke than its ring shows.
+    float travel = 0;
     /// The ring (a child of the joystick's area, anchored at one point) and its knob.
     RectTransform* background = nullptr;
     RectTransform* handle = nullptr;
@@ -52,6 +55,7 @@ class Joystick : public Behaviour<Joystick, PointerHandler> {
     void OnDisable() override;
     void Start() override;
     void RemapReferences(const CloneMap& map) override;
+    void ListReferences(ReferenceList& refs) const override;
 
     /// Moves every live gamepad-driven joystick; the canvas calls it each frame.
     static void PollGamepads();
@@ -61,6 +65,11 @@ class Joystick : public Behaviour<Joystick, PointerHandler> {
     void Release();
     /// Background radius in the joystick area's local units.
     float Radius() const;
+  public:
+    /// Finger travel of a full direction, in the area's local units.
+    float TravelRadius() const { return travel > 0 ? travel : Radius(); }
+
+  private:
     vec2 ApplyDeadZone(vec2 v) const;
 
     bool pointerHeld_ = false;

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollRect.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Scrollbar.h"
 
@@ -78,6 +79,11 @@ void ScrollRect::RemapReferences(const CloneMap& map) {
     content = map.Remap(content);
     viewport = map.Remap(viewport);
     scrollbar_ = map.Remap(scrollbar_);
+}
+
+void ScrollRect::ListReferences(ReferenceList& refs) const {
+    refs.Need("content", content);
+    refs.MayBeEmpty("viewport", viewport);
 }
 
 } // namespace platform

@@ -12,7 +12,7 @@ class Scrollbar;
 class ScrollRect : public Behaviour<ScrollRect, PointerHandler> {
   public:
     RectTransform* content = nullptr;
-    /// Defaults to this object's own rectangle.
+    /// May be empty: the view is then this object's own rectangle.
     RectTransform* viewport = nullptr;
     bool horizontal = true;
     bool vertical = false;
@@ -31,6 +31,7 @@ class ScrollRect : public Behaviour<ScrollRect, PointerHandler> {
     void OnDrag(const PointerData& p) override;
     void LateUpdate() override { Apply(); }
     void RemapReferences(const CloneMap& map) override;
+    void ListReferences(ReferenceList& refs) const override;
 
     // From the linked scroll bar.
     void ScrollbarMoved(float value);

@@ -1,6 +1,7 @@
 #include "platform/ui/Scrollbar.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 
@@ -69,6 +70,11 @@ void Scrollbar::OnDrag(const PointerData& p) {
 void Scrollbar::RemapReferences(const CloneMap& map) {
     handleRect = map.Remap(handleRect);
     scrollRect = map.Remap(scrollRect);
+}
+
+void Scrollbar::ListReferences(ReferenceList& refs) const {
+    refs.Need("handleRect", handleRect);
+    refs.Need("scrollRect", scrollRect);
 }
 
 } // namespace platform

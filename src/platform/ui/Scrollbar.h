@@ -30,6 +30,7 @@ class Scrollbar : public Behaviour<Scrollbar, PointerHandler> {
     void OnPointerDown(const PointerData& p) override;
     void OnDrag(const PointerData& p) override;
     void RemapReferences(const CloneMap& map) override;
+    void ListReferences(ReferenceList& refs) const override;
 
   private:
     void Set(float v, bool notify);

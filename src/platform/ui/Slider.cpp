@@ -1,6 +1,7 @@
 #include "platform/ui/Slider.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/References.h"
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
@@ -68,6 +69,11 @@ void Slider::OnDrag(const PointerData& p) {
 void Slider::RemapReferences(const CloneMap& map) {
     fillRect = map.Remap(fillRect);
     handleRect = map.Remap(handleRect);
+}
+
+void Slider::ListReferences(ReferenceList& refs) const {
+    refs.Need("fillRect", fillRect);
+    refs.Need("handleRect", handleRect);
 }
 
 } // namespace platform
