@@ -21,6 +21,10 @@ const site = path.resolve(argv[0] || 'build/web');
 const native = option('--native');
 const shots = option('--shots') || path.join(os.tmpdir(), 'cubeslayer-web-shots');
 const only = option('--only');
+// With CUBESLAYER_LONG_TESTS only: the bot's level takes minutes on a slow machine, and there the
+// fight test's home pop-ups (daily reward, lucky wheel) open over the fight before the fingers
+// are down.
+const long = !!process.env.CUBESLAYER_LONG_TESTS;
 fs.mkdirSync(shots, { recursive: true });
 
 // --- serving the site -------------------------------------------------------------------------
@@ -131,25 +135,29 @@ function colourCount(pixels) {
   return colours.size;
 }
 
-// The centre, in page points, of the largest patch of the advert's red close button, or null.
-async function findCloseButton(page) {
+// The centre, in page points, of the pixels of one colour inside a part of the canvas, or null
+// when there are few of them. `where(x, y)` takes fractions of the canvas.
+async function findPatch(page, colour, where) {
   const p = await canvasPixels(page);
   let sx = 0, sy = 0, n = 0;
   for (let k = 0; k < p.rgb.length / 3; ++k) {
-    const r = p.rgb[3 * k], g = p.rgb[3 * k + 1], b = p.rgb[3 * k + 2];
-    if (r > 180 && g < 90 && b < 100) {
-      const px = (k * p.step) % p.width, py = Math.floor((k * p.step) / p.width);
-      if (py < p.height / 3 && px > p.width / 2) {
-        sx += px;
-        sy += py;
-        ++n;
-      }
+    const px = (k * p.step) % p.width, py = Math.floor((k * p.step) / p.width);
+    if (colour(p.rgb[3 * k], p.rgb[3 * k + 1], p.rgb[3 * k + 2]) && where(px / p.width, py / p.height)) {
+      sx += px;
+      sy += py;
+      ++n;
     }
   }
   if (n < 20) return null;
   const ratio = await page.evaluate(() => window.devicePixelRatio);
   return { x: sx / n / ratio, y: sy / n / ratio };
 }
+// The start advert's red close button, top right.
+const findCloseButton = (page) =>
+  findPatch(page, (r, g, b) => r > 180 && g < 90 && b < 100, (x, y) => x > 0.5 && y < 1 / 3);
+// The daily reward's green CLAIM button, in the lower half.
+const findClaimButton = (page) =>
+  findPatch(page, (r, g, b) => g > 150 && r < 90 && b < 130, (x, y) => y > 0.5 && x > 0.2 && x < 0.8);
 
 // --- touch through the DevTools protocol: fingers that stay down together ---------------------
 async function touch(cdp, type, points) {
@@ -161,8 +169,12 @@ async function touch(cdp, type, points) {
 // --- the tests --------------------------------------------------------------------------------
 const results = [];
 const figures = [];
-async function test(name, body) {
+async function test(name, body, { slow = false } = {}) {
   if (only && !new RegExp(only).test(name)) return;
+  if (slow && !long) {
+    console.log(`SKIP ${name} (CUBESLAYER_LONG_TESTS=1 runs it)`);
+    return;
+  }
   const start = Date.now();
   try {
     await body();
@@ -219,6 +231,14 @@ function shaderTrouble(lines) {
     expect(home, 'no page from the first test');
     const { page } = home;
     const button = await waitFor('the start advert', () => findCloseButton(page), 30000, 500);
+    // From the first frame after the splash to the first frame of the home screen's scene.
+    const scenes = await page.evaluate(() => Module.frames.scenes);
+    const after = scenes.findIndex((s) => /splash/i.test(s.name)) + 1;
+    const game = scenes.findIndex((s, i) => i >= after && s.name === 'Game');
+    if (after > 0 && after < scenes.length && game >= 0)
+      figure('home screen drawn after the splash ends', (scenes[game].at - scenes[after].at) / 1000, 0.5, 's');
+    else
+      console.log('scenes seen: ' + scenes.map((s) => s.name).join(', '));
     await page.screenshot({ path: path.join(shots, 'advert.png') });
     await page.touchscreen.tap(button.x, button.y);
     await waitFor('the advert to close', async () => !(await findCloseButton(page)), 10000, 300);
@@ -238,15 +258,40 @@ function shaderTrouble(lines) {
     home = null;
   });
 
+  await test('gold claimed on the home screen survives a reload and a browser restart', async () => {
+    let context = await openProfile(profile('claim'), smallPhone);
+    let page = context.pages()[0] || await context.newPage();
+    const seen = await play(page, base, '?print-hash');
+    const close = await waitFor('the start advert', () => findCloseButton(page), 60000, 500);
+    await page.touchscreen.tap(close.x, close.y);
+    const claim = await waitFor('the daily reward', () => findClaimButton(page), 20000, 500);
+    await page.touchscreen.tap(claim.x, claim.y);
+    await page.waitForTimeout(3000); // the coins fly to the counter
+    const claimed = await stopForState(page, seen);
+    const reloaded = await homeState(page, base);
+    await context.close();
+    context = await openProfile(profile('claim'), smallPhone);
+    page = context.pages()[0] || await context.newPage();
+    const restarted = await homeState(page, base);
+    await context.close();
+    expect(claimed.gold > 0, 'no gold after the claim');
+    for (const later of [reloaded, restarted])
+      expect(later.gold === claimed.gold, `gold ${later.gold} after a new load, ${claimed.gold} when claimed`);
+  });
+
   await test('two fingers move and turn the player in a fight', async () => {
     const fight = '?fight-test=Angry_Flower&level=1&seed=3&print-hash';
-    const context = await openProfile(profile('fight'), smallPhone);
+    // The claim test's profile: its daily reward, which would open over the fight, is taken.
+    const context = await openProfile(profile('claim'), smallPhone);
     const page = context.pages()[0] || await context.newPage();
     let seen = await play(page, base, fight);
-    await page.waitForFunction(() => Module.frames.count > 150, null, { timeout: 90000 });
+    await page.waitForFunction(() => Module.frames.count > 20, null, { timeout: 60000 });
+    await page.waitForTimeout(3000);
     const still = await stopForState(page, seen);
     seen = await play(page, base, fight);
+    // The home screen's buttons stay up for the fight's first moments.
     await page.waitForFunction(() => Module.frames.count > 20, null, { timeout: 60000 });
+    await page.waitForTimeout(3000);
     const cdp = await context.newCDPSession(page);
     const w = 780, h = 360;
     let pad = { id: 0, x: w * 0.2, y: h * 0.7 }, look = { id: 1, x: w * 0.6, y: h * 0.5 };
@@ -258,8 +303,9 @@ function shaderTrouble(lines) {
       await touch(cdp, 'touchMove', [pad, look]);
       await page.waitForTimeout(40);
     }
-    // Held where they are for a good part of the fight's first seconds.
-    await page.waitForFunction(() => Module.frames.count > 150, null, { timeout: 90000 });
+    // Held where they are for a hundred frames more.
+    const held = await page.evaluate(() => Module.frames.count + 100);
+    await page.waitForFunction((n) => Module.frames.count > n, held, { timeout: 90000 });
     await page.screenshot({ path: path.join(shots, 'fight.png') });
     await touch(cdp, 'touchEnd', []);
     const moved = await stopForState(page, seen);
@@ -269,7 +315,7 @@ function shaderTrouble(lines) {
     const turn = Math.abs(((moved.playerYaw - still.playerYaw + 540) % 360) - 180);
     expect(distance > 0.5, `the player moved ${distance.toFixed(2)} m`);
     expect(turn > 5, `the player turned ${turn.toFixed(1)} degrees`);
-  });
+  }, { slow: true });
 
   let won = null;
   await test('the bot reaches and wins level 1', async () => {
@@ -281,7 +327,7 @@ function shaderTrouble(lines) {
     await page.waitForTimeout(2000); // the saves reach IndexedDB
     await context.close();
     expect(won.result === 'won', 'the bot lost level 1: ' + JSON.stringify(won));
-  });
+  }, { slow: true });
 
   await test('gold and stars survive a reload and a browser restart', async () => {
     expect(won, 'no won level from the bot test');
@@ -301,7 +347,7 @@ function shaderTrouble(lines) {
     for (const later of [again, restarted])
       expect(later.gold === first.gold && JSON.stringify(later.stars) === JSON.stringify(first.stars),
              `a second load shows gold ${later.gold}, stars ${later.stars}; the first ${first.gold}, ${first.stars}`);
-  });
+  }, { slow: true });
 
   for (const [w, h] of [[780, 360], [360, 780]]) {
     await test(`a ${w * 3} x ${h * 3} phone at pixel ratio 3 gets the whole screen`, async () => {

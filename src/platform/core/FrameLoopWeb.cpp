@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <string>
+
 namespace platform {
 namespace {
 
@@ -14,6 +16,7 @@ struct Loop {
     int64_t maxFrames;
     int64_t frames = 0;
     std::function<int()> finished;
+    std::string scene;
 };
 
 void Frame(void* arg) {
@@ -32,6 +35,11 @@ void Frame(void* arg) {
     engine.RunFrame(loop.backend->FrameSeconds());
     loop.backend->Present();
     ++loop.frames;
+    // The page notes when each scene first showed (start-up figures).
+    if (engine.scene().activeSceneName() != loop.scene) {
+        loop.scene = engine.scene().activeSceneName();
+        EM_ASM({ if (Module.sceneShown) Module.sceneShown(UTF8ToString($0)); }, loop.scene.c_str());
+    }
 }
 
 } // namespace

@@ -54,7 +54,11 @@ Module.preRun.push(function () {
 
 // Frame times for the page (first frame) and its tests (frame period): the count and the
 // last 240 frame ends.
-Module.frames = {count: 0, first: 0, recent: []};
+Module.frames = {count: 0, first: 0, recent: [], scenes: []};
+// The game names each scene the first time a frame of it is drawn.
+Module.sceneShown = function (name) {
+  Module.frames.scenes.push({name: name, at: performance.now(), frame: Module.frames.count});
+};
 Module.postMainLoop = function () {
   var frames = Module.frames, now = performance.now();
   if (frames.count++ === 0) {
