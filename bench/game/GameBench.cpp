@@ -288,7 +288,7 @@ void BM_OneShotOnBiggestBoss(benchmark::State& state) {
         const auto start = Clock::now();
         gun->Fire();
         state.SetIterationTime(MsSince(start) / 1e3);
-        if (n % 10 == 0) game.Frame(); // let the flying copies and the pool move on
+        game.Run(2); // the recoil that turns the aim settles, the flying copies move on
     }
     state.counters["boss_voxels"] = static_cast<double>(voxels);
     state.counters["removed"] = static_cast<double>(voxels - game.BossVoxels());
@@ -331,7 +331,7 @@ void BM_CutFrame(benchmark::State& state) {
     HeadlessGame& game = Game();
     const int level = BiggestBossLevel();
     std::vector<double> plainWall, plainCpu, afterWall, afterCpu;
-    double cutWall = 0, cutCpu = 0, overWall = 0, overCpu = 0;
+    double cutWall = 0, cutCpu = 0, overWall = 0, overCpu = 0, checkCpu = 0;
     size_t k = 0, thrown = 0;
     for (auto _ : state) {
         game.StartLevel(level);
@@ -352,6 +352,7 @@ void BM_CutFrame(benchmark::State& state) {
         const auto start = Clock::now();
         const double c0 = ThreadCpuMs();
         body->CheckCutOut();
+        checkCpu += ThreadCpuMs() - c0;
         game.Frame();
         const double cpuMs = ThreadCpuMs() - c0, wallMs = MsSince(start);
         state.SetIterationTime(wallMs / 1e3);
@@ -370,6 +371,7 @@ void BM_CutFrame(benchmark::State& state) {
     state.counters["cut_cpu_ms"] = cutCpu / n;
     state.counters["cut_over_plain_ms"] = overWall / n;
     state.counters["cut_cpu_over_plain_ms"] = overCpu / n;
+    state.counters["cut_check_cpu_ms"] = checkCpu / n; // the shot's cut check alone, in that frame
     state.counters["after_median_ms"] = Percentile(afterWall, 0.5);
     state.counters["after_cpu_median_ms"] = Percentile(afterCpu, 0.5);
     state.counters["voxels_removed_per_cut"] = static_cast<double>(thrown) / n;
@@ -401,7 +403,7 @@ void BM_ShotgunVolley(benchmark::State& state) {
         cpu.push_back(ThreadCpuMs() - c0);
         wall.push_back(MsSince(start));
         state.SetIterationTime(wall.back() / 1e3);
-        if (n % 4 == 0) game.Frame(); // the flying copies and the pool move on
+        game.Run(6); // the recoil that turns the aim settles, the flying copies move on
     }
     state.counters["median_ms"] = Percentile(wall, 0.5);
     state.counters["cpu_median_ms"] = Percentile(cpu, 0.5);

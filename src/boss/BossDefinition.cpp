@@ -3,6 +3,7 @@
 #include "boss/BossDefinition.h"
 
 #include "platform/anim/PartClip.h"
+#include "platform/core/JsonText.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -385,11 +386,10 @@ bool BossDefinition::Load(const std::string& path, BossDefinition& out, std::vec
     in.seekg(0);
     std::stringstream text;
     text << in.rdbuf();
-    json root;
-    try {
-        root = json::parse(text.str());
-    } catch (const json::parse_error& e) {
-        ck.Problem("(file)", fmt::format("not valid JSON: {}", e.what()));
+    std::string why;
+    const json root = platform::JsonText::Parse(text.str(), &why);
+    if (root.is_discarded()) {
+        ck.Problem("(file)", fmt::format("not valid JSON: {}", why));
         return false;
     }
     if (!ck.Object(root, "(file)")) return false;

@@ -83,11 +83,26 @@ void BossHealthbar::CombinerAll() {
 // --- Damage and death ---
 
 void BossHealthbar::ChangeHealth(int amount) {
+    if (holdingReports_) {
+        heldDamage_ += amount;
+        return;
+    }
     if (MissionsUI::ins) MissionsUI::ins->UpdateQuest(kDamageQuest, amount);
     if (!BossHealthbarUI::ins) return;
     // A boss stored without its damage total dies on the first report instead of breaking the bar.
     const float share = sumVoxels > 0 ? static_cast<float>(amount) / static_cast<float>(sumVoxels) : 1.0f;
     BossHealthbarUI::ins->Change(share);
+}
+
+void BossHealthbar::HoldHealthReports() {
+    holdingReports_ = true;
+}
+
+void BossHealthbar::ReleaseHealthReports() {
+    holdingReports_ = false;
+    const int held = heldDamage_;
+    heldDamage_ = 0;
+    if (held != 0) ChangeHealth(held);
 }
 
 void BossHealthbar::Die() {

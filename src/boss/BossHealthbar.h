@@ -55,6 +55,11 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void CombinerAll();
     /// Lowers the health bar by amount / sumVoxels.
     void ChangeHealth(int amount);
+    /// Between these two, ChangeHealth sums its amounts and the release reports the sum once:
+    /// one cut (its thrown voxels and every part cut out with it) is one report, not one
+    /// mission save per part.
+    void HoldHealthReports();
+    void ReleaseHealthReports();
     /// The boss's death: the victory flag, the emptied bar and, timeCutout seconds later, the
     /// burst of the body. Only the first call of a fight (victory not yet set) does anything.
     /// While the player lies dead it waits: a revive lets it happen then, any other way out of
@@ -70,6 +75,8 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
 
   private:
     platform::Routine DelayCombinerAll();
+    bool holdingReports_ = false;
+    int heldDamage_ = 0;
     platform::Routine DelayDie();
     platform::Routine DieAfterRevive();
     bool deathWaits_ = false;

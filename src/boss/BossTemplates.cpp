@@ -6,6 +6,7 @@
 #include "core/TuningFile.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -158,7 +159,7 @@ int BossTemplates::RegisterRoster(const std::string& folder, std::vector<std::st
         problems.push_back(rosterPath + ": cannot be read");
         return 0;
     }
-    const nlohmann::json roster = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json roster = platform::JsonText::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
     if (roster.is_discarded() || !roster.is_object() || !roster.contains("bosses") ||
         !roster["bosses"].is_array()) {
         problems.push_back(rosterPath + ": bosses: must be a list of names");

@@ -2,6 +2,7 @@
 
 #include "boss/MiniBoss.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Material.h"
@@ -55,7 +56,7 @@ platform::GameObject* Build(platform::Scene& scene, platform::Transform* holder,
 bool MiniBossTemplates::Register(const std::string& folder, std::string& error) {
     const std::string path = folder + "/minibosses.json";
     std::ifstream in(path);
-    const nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    const nlohmann::json j = platform::JsonText::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
     if (j.is_discarded() || !j.contains("miniBosses") || !j["miniBosses"].is_array()) {
         error = path + ": miniBosses: missing or not a list";
         return false;

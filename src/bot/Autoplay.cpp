@@ -105,6 +105,7 @@ bool AutoplayOptions::Parse(const platform::CommandLine& flags, AutoplayOptions&
             return false;
         }
     }
+    out.person = flags.Has("person");
     if (flags.Has("level-time-limit")) {
         bool ok = true;
         out.levelTimeLimit = flags.GetDouble("level-time-limit", 0, &ok);
@@ -279,6 +280,7 @@ void Autoplay::BeginAttempt(int level) {
     attempt_.started = platform::Time::time;
     attempt_.goldAtStart = MoneyFX::Balance();
     attempt_.style = {};
+    attempt_.style.person = options_.person;
     if (options_.soakMinutes > 0 && random_.Value() < 0.25f) {
         attempt_.style.survive = false;
         attempt_.style.dodge = false;
@@ -323,7 +325,7 @@ void Autoplay::StepFight() {
     }
     if (a.fightEnd < 0 && !pilot_.style().fight && platform::Time::time - a.fightStart > kGiveInSeconds) {
         // The boss is too weak to finish the player in time: fight after all.
-        pilot_.SetStyle({});
+        pilot_.SetStyle({.person = options_.person});
     }
     if (a.fightEnd < 0) pilot_.Step();
 }

@@ -38,6 +38,8 @@ struct AutoplayOptions {
     int maxAttempts = 3;
     /// Between levels: daily reward, missions, wheel and shop.
     bool chores = true;
+    /// --person: the pilot plays with a person's limits (FightPilot::Style::person).
+    bool person = false;
     /// In the soak, the share of won levels played again at once from the end panel.
     float replayWinChance = 0.25f;
 

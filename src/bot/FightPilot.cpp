@@ -13,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
@@ -64,6 +65,12 @@ constexpr float kWithinBreath = 7.0f;
 constexpr float kDodgeMiss = 2.5f;
 constexpr float kDodgeLookAhead = 1.5f;
 constexpr double kDodgeSeconds = 0.6;
+/// A person's limits: seconds from seeing to acting, the fastest turn of a hand (degrees per
+/// second), and the aim's wobble (degrees: a base, and a share of each frame's turn).
+constexpr double kReactionSeconds = 0.25;
+constexpr float kPersonTurnRate = 270.0f;
+constexpr float kAimNoiseBase = 0.15f;
+constexpr float kAimNoisePerTurn = 0.08f;
 /// Health share below which the heal is bought.
 constexpr float kHealBelow = 0.4f;
 constexpr float kShieldBelow = 0.7f;
@@ -77,6 +84,14 @@ float WrapDegrees(float d) {
 }
 
 bool Present(const Transform* v) { return v && v->gameObject()->activeSelf(); }
+
+/// In front of the player's camera and inside the window.
+bool OnScreen(vec3 point) {
+    const platform::Camera* camera = platform::Camera::main();
+    if (!camera) return false;
+    const vec3 p = camera->WorldToScreenPoint(point);
+    return p.z > 0 && p.x >= 0 && p.y >= 0 && p.x <= platform::Screen::width && p.y <= platform::Screen::height;
+}
 
 /// A part still on the boss: active and drawn (a cut-out part stops being drawn).
 bool Attached(const GameObject* part) {
@@ -131,7 +146,8 @@ void FightPilot::Begin(platform::Scene& scene, Style style) {
     lookOutside_ = false;
     launcherHeldFrames_ = liftedFrames_ = 0;
     seen_.clear();
-    dodgeUntil_ = 0;
+    sights_.clear();
+    dodgeFrom_ = dodgeUntil_ = 0;
     dodgeDirection_ = vec2(0.0f);
     threatNear_ = false;
     counters_ = {};
@@ -185,7 +201,13 @@ void FightPilot::Step() {
                 point.y += 0.5f * -platform::Physics::gravity().y * t * t;
             }
         }
-        Look(point);
+        if (style_.person) {
+            vec3 seen;
+            Look(SeenPoint(point, seen) ? seen
+                                        : player->mainCamera->transform.position() + player->mainCamera->transform.forward());
+        } else {
+            Look(point);
+        }
     } else {
         // Nothing to shoot at: keep the finger down so the fight screen sees a player.
         Look(player->mainCamera->transform.position() + player->transform()->forward());
@@ -197,6 +219,23 @@ void FightPilot::Step() {
 
 // --- Perception ---
 
+bool FightPilot::SeenPoint(vec3 now, vec3& out) {
+    const double t = platform::Time::time;
+    sights_.push_back({t, now});
+    // Keep the newest sight that is a reaction time old, and all the newer ones.
+    size_t keep = 0;
+    while (keep + 1 < sights_.size() && sights_[keep + 1].time <= t - kReactionSeconds) ++keep;
+    sights_.erase(sights_.begin(), sights_.begin() + static_cast<std::ptrdiff_t>(keep));
+    if (sights_.front().time > t - kReactionSeconds) return false;
+    out = sights_.front().point;
+    return true;
+}
+
+float FightPilot::Gaussian() {
+    const float u = std::max(random_.Value(), 1e-7f), v = random_.Value();
+    return std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+}
+
 bool FightPilot::ChooseMiniBoss() {
     if (!MiniBossControl::ins || !PlayerControl::ins) return false;
     const vec3 eye = PlayerControl::ins->mainCamera->transform.position();
@@ -204,6 +243,7 @@ bool FightPilot::ChooseMiniBoss() {
     float best = kMiniBossReach;
     for (MiniBoss* m : MiniBossControl::ins->miniBoss) {
         if (!m || m->die || !m->gameObject()->activeInHierarchy()) continue;
+        if (style_.person && !OnScreen(m->transform()->position())) continue;
         const float d = glm::length(m->transform()->position() - eye);
         if (d < best) {
             best = d;
@@ -378,11 +418,21 @@ void FightPilot::Look(vec3 point) {
     vec3 to = point - eye;
     if (glm::dot(to, to) < 1e-6f) return;
     to = glm::normalize(to);
-    const float yawError = WrapDegrees(Degrees(std::atan2(to.x, to.z) - std::atan2(aim.x, aim.z)));
-    const float pitchError = Degrees(std::asin(std::clamp(to.y, -1.0f, 1.0f)) - std::asin(std::clamp(aim.y, -1.0f, 1.0f)));
+    float yawError = WrapDegrees(Degrees(std::atan2(to.x, to.z) - std::atan2(aim.x, aim.z)));
+    float pitchError = Degrees(std::asin(std::clamp(to.y, -1.0f, 1.0f)) - std::asin(std::clamp(aim.y, -1.0f, 1.0f)));
     const float error = std::sqrt(yawError * yawError + pitchError * pitchError);
     FireLauncherWhenAimed(error);
     if (!look_.down() || error < kAimTolerance) return;
+    if (style_.person) {
+        // A hand turns so fast and no faster, and the faster it turns the more it misses.
+        const float most = kPersonTurnRate * std::max(platform::Time::deltaTime, 1e-3f);
+        const float step = std::min(error, most);
+        yawError *= step / error;
+        pitchError *= step / error;
+        const float wobble = kAimNoiseBase + kAimNoisePerTurn * step;
+        yawError += Gaussian() * wobble;
+        pitchError += Gaussian() * wobble;
+    }
 
     // The pad turns the body by rotateSpeedX and the eye by rotateSpeedY degrees per pad
     // radius of handle travel while the handle is outside the dead zone.
@@ -473,12 +523,13 @@ void FightPilot::Walk() {
                 if (miss > kDodgeMiss) continue;
                 if (tc < 0.5f && miss < 1.8f) threatNear_ = true;
                 if (now >= dodgeUntil_) {
+                    dodgeFrom_ = style_.person ? now + kReactionSeconds : now;
                     // Sideways to its path, away from where it passes.
                     vec2 away = Horizontal(eye - closest);
                     const vec2 across = glm::length(Horizontal(v)) > 1e-3f ? vec2(-v.z, v.x) : vec2(1, 0);
                     if (glm::length(away) < 0.2f) away = across * (random_.Value() < 0.5f ? 1.0f : -1.0f);
                     dodgeDirection_ = glm::normalize(away);
-                    dodgeUntil_ = now + kDodgeSeconds;
+                    dodgeUntil_ = dodgeFrom_ + kDodgeSeconds;
                     ++counters_.dodges;
                 }
             }
@@ -502,7 +553,7 @@ void FightPilot::Walk() {
     }
     const vec2 fromCentre = Horizontal(body);
     if (glm::length(fromCentre) > kArenaEdge) want -= glm::normalize(fromCentre);
-    if (style_.dodge && now < dodgeUntil_) want += 1.5f * dodgeDirection_;
+    if (style_.dodge && now >= dodgeFrom_ && now < dodgeUntil_) want += 1.5f * dodgeDirection_;
 
     platform::Joystick* pad = player.joytMove;
     if (glm::length(want) < 0.1f || !pad) {

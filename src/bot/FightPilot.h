@@ -46,6 +46,10 @@ class FightPilot {
         bool dodge = true;
         /// Aim at the boss; off, the bot looks at the sky and lets itself be beaten.
         bool fight = true;
+        /// A person's limits (--person): it sees a target and a projectile a reaction time
+        /// late, turns no faster than a hand does, its aim wobbles more the faster it turns,
+        /// and it goes for mini-bosses only once they are on the screen.
+        bool person = false;
     };
 
     /// A new fight is on screen: forgets the last one's fingers and targets.
@@ -123,6 +127,19 @@ class FightPilot {
     std::vector<Seen> seenNext_;
     platform::vec2 dodgeDirection_{0.0f};
     double dodgeUntil_ = 0;
+    /// A person's dodge starts a reaction time after the threat was seen.
+    double dodgeFrom_ = 0;
+    /// What a person saw of its target, newest last: the aim follows it a reaction time late.
+    struct Sight {
+        double time;
+        platform::vec3 point;
+    };
+    std::vector<Sight> sights_;
+    /// The point a person aims at now: where the target was a reaction time ago; false until
+    /// the fight has lasted that long.
+    bool SeenPoint(platform::vec3 now, platform::vec3& out);
+    /// A normal draw (Box-Muller) from the bot's own stream.
+    float Gaussian();
     bool threatNear_ = false;
 
     /// Per boss part, the slice index of the last cut counted (-1: none).

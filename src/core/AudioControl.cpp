@@ -1,6 +1,7 @@
 #include "core/AudioControl.h"
 
 #include "core/Data.h"
+#include "platform/core/JsonText.h"
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/GameObject.h"
@@ -137,7 +138,7 @@ bool AudioControl::LoadSceneData(const std::string& path) {
     };
     std::ifstream in(path);
     if (!in) return fail("(file)", "cannot be read");
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = platform::JsonText::Parse(std::string(std::istreambuf_iterator<char>(in), {}));
     if (j.is_discarded() || !j.is_object()) return fail("(file)", "is not a JSON object");
 
     auto lo = Fraction(j, "minDistance", -1);

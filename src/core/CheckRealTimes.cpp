@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -23,7 +24,10 @@ using platform::WallClock;
 
 namespace {
 constexpr const char* kMomentKey = "log_out_timeline";
-}
+int DateNumber(const LocalDateTime& t) { return t.year * 10000 + t.month * 100 + t.day; }
+} // namespace
+
+bool CheckRealTimes::IsNewDay(int lastCheckedDate, const LocalDateTime& now) { return DateNumber(now) > lastCheckedDate; }
 
 std::string CheckRealTimes::FormatMoment(const LocalDateTime& t) {
     int hour12 = t.hour % 12 == 0 ? 12 : t.hour % 12;
@@ -118,8 +122,13 @@ void CheckRealTimes::CheckNewDay() {
         parsed = ParseMoment(kDefaultMoment);
     }
     logOutTimeline = *parsed;
-    LocalDateTime now = WallClock::LocalNow();
-    if (logOutTimeline.dayOfYear < now.dayOfYear) {
+    const LocalDateTime now = WallClock::LocalNow();
+    // A save from before the checked date was kept: the last moment's date stands for it.
+    const int last = store.HasKey(kCheckedDateKey) ? store.GetInt(kCheckedDateKey) : DateNumber(logOutTimeline);
+    const bool newDay = IsNewDay(last, now);
+    // The latest date seen stays: a clock set back, or a zone to the west, grants nothing twice.
+    store.SetInt(kCheckedDateKey, std::max(last, DateNumber(now)));
+    if (newDay) {
         if (MissionsUI::ins) MissionsUI::ins->ResetMissions();
         store.SetInt("missions_big_reward", 0);
         store.SetInt("missions_reset", 0);

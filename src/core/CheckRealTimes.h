@@ -1,6 +1,8 @@
 // The game's tie to the calendar: the last moment in the app under "log_out_timeline", the
 // new-day test at every start of the game scene with the daily resets it triggers, and the
-// one reminder notification kept six hours ahead of the last start.
+// one reminder notification kept six hours ahead of the last start. The new-day test compares
+// whole dates, year included, with the last date it checked (kept apart from the last moment,
+// so a session that runs past midnight does not use up the next day's reset).
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Time.h"
@@ -29,6 +31,12 @@ class CheckRealTimes : public platform::Behaviour<CheckRealTimes> {
     static constexpr std::string_view kReminderTexts[2] = {"New monsters have arrived, let's fight",
                                                            "It's time to relieve stress, let's destroy ^^"};
     static constexpr int kReminderHours = 6;
+    /// The latest local date the new-day test has seen, as yyyymmdd (int). Saves without it
+    /// fall back to the date of "log_out_timeline".
+    static constexpr const char* kCheckedDateKey = "daily_checked_date";
+
+    /// A new day has begun when today's date is after the last checked one (yyyymmdd).
+    static bool IsNewDay(int lastCheckedDate, const platform::LocalDateTime& now);
 
     /// "MM/dd/yyyy hh:mm:ss AM" on the 12-hour clock.
     static std::string FormatMoment(const platform::LocalDateTime& t);

@@ -1,12 +1,46 @@
 #include "core/Data.h"
 
 #include "core/TuningFile.h"
+#include "platform/core/Log.h"
 #include "platform/storage/SettingsStore.h"
+
+#include <algorithm>
+#include <climits>
 
 void Data::Awake() {
     ins = this;
-    if (platform::SettingsStore::Main().GetInt("first_open_game") != 0) return;
-    WriteFirstRunValues();
+    if (platform::SettingsStore::Main().GetInt("first_open_game") == 0) WriteFirstRunValues();
+    RepairStoredNumbers();
+}
+
+void Data::RepairStoredNumbers() const {
+    struct Bounds {
+        const char* key;
+        int min, max;
+    };
+    const int lastLevel = cooldownMin.empty() ? INT_MAX : static_cast<int>(cooldownMin.size()) - 1;
+    // The counters the game adds to and the flags it compares; gold, the weapon slots, the
+    // quality level and the sensitivity have checks of their own where they are read.
+    const Bounds bounds[] = {
+        {"level", 0, lastLevel},
+        {"random_level", 0, lastLevel},
+        {"login_count", 0, kMaxLoginCount},
+        {"claim_daily_reward", 0, 1},
+        {"free_spin", 0, 1},
+        {"first_spin_again", 0, 2},
+        {"rate_game", 0, 1},
+        {"missions_big_reward", 0, 1},
+        {"missions_reset", 0, 1},
+    };
+    platform::SettingsStore& store = platform::SettingsStore::Main();
+    for (const Bounds& b : bounds) {
+        if (!store.HasKey(b.key)) continue;
+        const int v = store.GetInt(b.key);
+        if (v >= b.min && v <= b.max) continue;
+        const int fixed = std::clamp(v, b.min, b.max);
+        platform::Log::Errorf("\"{}\" held {}, outside {}..{}; set to {}", b.key, v, b.min, b.max, fixed);
+        store.SetInt(b.key, fixed);
+    }
 }
 
 void Data::OnDestroy() {

@@ -37,6 +37,11 @@ class Data : public platform::Behaviour<Data> {
     /// `into` is left as it was and `error` holds one line naming the file, key and problem.
     static bool LoadTuning(const std::string& path, Data& into, std::string& error);
 
+    /// More days of play than anyone has; a count at the largest int would overflow.
+    static constexpr int kMaxLoginCount = 1'000'000;
+
   private:
     static void WriteFirstRunValues();
+    /// Each stored counter or flag outside its range is set to its nearest bound, one line each.
+    void RepairStoredNumbers() const;
 };

@@ -1,5 +1,7 @@
 #include "core/JsonHelper.h"
 
+#include "platform/core/JsonText.h"
+
 std::string JsonHelper::Dump(nlohmann::ordered_json items, bool prettyPrint) {
     nlohmann::ordered_json wrapper = nlohmann::ordered_json::object();
     wrapper["Items"] = std::move(items);
@@ -12,11 +14,9 @@ bool JsonHelper::ParseWrapper(std::string_view json, nlohmann::ordered_json& roo
         if (why) *why = std::move(reason);
         return false;
     };
-    try {
-        root = nlohmann::ordered_json::parse(json);
-    } catch (const nlohmann::json::exception& e) {
-        return fail(Reason(e));
-    }
+    std::string why2;
+    root = platform::JsonText::ParseOrdered(json, &why2, platform::JsonText::kMaxRecordBytes);
+    if (root.is_discarded()) return fail(why2);
     if (!root.is_object()) return fail("not a JSON object");
     items = nullptr;
     auto it = root.find("Items");

@@ -1,5 +1,6 @@
 #include "core/RecordFile.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/storage/DataFolder.h"
 #include "platform/storage/Files.h"
@@ -45,7 +46,7 @@ bool RecordFile::RestoreFromBackup(const Accept& accept, std::string& why) {
         return false;
     }
     std::string reason;
-    auto text = Files::Read(bak, &reason);
+    auto text = Files::Read(bak, &reason, platform::JsonText::kMaxRecordBytes);
     if (text && accept(*text, reason)) {
         // Put the list back under its own name; the backup stays as it is.
         std::string writeWhy;
@@ -78,7 +79,7 @@ bool RecordFile::LoadText(const Accept& accept) {
         return restored;
     }
     std::string why;
-    auto text = Files::Read(path_, &why);
+    auto text = Files::Read(path_, &why, platform::JsonText::kMaxRecordBytes);
     if (text && accept(*text, why)) return true;
     if (text && text->empty()) why = "empty file";
 

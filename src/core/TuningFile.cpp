@@ -1,5 +1,6 @@
 #include "core/TuningFile.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/storage/Files.h"
 
 #include <fmt/format.h>
@@ -13,13 +14,9 @@ TuningFile::TuningFile(std::string path) : path_(std::move(path)) {
         error_ = fmt::format("{}: {}", path_, why);
         return;
     }
-    try {
-        root_ = nlohmann::json::parse(*text);
-    } catch (const nlohmann::json::exception& e) {
-        std::string reason = e.what();
-        if (size_t tag = reason.find("] "); reason.starts_with("[") && tag != std::string::npos)
-            reason.erase(0, tag + 2);
-        error_ = fmt::format("{}: not valid JSON: {}", path_, reason);
+    root_ = platform::JsonText::Parse(*text, &why);
+    if (root_.is_discarded()) {
+        error_ = fmt::format("{}: not valid JSON: {}", path_, why);
         return;
     }
     if (!root_.is_object())
@@ -50,17 +47,17 @@ const nlohmann::json* TuningFile::Find(std::string_view key, Need need) {
 template <typename T>
 bool TuningFile::Number(const nlohmann::json& v, std::string key, T min, T max, T& out) {
     if constexpr (std::is_same_v<T, int>) {
-        if (!v.is_number_integer()) return Fail(key, fmt::format("must be a whole number, is {}", v.dump()));
+        if (!v.is_number_integer()) return Fail(key, fmt::format("must be a whole number, is {}", platform::JsonText::Excerpt(v)));
         auto n = v.get<long long>();
         if (v.is_number_unsigned() && v.get<unsigned long long>() > static_cast<unsigned long long>(max))
             n = max + 1LL;
-        if (n < min || n > max) return Fail(key, fmt::format("{} is outside {}..{}", v.dump(), min, max));
+        if (n < min || n > max) return Fail(key, fmt::format("{} is outside {}..{}", platform::JsonText::Excerpt(v), min, max));
         out = static_cast<int>(n);
     } else {
-        if (!v.is_number()) return Fail(key, fmt::format("must be a number, is {}", v.dump()));
+        if (!v.is_number()) return Fail(key, fmt::format("must be a number, is {}", platform::JsonText::Excerpt(v)));
         double d = v.get<double>();
         if (!(d >= min && d <= max))
-            return Fail(key, fmt::format("{} is outside {}..{}", v.dump(), min, max));
+            return Fail(key, fmt::format("{} is outside {}..{}", platform::JsonText::Excerpt(v), min, max));
         out = static_cast<T>(d);
     }
     return true;

@@ -186,7 +186,10 @@ void MainUI::ShowDamageBegin() {
 void MainUI::MusicOnOff() { Flip(kMusic); }
 void MainUI::SoundOnOff() { Flip(kSound); }
 void MainUI::VibrateOnOff() { Flip(kVibrate); }
-void MainUI::PostProcessingOnOff() { Flip(kPost); }
+void MainUI::PostProcessingOnOff() {
+    Flip(kPost);
+    SettingsStore::Main().SetInt(kPostChosenKey, 1);
+}
 void MainUI::AutoShootOnOff() { Flip(kAutoShoot); }
 void MainUI::ShowDamageOnOff() { Flip(kShowDamage); }
 
@@ -194,6 +197,7 @@ void MainUI::ChangeQualityLevel() {
     if (!dropdown) return;
     platform::QualitySettings::SetQualityLevel(dropdown->value());
     SettingsStore::Main().SetInt("quality_level", platform::QualitySettings::GetQualityLevel());
+    SettingsStore::Main().SetInt(kQualityChosenKey, 1);
 }
 
 void MainUI::ChangeSensitivity() {
@@ -207,11 +211,14 @@ void MainUI::ChangeSensitivity() {
 platform::Routine MainUI::SlowDeviceCheck() {
     co_await platform::Wait(2);
     if (EstimatedFrameRate(platform::Time::unscaledDeltaTime) >= kSlowFrameRate) co_return;
+    // What the player set stays as set; the check lowers only what was never chosen.
     SettingsStore& store = SettingsStore::Main();
-    platform::QualitySettings::SetQualityLevel(0);
-    store.SetInt("quality_level", 0);
-    if (dropdown) dropdown->SetValueWithoutNotify(store.GetInt("quality_level"));
-    if (store.GetInt("post_processing") == 1) PostProcessingOnOff();
+    if (store.GetInt(kQualityChosenKey) != 1) {
+        platform::QualitySettings::SetQualityLevel(0);
+        store.SetInt("quality_level", 0);
+        if (dropdown) dropdown->SetValueWithoutNotify(store.GetInt("quality_level"));
+    }
+    if (store.GetInt(kPostChosenKey) != 1 && store.GetInt("post_processing") == 1) Flip(kPost);
 }
 
 void MainUI::GraphicAndPostProcessing() { StartRoutine(SlowDeviceCheck()); }

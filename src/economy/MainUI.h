@@ -65,6 +65,10 @@ class MainUI : public platform::Behaviour<MainUI> {
     /// itself, so each lands as a journalled step.
     bool minutesByClock = true;
     static constexpr float kSlowFrameRate = 50;
+    /// 1 once the player has set the graphics quality, or switched post-processing: the
+    /// slow-device check then leaves that setting alone.
+    static constexpr const char* kQualityChosenKey = "quality_level_chosen";
+    static constexpr const char* kPostChosenKey = "post_processing_chosen";
 
     /// Whether automatic firing is off, as the fight screen shows it.
     bool ManualFire() const;

@@ -65,12 +65,11 @@ void MissionsUI::DeleteJson() {
 void MissionsUI::LoadJson() {
     if (!Persistent()) return;
     RecordFile file(gameObject()->name);
-    if (!file.Exists()) SaveJson();
     tempInfor = infor;
     if (file.Load(tempInfor)) {
         infor = tempInfor;
     } else {
-        SaveJson(); // a damaged file without a backup starts again from the list in memory
+        SaveJson(); // a first run, or a file lost with its backup, starts from the list in memory
     }
 }
 
@@ -79,11 +78,16 @@ void MissionsUI::UpdateQuest(int id, int add) {
     if (infor[id].count >= amount[id]) return;
     infor[id].count += add;
     SaveJson();
-    ReloadMissions();
+    // Every damage report lands here: the file just written need not be read back.
+    ShowMissions();
 }
 
 void MissionsUI::ReloadMissions() {
     LoadJson();
+    ShowMissions();
+}
+
+void MissionsUI::ShowMissions() {
     int claimed = 0;
     for (int k = 0; k < kMissions && k < static_cast<int>(infor.size()); ++k) {
         GameObject* button = claimButtons[k] ? claimButtons[k]->gameObject() : nullptr;

@@ -57,7 +57,10 @@ class MissionsUI : public platform::Behaviour<MissionsUI> {
     /// Adds `add` to mission `id` while it is below its target; one report may pass the target.
     /// An unknown id does nothing.
     void UpdateQuest(int id, int add);
+    /// Reads the missions file, then ShowMissions.
     void ReloadMissions();
+    /// The buttons, counts and big reward as the missions in memory stand.
+    void ShowMissions();
     void ClaimReward(int id);
     void ClaimBigReward();
     void OkAfterClaimBigReward();

@@ -60,6 +60,8 @@ void PrintUsage() {
         "                          one JSON line per level and exits, in a window it loops (attract mode)\n"
         "  --levels A-B            the levels the bot plays, in order (default: all)\n"
         "  --level-time-limit S    game seconds the bot may spend on one level before it gives up (600)\n"
+        "  --person                (with --autoplay) the bot plays with a person's limits: a reaction\n"
+        "                          delay, a turn-speed limit, aim noise, only what the screen shows\n"
         "  --soak MINUTES          the bot plays, dies, revives, replays and goes home for that much\n"
         "                          game time, printing the resident memory after every pass");
 }

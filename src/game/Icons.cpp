@@ -2,6 +2,7 @@
 
 #include "boss/BossDefinition.h"
 #include "platform/core/Image.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
@@ -498,7 +499,7 @@ bool PaintWeapons(const std::string& folder) {
     const std::string listPath = folder + "/weapons.json";
     std::string why;
     auto text = platform::Files::Read(listPath, &why);
-    nlohmann::json root = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    nlohmann::json root = text ? platform::JsonText::Parse(*text) : nlohmann::json();
     if (!root.is_object() || !root.contains("weapons") || !root["weapons"].is_array()) {
         platform::Log::Error(fmt::format("{}: {}", listPath, text ? "needs a \"weapons\" list" : why));
         return false;

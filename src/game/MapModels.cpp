@@ -1,5 +1,6 @@
 #include "game/MapModels.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Resources.h"
 #include "platform/core/Scene.h"
@@ -98,7 +99,7 @@ bool RegisterMapModels(const std::string& listPath) {
     std::string why;
     auto text = platform::Files::Read(listPath, &why);
     if (!text) return fail(why);
-    nlohmann::json root = nlohmann::json::parse(*text, nullptr, false);
+    nlohmann::json root = platform::JsonText::Parse(*text);
     if (!root.is_object()) return fail("not a JSON object");
     const std::filesystem::path folder = std::filesystem::path(listPath).parent_path();
     std::vector<MapModel> models;

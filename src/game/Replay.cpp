@@ -1,6 +1,7 @@
 #include "game/Replay.h"
 
 #include "game/StateHash.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/Camera.h"
@@ -41,6 +42,7 @@ constexpr OwnFlag kOwnFlags[] = {
     {"fullscreen", false}, {"print-hash", false}, {"help", false},
     // The bot's: its input is in the recording, and a replay must not run it again.
     {"autoplay", false},   {"soak", true},        {"levels", true},   {"level-time-limit", true},
+    {"person", false},
 };
 
 bool BotFlagGiven(const platform::CommandLine& flags) {
@@ -454,7 +456,7 @@ bool Recording::Load(const std::string& path, Recording& out, std::string& error
             continue;
         }
         if (ended) return fail("text after the end line");
-        json j = json::parse(line, nullptr, false);
+        json j = platform::JsonText::Parse(line);
         if (j.is_discarded() || !j.is_object()) return fail("not a JSON object (the file is damaged or cut short)");
         if (lineNo == 2) {
             if (std::string problem = ReadRunLine(j, r); !problem.empty()) return fail(problem);

@@ -29,6 +29,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/Log.h"
 #include "core/Loading.h"
+#include "core/PausedOverlay.h"
 #include "core/SaveStatusNotice.h"
 #include "core/StartGameLoading.h"
 #include "platform/core/Scene.h"
@@ -146,6 +147,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     // Last: its start step reopens today's missions, reward and wheel, so those must exist.
     scene.CreateObject("CheckRealTimes")->AddComponent<CheckRealTimes>(setup.reminder);
     SaveStatusNotice::Create(scene);
+    PausedOverlay::Create(scene);
     BuildView(scene, *player, *screens.menu);
 }
 

@@ -1,5 +1,6 @@
 #include "player/HeldWeapons.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/VoxelMesh.h"
 #include "platform/storage/AssetFolder.h"
@@ -61,7 +62,7 @@ class EntryReader {
         out = vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
         for (int a = 0; a < 3; ++a)
             if (!std::isfinite(out[a]) || std::abs(out[a]) > VoxFile::kMaxModelSize)
-                return Fail(key, fmt::format("{} lies outside any model", v.dump()));
+                return Fail(key, fmt::format("{} lies outside any model", platform::JsonText::Excerpt(v)));
         return true;
     }
     std::string Text(std::string_view key) {
@@ -81,7 +82,7 @@ class EntryReader {
             return 0;
         }
         const float v = it->get<float>();
-        if (!(v >= min && v <= max)) Fail(key, fmt::format("{} is outside {}..{}", it->dump(), min, max));
+        if (!(v >= min && v <= max)) Fail(key, fmt::format("{} is outside {}..{}", platform::JsonText::Excerpt(*it), min, max));
         return v;
     }
 
@@ -215,7 +216,7 @@ bool HeldWeaponModels::Load(const std::string& listPath, const WeaponTable& tabl
         error = fmt::format("{}: {}", listPath, why);
         return false;
     }
-    const json root = json::parse(*text, nullptr, false);
+    const json root = platform::JsonText::Parse(*text);
     if (root.is_discarded() || !root.is_object() || !root.contains("weapons") || !root["weapons"].is_array()) {
         error = fmt::format("{}: must hold one JSON object with a \"weapons\" list", listPath);
         return false;

@@ -1,6 +1,7 @@
 #include "player/PlayerTuning.h"
 
 #include "core/TuningFile.h"
+#include "platform/core/JsonText.h"
 #include "platform/storage/AssetFolder.h"
 
 #include <fmt/format.h>
@@ -14,7 +15,7 @@ bool ReadPoint(TuningFile& file, const nlohmann::json& v, const std::string& key
     const platform::vec3 p(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
     for (int a = 0; a < 3; ++a)
         if (!(p[a] >= -limit && p[a] <= limit))
-            return file.Check(false, key, fmt::format("{} is outside -{}..{}", v.dump(), limit, limit));
+            return file.Check(false, key, fmt::format("{} is outside -{}..{}", platform::JsonText::Excerpt(v), limit, limit));
     out = p;
     return true;
 }

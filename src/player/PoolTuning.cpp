@@ -1,5 +1,6 @@
 #include "player/PoolTuning.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 #include "player/FxManagement.h"
@@ -23,7 +24,7 @@ bool PoolTuning::Load(const std::string& path, const WeaponTable& weapons, PoolT
         error = fmt::format("{}: {}", path, why);
         return false;
     }
-    json root = json::parse(*text, nullptr, false);
+    json root = platform::JsonText::Parse(*text);
     if (root.is_discarded() || !root.is_object()) {
         error = fmt::format("{}: must hold one JSON object", path);
         return false;

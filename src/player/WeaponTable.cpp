@@ -1,5 +1,6 @@
 #include "player/WeaponTable.h"
 
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
@@ -56,16 +57,16 @@ class RowReader {
         const json* v = Find(key);
         if (!v) return;
         if (!v->is_number()) {
-            Fail(key, fmt::format("must be a number, is {}", v->dump()));
+            Fail(key, fmt::format("must be a number, is {}", platform::JsonText::Excerpt(*v)));
             return;
         }
         double d = v->get<double>();
         if (aboveMin && !(d > min)) {
-            Fail(key, fmt::format("must be above {}, is {}", min, v->dump()));
+            Fail(key, fmt::format("must be above {}, is {}", min, platform::JsonText::Excerpt(*v)));
             return;
         }
         if (!(d >= min && d <= max)) {
-            Fail(key, fmt::format("{} is outside {}..{}", v->dump(), min, max));
+            Fail(key, fmt::format("{} is outside {}..{}", platform::JsonText::Excerpt(*v), min, max));
             return;
         }
         out = static_cast<float>(d);
@@ -76,7 +77,7 @@ class RowReader {
         const json* v = Find(key);
         if (!v) return;
         if (!v->is_number_integer()) {
-            Fail(key, fmt::format("must be a whole number, is {}", v->dump()));
+            Fail(key, fmt::format("must be a whole number, is {}", platform::JsonText::Excerpt(*v)));
             return;
         }
         long long n = v->is_number_unsigned() ? static_cast<long long>(std::min<unsigned long long>(
@@ -99,7 +100,7 @@ class RowReader {
         const json* v = Find(key);
         if (!v) return;
         if (!v->is_string() || v->get<std::string>().empty()) {
-            Fail(key, fmt::format("must be a non-empty text, is {}", v->dump()));
+            Fail(key, fmt::format("must be a non-empty text, is {}", platform::JsonText::Excerpt(*v)));
             return;
         }
         out = v->get<std::string>();
@@ -173,7 +174,7 @@ bool ReadWeapon(const json& row, int id, WeaponStats& w, std::string& error) {
                 !(*b)[1].is_number_integer() || (*b)[0].get<long long>() < 0 || (*b)[1].get<long long>() < 0 ||
                 (*b)[0].get<long long>() > 1000 || (*b)[1].get<long long>() > 1000)
                 r.Fail("bulletID", fmt::format("must be [pool entry, look variant], two whole numbers from 0, is {}",
-                                               b->dump()));
+                                               platform::JsonText::Excerpt(*b)));
             else
                 w.bulletID = {(*b)[0].get<int>(), (*b)[1].get<int>()};
         }
@@ -202,14 +203,9 @@ bool WeaponTable::Load(const std::string& path, WeaponTable& out, std::string& e
         error = fmt::format("{}: {}", path, why);
         return false;
     }
-    json root;
-    try {
-        root = json::parse(*text);
-    } catch (const json::exception& e) {
-        std::string reason = e.what();
-        if (size_t tag = reason.find("] "); reason.starts_with("[") && tag != std::string::npos)
-            reason.erase(0, tag + 2);
-        error = fmt::format("{}: not valid JSON: {}", path, reason);
+    const json root = platform::JsonText::Parse(*text, &why);
+    if (root.is_discarded()) {
+        error = fmt::format("{}: not valid JSON: {}", path, why);
         return false;
     }
     auto fail = [&](std::string_view problem) {

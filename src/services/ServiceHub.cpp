@@ -3,6 +3,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
@@ -24,7 +25,7 @@ std::optional<BridgeConfig> BridgeConfig::Load(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+    auto doc = platform::JsonText::Parse(text.str());
     if (doc.is_discarded() || !doc.is_object()) {
         platform::Log::Errorf("{}: not a valid JSON object", path);
         return std::nullopt;

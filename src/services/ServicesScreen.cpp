@@ -1,5 +1,6 @@
 #include "services/ServicesScreen.h"
 
+#include "core/Data.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/References.h"
 #include "platform/core/Scene.h"
@@ -131,7 +132,10 @@ void ServicesScreen::BuildBannerAndPromotion() {
 }
 
 void ServicesScreen::SyncPromotion(float width, float height) {
-    const bool shown = promo && promo->IsShown();
+    // The fight screen's corners hold its controls (the move pad, wallet and health, pause,
+    // heal and shield): the promotion waits for the menus.
+    const bool fighting = Data::ins && Data::ins->ingame;
+    const bool shown = promo && promo->IsShown() && !fighting;
     SetActive(promoButton->gameObject(), shown);
     if (!shown) return;
     auto* image = promoButton->gameObject()->GetComponent<platform::UiImage>();

@@ -228,6 +228,7 @@ void SetupVoxels::FlushRedraw() {
 // --- Cut, cut-out, burst ---
 
 void SetupVoxels::CutPart() {
+    if (bossHealthbar) bossHealthbar->HoldHealthReports();
     if (bossHealthbar) bossHealthbar->CutoutChildParts(id);
     int amount = 0;
     VoxelsPushOut* pool = VoxelsPushOut::ins;
@@ -248,7 +249,10 @@ void SetupVoxels::CutPart() {
             ++amount;
         }
     }
-    if (bossHealthbar) bossHealthbar->ChangeHealth(amount);
+    if (bossHealthbar) {
+        bossHealthbar->ChangeHealth(amount);
+        bossHealthbar->ReleaseHealthReports();
+    }
     if (MissionLevels::ins) MissionLevels::ins->IndexPlus(amount, 0, 0, 0, 0);
 }
 

@@ -58,6 +58,21 @@ TEST(Autoplay, WinsTheFirstThreeLevelsFromAFreshFolderTheSameWayTwice) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(record["Items"][i]["stars"][0].get<bool>()) << i;
 }
 
+TEST(Autoplay, APersonLimitedBotWinsLevelOneSlowerThanTheBot) {
+    // The same seed: the person sees late, turns slowly and wobbles, so its fight lasts longer.
+    Program person("person", {"--headless", "--autoplay", "--person", "--levels", "1-1", "--seed", "1"});
+    Program bot("bot", {"--headless", "--autoplay", "--levels", "1-1", "--seed", "1"});
+    ASSERT_EQ(person.Wait(), 0) << person.Errors();
+    ASSERT_EQ(bot.Wait(), 0) << bot.Errors();
+    const std::vector<nlohmann::json> p = Levels(person.Lines()), b = Levels(bot.Lines());
+    ASSERT_EQ(p.size(), 1u);
+    ASSERT_EQ(b.size(), 1u);
+    EXPECT_EQ(p[0]["result"], "won") << p[0].dump();
+    for (const char* key : {"level", "result", "stars", "duration", "shots", "voxels_removed", "heals", "revives"})
+        EXPECT_TRUE(p[0].contains(key)) << "the bot's line: " << key;
+    EXPECT_GT(p[0]["duration"].get<double>(), 1.5 * b[0]["duration"].get<double>()) << p[0].dump() << "\n" << b[0].dump();
+}
+
 TEST(Autoplay, SoakOfTwoMinutesRunsCleanAndReportsItsMemory) {
     Program soak("soak", {"--headless", "--soak", "2", "--seed", "3"});
     ASSERT_EQ(soak.Wait(), 0) << soak.Errors();

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <string>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -52,6 +53,19 @@ class Program {
             pid_ = 0;
         }
         return code_;
+    }
+    /// Asks the program to quit as a window's close does (it ends its frame and writes its
+    /// last lines); Wait then gives its exit code.
+    void Stop() {
+        if (pid_ > 0) ::kill(pid_, SIGTERM);
+    }
+    bool Running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        pid_ = 0;
+        return false;
     }
     std::vector<nlohmann::json> Lines() const {
         std::ifstream in(out_);

@@ -25,7 +25,7 @@ TEST_F(CalendarTest, MomentsAreWrittenAndReadInTheTwelveHourForm) {
         EXPECT_FALSE(CheckRealTimes::ParseMoment(bad)) << bad;
 }
 
-TEST_F(CalendarTest, StartsDecideTheDayByDayOfTheYear) {
+TEST_F(CalendarTest, StartsDecideTheDayByTheWholeDate) {
     struct Case {
         const char* stored; // empty: first run
         int year, month, day;
@@ -34,10 +34,11 @@ TEST_F(CalendarTest, StartsDecideTheDayByDayOfTheYear) {
         bool spinOpened;
     };
     const Case cases[] = {
-        {"", 2027, 1, 1, false, 0, true},                        // day 1 is not below day 1
+        {"", 2027, 1, 1, true, 1, false},                        // the default moment is of 2024
         {"", 2027, 2, 2, true, 1, false},                        // first new day: no spin panel yet
-        {"12/31/2026 11:00:00 PM", 2027, 1, 1, false, 4, true},  // 365 is not below 1
+        {"12/31/2026 11:00:00 PM", 2027, 1, 1, true, 4, true},   // a new year is a new day
         {"03/01/2027 08:00:00 AM", 2027, 3, 2, true, 5, true},   // later new days open the wheel
+        {"03/02/2027 08:00:00 AM", 2027, 3, 2, false, 5, true},  // the same date
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << (*c.stored ? c.stored : "first run") << " -> " << c.month << "/" << c.day);
@@ -51,12 +52,7 @@ TEST_F(CalendarTest, StartsDecideTheDayByDayOfTheYear) {
         Store().SetInt("free_spin", 1);
         Store().SetInt("missions_reset", 1);
         SetNow(c.year, c.month, c.day, 9);
-        AddShop();
-        AddMissions();
-        AddDaily();
-        AddSpin();
-        AddClock();
-        Frame();
+        StartDailies();
         EXPECT_EQ(Store().GetString("log_out_timeline").empty(), false);
         EXPECT_EQ(Store().GetInt("login_count"), c.loginAfter);
         EXPECT_EQ(Store().GetInt("claim_daily_reward"), c.newDay ? 0 : 1);
@@ -66,16 +62,17 @@ TEST_F(CalendarTest, StartsDecideTheDayByDayOfTheYear) {
     }
 }
 
-TEST_F(CalendarTest, FirstRunOnTheFirstOfJanuaryOpensTheDayAndTheWheel) {
+TEST_F(CalendarTest, ASecondStartOnTheFirstDayOpensTheUnclaimedRewardAndTheWheel) {
     SetNow(2027, 1, 1, 9);
-    AddShop();
-    AddMissions();
-    AddDaily();
-    AddSpin();
-    AddClock();
-    Frame();
+    StartDailies();
     EXPECT_EQ(Store().GetString("log_out_timeline"), "01/01/2027 09:00:00 AM") << "the start itself is recorded";
-    EXPECT_EQ(Store().GetInt("login_count"), 0);
+    EXPECT_EQ(Store().GetInt("login_count"), 1);
+    EXPECT_EQ(Store().GetInt(CheckRealTimes::kCheckedDateKey), 20270101);
+
+    NewScene();
+    SetNow(2027, 1, 1, 10);
+    StartDailies();
+    EXPECT_EQ(Store().GetInt("login_count"), 1);
     EXPECT_TRUE(daily->anim->IsInState("open"));
     EXPECT_TRUE(spin->anim->IsInState("open"));
     EXPECT_TRUE(spin->freeSpinButton->activeSelf());

@@ -173,6 +173,16 @@ class EconomyWorld : public ::testing::Test {
         return clock;
     }
 
+    /// The home screen's daily panels and the calendar, started.
+    void StartDailies() {
+        AddShop();
+        AddMissions();
+        AddDaily();
+        AddSpin();
+        AddClock();
+        Frame();
+    }
+
     static void SetNow(int year, int month, int day, int hour = 12, int minute = 0) {
         LocalDateTime t;
         t.year = year, t.month = month, t.day = day, t.hour = hour, t.minute = minute;

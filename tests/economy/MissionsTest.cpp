@@ -129,11 +129,11 @@ TEST_F(MissionsTest, ADamagedFileComesBackFromItsBackupOrStartsAfresh) {
     AddMissions();
     Frame();
     missions->UpdateQuest(0, 2);
-    missions->UpdateQuest(0, 1); // the previous save, with 2, is now the backup
+    missions->UpdateQuest(0, 1); // the backup holds this last save, with 3
     std::ofstream(folder + "/MissionsUI.json", std::ios::trunc) << R"({"Items":[{"count":)";
     LogCapture log;
     missions->ReloadMissions();
-    EXPECT_EQ(missions->infor[0].count, 2) << "the backup's progress";
+    EXPECT_EQ(missions->infor[0].count, 3) << "the last save, from the backup";
     EXPECT_EQ(log.Count("MissionsUI.json is damaged"), 1);
 }
 

@@ -13,12 +13,7 @@ class WeekTest : public EconomyWorld {
         notifications.reset();
         NewScene();
         AddWallet();
-        AddShop();
-        AddMissions();
-        AddDaily();
-        AddSpin();
-        AddClock();
-        Frame();
+        StartDailies();
     }
     void Quit() { engine->SendQuit(); }
 };

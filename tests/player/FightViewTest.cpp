@@ -7,6 +7,9 @@
 #include "boss/BossBall.h"
 #include "boss/BossBulletsManagement.h"
 #include "core/Data.h"
+#include "core/PausedOverlay.h"
+#include "platform/core/Engine.h"
+#include "platform/render/WindowControl.h"
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/render/MeshRenderer.h"
@@ -263,6 +266,21 @@ TEST_F(FightView, TheWeaponSlotsTurnSeeThroughWhileTheBossIsBehindThem) {
     eye.SetLocalEulerAngles(vec3(-10, 0, 0));
     road.Frames(20, 0.02);
     EXPECT_EQ(alphas(), 1.0f) << "solid again once the boss is out from behind them";
+}
+
+TEST_F(FightView, LosingTheWindowsFocusShowsPausedUntilItComesBack) {
+    PausedOverlay* overlay = road.Find("Paused Canvas")->GetComponent<PausedOverlay>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->showing());
+    WindowControl::FocusChanged(false);
+    road.Frames(3, 0.02);
+    EXPECT_TRUE(road.game->engine().paused());
+    EXPECT_TRUE(overlay->showing());
+    EXPECT_EQ(road.TextOf("Paused Text"), "Paused");
+    WindowControl::FocusChanged(true);
+    road.Frames(2, 0.02);
+    EXPECT_FALSE(road.game->engine().paused());
+    EXPECT_FALSE(overlay->showing()) << "gone when the game plays again";
 }
 
 } // namespace

@@ -1,13 +1,14 @@
 // The first-run arsenal against the first boss, in the whole game as it starts: a player who
 // stays at the start corner, keeps the weak point under the crosshair and holds the fire
-// trigger wins level 1 with weapons 0, 2 and 24 (the shipped data: about 59 s of the 60 s time
-// goal, with half the health left). A fight of a game minute: run with CUBESLAYER_LONG_TESTS=1.
+// trigger wins level 1 with weapons 0, 2 and 24 (the shipped data: about 52 s of the 60 s time
+// goal, with four fifths of the health left). A fight of a game minute: run with CUBESLAYER_LONG_TESTS=1.
 #include "../levels/GameRoad.h"
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
 #include "platform/core/Time.h"
+#include "player/GunRecoil.h"
 #include "player/PlayerControl.h"
 #include "player/WeaponControl.h"
 #include "voxel/SetupVoxels.h"
@@ -61,7 +62,10 @@ TEST(FirstWeapons, WinLevelOne) {
     while (!Data::ins->victory && !Data::ins->defeat && Time::time < start + limit) {
         // Keep a voxel under the crosshair, a new one every half second.
         if (static_cast<int>(Time::time * 2) != static_cast<int>((Time::time - 0.02) * 2)) ++pick;
-        PlayerControl::ins->mainCamera->transform.LookAt(BossPoint(*boss, pick));
+        Transform& eye = PlayerControl::ins->mainCamera->transform;
+        eye.LookAt(BossPoint(*boss, pick));
+        // The crosshair kicks with the recoil: aim the kicked view, as a player does.
+        eye.SetRotation(eye.rotation() * glm::inverse(GunRecoil::ins->camera->transform.localRotation));
         Input::InjectGamepad(vec2(0.0f), vec2(0.0f), 1.0f);
         road.Frames(1, 0.02);
         used.insert(wc->idUsed);

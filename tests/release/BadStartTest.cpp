@@ -1,7 +1,8 @@
 // Bad input at start-up. Each data file of a copy of assets/ (--assets) is damaged in turn: the
 // game stops before any scene with exit code 1 and one error line naming the file, never a
 // crash. A damaged settings database is kept aside and a new one starts with first-run
-// values. By default every JSON file and one model per folder; with CUBESLAYER_LONG_TESTS=1
+// values. By default every JSON file (cut in half, and a key given a deep or a long value) and
+// one model per folder; with CUBESLAYER_LONG_TESTS=1
 // every model too, and each JSON file also replaced by an empty object.
 #include "GameProcess.h"
 #include "storage/TempFolder.h"
@@ -23,6 +24,21 @@ struct Damage {
 
 const Damage kCutInHalf{"cut in half", [](const std::string& text) { return text.substr(0, text.size() / 2); }};
 const Damage kEmptyObject{"an empty object", [](const std::string&) { return std::string("{}"); }};
+
+/// The file's first key given `value` (the file as it was when it has no key).
+std::string FirstKeyHolding(const std::string& text, const std::string& value) {
+    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    if (!root.is_object() || root.empty()) return text;
+    return "{" + nlohmann::json(root.begin().key()).dump() + ":" + value + "}";
+}
+// The JSON library copies and prints values recursively: a value this deep overflowed the
+// stack, and a long one filled the error line.
+const Damage kDeepValue{"a value nested 100000 deep", [](const std::string& text) {
+                            return FirstKeyHolding(text, std::string(100000, '[') + std::string(100000, ']'));
+                        }};
+const Damage kLongValue{"a 200000-character value", [](const std::string& text) {
+                            return FirstKeyHolding(text, "[\"" + std::string(200000, 'x') + "\"]");
+                        }};
 
 /// Files a plain start does not read: the preview's controllers (tested with --preview), the
 /// players' example of a remote settings file, and the renderer tests' shapes.
@@ -48,6 +64,8 @@ std::vector<Case> Cases() {
         if (!ReadAtStart(f)) continue;
         if (f.ends_with(".json")) {
             cases.push_back({f, &kCutInHalf, {}});
+            cases.push_back({f, &kDeepValue, {}});
+            cases.push_back({f, &kLongValue, {}});
             if (release::LongTests()) cases.push_back({f, &kEmptyObject, {}});
         } else if (f.ends_with(".vox")) {
             const std::string top = f.substr(0, f.find('/'));
@@ -81,6 +99,7 @@ std::vector<std::string> RunCases(const std::vector<Case>& cases, const std::str
         else if (code != 1) failures.push_back(what + "exit code " + std::to_string(code) + "\n" + errors);
         else if (lines.size() != 1) failures.push_back(what + std::to_string(lines.size()) + " error lines\n" + errors);
         else if (lines[0].find(c.file) == std::string::npos) failures.push_back(what + "the line does not name it: " + lines[0]);
+        else if (lines[0].size() > 400) failures.push_back(what + "a line of " + std::to_string(lines[0].size()) + " characters");
     }
     return failures;
 }
@@ -161,5 +180,43 @@ TEST(BadStart, DamagedSettingsDatabaseIsKeptAsideAndStartsAgainFromFirstRunValue
         fs::remove(data + "/settings.db-wal");
         fs::remove(data + "/settings.db-shm");
         scratch.Plant("data/settings.db", good);
+    }
+}
+
+// A record file gone from the data folder comes back from its backup, which holds the last
+// save itself: the next start finds every value as it was, with one line.
+TEST(BadStart, AMissingRecordFileComesBackFromItsBackupWithItsLastSave) {
+    for (const std::string name : {"MissionsUI", "ShopWeapons", "MissionLevels"}) {
+        SCOPED_TRACE(name);
+        TempFolder scratch;
+        const std::string data = scratch.File("data");
+        std::filesystem::create_directories(data);
+        scratch.Plant("data/remote_config.json", "{}"); // so a start has no error line of its own
+        {
+            release::GameProcess game({"--headless", "--data-dir", data, "--save-stress-steps", "60", "--save-stress",
+                                       scratch.File("first.jsonl")},
+                                      scratch.File("stderr.txt"));
+            ASSERT_EQ(game.Wait(), 0) << game.ErrorOutput();
+        }
+        const std::vector<nlohmann::json> first = release::ReadJournal(scratch.File("first.jsonl"));
+        ASSERT_GE(first.size(), 2u);
+        const nlohmann::json saved = first[first.size() - 2]["values"]; // the last "done"
+        std::filesystem::remove(data + "/" + name + ".json");
+
+        release::GameProcess game({"--headless", "--data-dir", data, "--save-stress-steps", "1", "--save-stress",
+                                   scratch.File("second.jsonl")},
+                                  scratch.File("stderr.txt"));
+        ASSERT_EQ(game.Wait(), 0) << game.ErrorOutput();
+        const std::vector<std::string> lines = release::ErrorLines(game.ErrorOutput());
+        ASSERT_EQ(lines.size(), 1u) << game.ErrorOutput();
+        EXPECT_NE(lines[0].find(name + ".json is missing; restored from"), std::string::npos) << lines[0];
+        const nlohmann::json start = release::ReadJournal(scratch.File("second.jsonl")).front()["values"];
+        int compared = 0;
+        for (const auto& [key, value] : saved.items())
+            if (key.rfind(name + "/", 0) == 0) {
+                EXPECT_EQ(start[key], value) << key;
+                ++compared;
+            }
+        EXPECT_GT(compared, 0);
     }
 }

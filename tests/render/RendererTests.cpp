@@ -68,6 +68,7 @@ TEST_F(RendererTest, ObjectsOutsideTheViewAreNotSentAndShadowCastersNearItStill)
         renderer.RenderFrame();
         EXPECT_EQ(renderer.stats().instances, c.drawn ? 1 : 0);
         EXPECT_EQ(renderer.stats().triangles, c.drawn ? 12 : 0);
+        EXPECT_EQ(renderer.stats().liveTriangles, 12) << "counted whether sent or not";
         scene.Destroy(g);
         scene.EndFrame();
     }

@@ -139,6 +139,56 @@ TEST(Notifications, ADamagedFileIsMovedAsideWithOneError) {
     EXPECT_GT(n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id"), 0);
 }
 
+// Stored numbers the scheduler adds to are held to bounds on reading: each stray one is set to
+// its nearest bound with one line, and scheduling and showing go on from there.
+TEST(Notifications, StoredNumbersOutOfRangeAreRepairedWithOneLineEach) {
+    struct Case {
+        const char* what;
+        std::string nextId, id, fireTime, repeatSeconds;
+        const char* key; // the one repaired
+    };
+    const Case cases[] = {
+        {"nextId at the largest int", "2147483647", "1", "1773133200", "21600", "nextId"},
+        {"an id at the largest int", "2", "2147483647", "1773133200", "21600", "id"},
+        {"an id below 1", "2", "-5", "1773133200", "21600", "id"},
+        {"fireTime at the largest", "2", "1", "9223372036854775807", "21600", "fireTime"},
+        {"fireTime at the smallest", "2", "1", "-9223372036854775808", "21600", "fireTime"},
+        {"repeatSeconds at the largest", "2", "1", "1773133200", "18446744073709551615", "repeatSeconds"},
+        {"repeatSeconds negative", "2", "1", "1773133200", "-1", "repeatSeconds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.Write("notifications.json",
+                     R"({"nextId":)" + c.nextId +
+                         R"(,"channels":[{"id":"channel_id","name":"Default Channel","importance":3,"description":"d"}],)"
+                         R"("notifications":[{"id":)" + c.id + R"(,"channel":"channel_id","title":"t","text":"x",)"
+                         R"("smallIcon":"s","largeIcon":"l","fireTime":)" + c.fireTime +
+                         R"(,"repeatSeconds":)" + c.repeatSeconds + R"(,"delivered":false}]})");
+        platform::LogCapture log;
+        platform::LocalNotifications n(folder.path);
+        EXPECT_EQ(log.CountErrors(), 1);
+        EXPECT_EQ(log.Count(std::string("\"") + c.key + "\""), 1);
+        ASSERT_EQ(n.entries().size(), 1u) << "the notification is kept";
+        const int old = n.entries()[0].id;
+        EXPECT_GT(old, 0);
+        const int next = n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id");
+        EXPECT_GT(next, old) << "a new id after every stored one";
+        n.Update(platform::WallClock::Now() + 24h);
+        for (const auto& e : n.entries()) EXPECT_GE(e.notification.fireTime.time_since_epoch().count(), 0);
+    }
+}
+
+TEST(Notifications, AFileNestedTooDeepIsMovedAside) {
+    TempFolder folder;
+    folder.Write("notifications.json", R"({"nextId":3,"channels":)" + std::string(100000, '[') + std::string(100000, ']') + "}");
+    platform::LogCapture log;
+    platform::LocalNotifications n(folder.path);
+    EXPECT_EQ(log.CountErrors(), 1);
+    EXPECT_EQ(log.Count("nested deeper than"), 1);
+    EXPECT_TRUE(std::filesystem::exists(folder.File("notifications.json.damaged")));
+}
+
 // --- Analytics ---
 
 TEST(Analytics, EventsAreWholeJsonLinesWithParametersInOrder) {

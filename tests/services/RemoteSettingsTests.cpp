@@ -60,7 +60,7 @@ TEST(RemoteSettings, AppliedWhenValidAndStoredValuesStayOtherwise) {
              "spam_ads_editor_time_check": 5})",
          {60, 60, 1, 3},
          nullptr},
-        {"missing", nullptr, stored, "remote settings not found"},
+        {"missing", nullptr, stored, nullptr}, // optional: no error line
         {"malformed", R"({"game_time_show_ad": 60,)", stored, "not valid JSON"},
         {"not an object", "[60]", stored, "expected an object"},
         {"out of range",

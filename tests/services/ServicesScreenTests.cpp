@@ -1,5 +1,6 @@
 // The services' interface on its canvas: what it shows and what its buttons do.
 #include "ServicesTestSupport.h"
+#include "support/OnePixelBmp.h"
 #include "services/CrossPromotion.h"
 #include "services/ServicesScreen.h"
 
@@ -80,12 +81,7 @@ TEST(ServicesScreen, ConsentFormButtonsAnswerIt) {
 
 TEST(ServicesScreen, CrossPromotionButtonSitsInItsCornerAndOpensTheLink) {
     TempFolder folder;
-    // A 1x1 24-bit BMP.
-    std::string bmp(58, '\0');
-    const unsigned char header[] = {'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,  40,
-                                    0,   0,   0,  1, 0, 0, 0, 1, 0, 0, 0,  1, 0, 24, 0};
-    std::copy(std::begin(header), std::end(header), bmp.begin());
-    folder.Write("promo.bmp", bmp);
+    folder.Write("promo.bmp", OnePixelBmp());
     folder.Write(
         "remote_config.json",
         R"({"crosspromotion_url_game": "https://cubeslayer.example.org/more", "image_url_game": "promo.bmp"})");

@@ -6,17 +6,18 @@
 
 using namespace platform;
 
-TEST(Files, ReplaceKeepsThePreviousFileAsBackupAndLeavesNoTemporary) {
+// The backup holds the last save itself, so a damaged file never costs that save.
+TEST(Files, ReplaceWritesTheSameTextAsBackupAndLeavesNoTemporary) {
     TempFolder dir;
     const std::string path = dir.File("list.json");
     ASSERT_TRUE(Files::WriteAtomic(path, "first"));
     EXPECT_EQ(dir.Read("list.json"), "first");
-    EXPECT_FALSE(dir.Has("list.json.bak")) << "nothing to keep on the first write";
+    EXPECT_EQ(dir.Read("list.json.bak"), "first");
 
     ASSERT_TRUE(Files::WriteAtomic(path, "second"));
     ASSERT_TRUE(Files::WriteAtomic(path, "third"));
     EXPECT_EQ(dir.Read("list.json"), "third");
-    EXPECT_EQ(dir.Read("list.json.bak"), "second");
+    EXPECT_EQ(dir.Read("list.json.bak"), "third");
     EXPECT_FALSE(dir.Has("list.json.tmp"));
     EXPECT_FALSE(dir.Has("list.json.bak.tmp"));
 
@@ -25,7 +26,7 @@ TEST(Files, ReplaceKeepsThePreviousFileAsBackupAndLeavesNoTemporary) {
     dir.Plant("list.json.bak.tmp", "half");
     ASSERT_TRUE(Files::WriteAtomic(path, "fourth"));
     EXPECT_EQ(dir.Read("list.json"), "fourth");
-    EXPECT_EQ(dir.Read("list.json.bak"), "third");
+    EXPECT_EQ(dir.Read("list.json.bak"), "fourth");
     EXPECT_FALSE(dir.Has("list.json.tmp"));
 }
 

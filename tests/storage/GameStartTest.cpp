@@ -110,3 +110,44 @@ TEST(GameStart, WithoutDataDirTheDataGoesToTheUsersDataFolder) {
     ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
     EXPECT_TRUE(platform::Files::Exists(scratch.File("xdg/cubeslayer/settings.db")));
 }
+
+// Stored counters and flags out of range are set to their nearest bound at start, one line
+// each: a level of -1 locked even level 1, and counters at the largest int overflowed when the
+// game added to them.
+TEST(GameStart, StoredNumbersOutOfRangeAreRepairedWithOneLineEach) {
+    struct Case {
+        const char* key;
+        int stored;
+        int low, high; // after the start: a new day counts a login, the home screen draws a level
+    };
+    const Case cases[] = {
+        {"level", -1, 0, 0},
+        {"level", 2147483647, 29, 29},
+        {"login_count", 2147483647, 1000000, 1000001},
+        {"login_count", -2147483647 - 1, 0, 1},
+        {"claim_daily_reward", -7, 0, 0},
+        {"random_level", 99, 0, 29},
+    };
+    TempFolder scratch;
+    const std::string data = scratch.File("data");
+    std::filesystem::create_directories(data);
+    scratch.Plant("data/remote_config.json", "{}"); // so a start has no error line of its own
+    ASSERT_EQ(RunGame(scratch, {"--headless", "--frames", "520", "--data-dir", data}).exitCode, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        {
+            platform::SettingsStore store;
+            ASSERT_TRUE(store.Open(data + "/settings.db"));
+            store.SetInt(c.key, c.stored);
+        }
+        GameRun run = RunGame(scratch, {"--headless", "--frames", "520", "--data-dir", data});
+        ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+        const std::string line = "\"" + std::string(c.key) + "\" held " + std::to_string(c.stored);
+        EXPECT_NE(run.errorOutput.find(line), std::string::npos) << run.errorOutput;
+        EXPECT_EQ(std::count(run.errorOutput.begin(), run.errorOutput.end(), '\n'), 1) << run.errorOutput;
+        platform::SettingsStore store;
+        ASSERT_TRUE(store.Open(data + "/settings.db"));
+        EXPECT_GE(store.GetInt(c.key), c.low);
+        EXPECT_LE(store.GetInt(c.key), c.high);
+    }
+}

@@ -15,7 +15,7 @@ const std::string kOlder = R"({"Items":[{"count":1,"claim":false},{"count":1,"cl
 
 } // namespace
 
-TEST(RecordFile, SaveWritesTheCompactTextAndKeepsThePreviousAsBackup) {
+TEST(RecordFile, SaveWritesTheCompactTextToTheFileAndItsBackup) {
     TempFolder dir;
     RecordFile file("MissionsUI");
     EXPECT_EQ(file.path(), dir.File("MissionsUI.json"));
@@ -25,10 +25,20 @@ TEST(RecordFile, SaveWritesTheCompactTextAndKeepsThePreviousAsBackup) {
     infor = {{5, true}, {2, false}};
     ASSERT_TRUE(file.Save(infor));
     EXPECT_EQ(dir.Read("MissionsUI.json"), kGood);
-    EXPECT_EQ(dir.Read("MissionsUI.json.bak"), kOlder);
+    EXPECT_EQ(dir.Read("MissionsUI.json.bak"), kGood);
 
     std::vector<Missions> loaded(2);
     EXPECT_TRUE(file.Load(loaded));
+    EXPECT_EQ(loaded, infor);
+
+    // The newest file damaged: its backup gives back that very save, not the one before.
+    dir.Plant("MissionsUI.json", kGood.substr(0, 20));
+    loaded.assign(2, Missions{});
+    {
+        LogCapture log;
+        EXPECT_TRUE(file.Load(loaded));
+        EXPECT_EQ(log.Count("restored from"), 1);
+    }
     EXPECT_EQ(loaded, infor);
 
     EXPECT_TRUE(file.Delete());
@@ -95,6 +105,10 @@ TEST(RecordFile, DamagedFileIsKeptAsideAndTheBackupRestored) {
         {"truncated", kGood.substr(0, kGood.size() / 2)},
         {"empty", ""},
         {"wrong shape", R"({"Items":[{"count":"five"}]})"},
+        // The JSON library copies and prints values recursively: this deep a value overflowed
+        // the stack at every start.
+        {"nested 100000 deep", R"({"Items":[{"count":)" + std::string(100000, '[') + std::string(100000, ']') + "}]}"},
+        {"larger than a list can be", R"({"Items":[{"count":5,"claim":true,"pad":")" + std::string(3 << 20, 'x') + "\"}]}"},
     };
     for (const auto& [what, text] : damage) {
         SCOPED_TRACE(what);
@@ -107,6 +121,7 @@ TEST(RecordFile, DamagedFileIsKeptAsideAndTheBackupRestored) {
         EXPECT_EQ(infor, (std::vector<Missions>{{5, true}, {2, false}})) << "the backup's records";
         EXPECT_EQ(log.CountErrors(), 1);
         EXPECT_EQ(log.Count("MissionsUI.json is damaged"), 1);
+        for (const auto& line : log.Lines()) EXPECT_LT(line.text.size(), 500u) << "a short line";
         EXPECT_EQ(log.Count("restored from"), 1);
         EXPECT_EQ(dir.Read("MissionsUI.json.damaged"), text) << "the damaged file is kept";
         EXPECT_EQ(dir.Read("MissionsUI.json"), kGood) << "the list is back under its own name";
@@ -132,13 +147,15 @@ TEST(RecordFile, DamagedFileAndBackupCountAsMissingButBothAreKept) {
     EXPECT_EQ(dir.Read("MissionsUI.json.damaged"), "{\"Items\":[{\"count\":");
     EXPECT_EQ(dir.Read("MissionsUI.json.bak.damaged"), "\x01\x02");
 
-    // The owner saves its first-run list; a later damage is kept under the next free name.
+    // The owner saves its first-run list, backup included; a later damage is kept under the
+    // next free name and that list comes back.
     ASSERT_TRUE(RecordFile("MissionsUI").Save(infor));
     dir.Plant("MissionsUI.json", "oops");
     log.Clear();
-    EXPECT_FALSE(RecordFile("MissionsUI").Load(infor));
+    EXPECT_TRUE(RecordFile("MissionsUI").Load(infor));
+    EXPECT_EQ(infor, (std::vector<Missions>{{3, true}}));
     EXPECT_EQ(log.CountErrors(), 1);
-    EXPECT_EQ(log.Count("no backup"), 1);
+    EXPECT_EQ(log.Count("restored from"), 1);
     EXPECT_EQ(dir.Read("MissionsUI.json.damaged-2"), "oops");
     EXPECT_EQ(dir.Read("MissionsUI.json.damaged"), "{\"Items\":[{\"count\":");
 }

@@ -21,6 +21,7 @@
 #include "platform/core/CommandLine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/render/WindowControl.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -122,7 +123,14 @@ class GameScreens {
                  PlayerControl::ins->mainCamera->transform.SetLocalEulerAngles(vec3(-8, 0, 0));
              },
              [] { return Data::ins->ingame; }},
-            {"pause", [](GameScreens&) { MainUI::ins->OpenSeting(true); }, [] { return Open(MainUI::ins->settingUI); }},
+            // The window lost the focus: "Paused" over the fight.
+            {"paused", [](GameScreens&) { WindowControl::FocusChanged(false); }, [] { return WindowControl::pausedByFocus(); }},
+            {"pause",
+             [](GameScreens&) {
+                 WindowControl::FocusChanged(true);
+                 MainUI::ins->OpenSeting(true);
+             },
+             [] { return Open(MainUI::ins->settingUI); }},
             {"victory",
              [](GameScreens&) {
                  MainUI::ins->OpenSeting(false);
@@ -145,7 +153,7 @@ class GameScreens {
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
         const std::string name = screen.name;
-        if (name != "grenade" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
+        if (name != "grenade" && name != "paused" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);
@@ -253,6 +261,7 @@ inline void CollectVisible(GameObject& obj, float alpha, bool clipped, Rect clip
 
 constexpr const char* kWalletCounter = "Gold Text";
 constexpr const char* kWalletEffects = "MoneyFX"; // the fly-in coins
+constexpr const char* kPausedOverlay = "Paused Canvas";
 
 /// Every rule broken on the screen as it is drawn at `width` x `height`, one line each;
 /// `buttonsSeen` counts the visible buttons checked.
@@ -298,7 +307,8 @@ inline std::vector<std::string> LayoutProblems(Scene& scene, int width, int heig
         if (seen[k].graphic->gameObject()->name != kWalletCounter) continue;
         walletPath = seen[k].path.substr(0, seen[k].path.rfind('/') + 1);
         for (size_t j = k + 1; j < seen.size(); ++j) {
-            if (walletPart(seen[j])) continue;
+            // The "Paused" overlay stands over the whole game, wallet included, while it waits.
+            if (walletPart(seen[j]) || seen[j].path.rfind(kPausedOverlay, 0) == 0) continue;
             const Rect both = Cut(seen[k].rect, seen[j].rect);
             if (both.size.x > slack && both.size.y > slack)
                 problems.push_back(seen[j].path + " draws over the wallet's counter" + where(seen[j].rect));

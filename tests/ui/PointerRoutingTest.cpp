@@ -46,6 +46,38 @@ TEST_F(PointerRouting, TheTopMostLiveWidgetTakesTheClick) {
     EXPECT_EQ(clicks, (std::vector<std::string>{"under"}));
 }
 
+// The walk keeps what it found of each object's components; adding or removing one changes
+// what is drawn and hit at the next frame.
+TEST_F(PointerRouting, ComponentsAddedOrRemovedAfterAWalkCountAtOnce) {
+    MakeButton(root, "under", vec2(0, 0));
+    RectTransform* cover = UiFactory::CreateRect(root, "cover", vec2(0, 0), vec2(300, 300));
+    const vec2 middle = Screen(vec2(0, 0));
+    DrawList2D list;
+    Tap(middle);
+    Canvas::BuildDrawList(list, 1920, 1080);
+    const size_t drawnBefore = list.vertices.size();
+    EXPECT_EQ(clicks, std::vector<std::string>{"under"}) << "an empty rectangle takes no press";
+
+    auto* image = cover->gameObject()->AddComponent<UiImage>();
+    Tap(middle);
+    Canvas::BuildDrawList(list, 1920, 1080);
+    EXPECT_GT(list.vertices.size(), drawnBefore) << "the new picture is drawn";
+    EXPECT_EQ(clicks, std::vector<std::string>{"under"}) << "the new picture takes the press";
+
+    auto* group = cover->gameObject()->AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    Tap(middle);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"under", "under"})) << "a group that lets presses through";
+
+    cover->gameObject()->RemoveComponent(group);
+    Tap(middle);
+    cover->gameObject()->RemoveComponent(image);
+    Tap(middle);
+    Canvas::BuildDrawList(list, 1920, 1080);
+    EXPECT_EQ(list.vertices.size(), drawnBefore);
+    EXPECT_EQ(clicks, (std::vector<std::string>{"under", "under", "under"}));
+}
+
 TEST_F(PointerRouting, InstallingInputTwiceKeepsTheFrameEdges) {
     Input::Install(*engine); // the interface installed it already
     Input::InjectKey("f", true);

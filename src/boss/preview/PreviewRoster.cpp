@@ -25,6 +25,7 @@
 #include "boss/preview/imp_ctrl.h"
 #include "boss/preview/suc_ctrl.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
 
@@ -122,7 +123,7 @@ bool PreviewSettings::Parse(std::string_view text, const std::string& source, Pr
         error = fmt::format("{}: {}: {}", source, key, why);
         return false;
     };
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
+    const nlohmann::json root = platform::JsonText::Parse(text);
     if (!root.is_object()) return fail("(file)", "not a JSON object");
     PreviewSettings read;
     for (const auto& [key, value] : root.items())

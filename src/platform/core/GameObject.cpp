@@ -43,11 +43,17 @@ void GameObject::RefreshActive(bool parentActive) {
     for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
 }
 
+uint64_t GameObject::NextComponentsVersion() {
+    static uint64_t last = 0;
+    return ++last;
+}
+
 void GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
     raw->seq_ = scene_->nextComponentSeq_++;
     components_.push_back(std::move(c));
+    componentsVersion_ = NextComponentsVersion();
     if (activeInHierarchy_) {
         raw->awoken_ = true;
         raw->Awake();
@@ -71,6 +77,7 @@ void GameObject::RemoveComponent(Component* c) {
         scene_->ForgetComponent(c);
         scene_->graveyard_.push_back(std::move(*it));
         components_.erase(it);
+        componentsVersion_ = NextComponentsVersion();
         return;
     }
 }

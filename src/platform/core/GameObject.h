@@ -71,6 +71,9 @@ class GameObject {
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    /// A new value, never used before by any object, whenever a component is added or
+    /// removed (0 before the first), so lookups can be kept until it changes.
+    uint64_t componentsVersion() const { return componentsVersion_; }
     /// Removes and destroys one component at once (OnDisable, OnDestroy).
     void RemoveComponent(Component* c);
 
@@ -96,6 +99,8 @@ class GameObject {
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
     uint64_t id_ = 0;
+    uint64_t componentsVersion_ = 0;
+    static uint64_t NextComponentsVersion();
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroyed_ = false;

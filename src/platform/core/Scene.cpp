@@ -136,6 +136,7 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, CloneMap&
         copy->owner_ = obj;
         copy->seq_ = nextComponentSeq_++;
         obj->components_.push_back(std::move(copy));
+        obj->componentsVersion_ = GameObject::NextComponentsVersion();
     }
     for (auto& ch : src.children_) {
         GameObject* cc = CloneTree(*ch, &obj->transform, map);

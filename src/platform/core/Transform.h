@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/core/Math.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -61,6 +62,8 @@ class Transform {
     /// did. Costs a comparison of the local values with those seen at the last call, per level:
     /// no matrix math, so a per-step "did it move?" check is cheap.
     uint64_t placementStamp() const;
+    /// placementStamp() given the parent's, for a caller that walks many siblings.
+    uint64_t placementStampUnder(uint64_t parentStamp) const { return std::max(LocalStamp(), parentStamp); }
 
   private:
     friend class GameObject;

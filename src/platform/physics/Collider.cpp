@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstdint>
 
 namespace platform {
 
@@ -18,19 +20,39 @@ std::atomic<uint64_t> g_nextColliderId{1};
 // Only the hull's corners collide. A voxel part's mesh repeats each corner several times and
 // holds thousands of points inside its hull, every one of which Bullet's support search would
 // visit in every contact test.
-std::vector<vec3> HullCorners(std::vector<vec3> points) {
-    for (vec3& p : points) p += vec3(0.0f); // -0 and 0 are one coordinate
-    // Sorted by x, y, z, each line along z is a run; only its two ends can be hull corners.
-    std::sort(points.begin(), points.end(), [](vec3 a, vec3 b) {
-        return a.x != b.x ? a.x < b.x : a.y != b.y ? a.y < b.y : a.z < b.z;
-    });
+std::vector<vec3> HullCorners(const std::vector<vec3>& points) {
+    // Of the points on one line along z only the two ends can be hull corners: one pass keeps
+    // the lowest and highest z of each (x, y), in an open-addressed table (a sort of the
+    // points cost three times the hull).
+    struct Line {
+        float x, y, lo, hi;
+        bool used = false;
+    };
+    const size_t size = std::bit_ceil(std::max<size_t>(16, points.size() * 2));
+    const int shift = 64 - std::countr_zero(size);
+    thread_local std::vector<Line> lines; // kept: fresh pages for each cut cost as much as the pass
+    lines.assign(size, Line{});
+    for (vec3 p : points) {
+        p += vec3(0.0f); // -0 and 0 are one coordinate
+        const uint64_t key = (uint64_t(std::bit_cast<uint32_t>(p.x)) << 32) | std::bit_cast<uint32_t>(p.y);
+        for (size_t i = (key * 0x9E3779B97F4A7C15ull) >> shift;; i = (i + 1) & (size - 1)) {
+            Line& l = lines[i];
+            if (!l.used) {
+                l = {p.x, p.y, p.z, p.z, true};
+                break;
+            }
+            if (l.x == p.x && l.y == p.y) {
+                l.lo = std::min(l.lo, p.z);
+                l.hi = std::max(l.hi, p.z);
+                break;
+            }
+        }
+    }
     std::vector<vec3> ends;
-    for (size_t i = 0; i < points.size();) {
-        size_t j = i;
-        while (j + 1 < points.size() && points[j + 1].x == points[i].x && points[j + 1].y == points[i].y) ++j;
-        ends.push_back(points[i]);
-        if (points[j].z != points[i].z) ends.push_back(points[j]);
-        i = j + 1;
+    for (const Line& l : lines) {
+        if (!l.used) continue;
+        ends.emplace_back(l.x, l.y, l.lo);
+        if (l.hi != l.lo) ends.emplace_back(l.x, l.y, l.hi);
     }
     if (ends.size() <= 8) return ends;
     btConvexHullComputer hull;
@@ -123,7 +145,7 @@ void CapsuleCollider::SetHeight(float h) {
 }
 
 void MeshCollider::SetVertices(std::vector<vec3> vertices) {
-    vertices_ = HullCorners(std::move(vertices));
+    vertices_ = HullCorners(vertices);
     Changed();
 }
 

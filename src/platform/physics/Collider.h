@@ -60,6 +60,7 @@ class Collider : public Component {
     VoxelLattice* lattice_ = nullptr; // not owned
     // World-side state, owned by the world.
     PhysicsWorld* world_ = nullptr;
+    int dirtyIndex_ = -1; // its place in the world's list of changed components
     btCollisionObject* object_ = nullptr;
     btCollisionShape* shape_ = nullptr;
     Rigidbody* usedBy_ = nullptr; // the body simulating this shape

@@ -147,6 +147,8 @@ PhysicsWorld::PhysicsWorld()
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    for (const Listed& l : dirty_)
+        if (l.component && l.index) *l.index = -1;
     for (Rigidbody* rb : std::vector<Rigidbody*>(bodies_)) TearDownBody(rb);
     for (Collider* c : std::vector<Collider*>(statics_)) TearDownCollider(c);
 }
@@ -164,24 +166,39 @@ PhysicsWorld* PhysicsWorld::Current() {
 
 // --- Registration ---
 
+// Each component is listed once and knows its place, so forgetting one costs nothing even
+// when a whole boss of listed voxels is destroyed at once.
 void PhysicsWorld::MarkDirty(Component* c) {
-    if (auto* col = dynamic_cast<Collider*>(c)) col->world_ = this;
-    else if (auto* rb = dynamic_cast<Rigidbody*>(c)) rb->world_ = this;
-    dirty_.push_back(c);
+    int* index = nullptr;
+    if (auto* col = dynamic_cast<Collider*>(c)) {
+        col->world_ = this;
+        index = &col->dirtyIndex_;
+    } else if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+        rb->world_ = this;
+        index = &rb->dirtyIndex_;
+    }
+    if (index && *index >= 0) return;
+    if (index) *index = static_cast<int>(dirty_.size());
+    dirty_.push_back({c, index});
+}
+
+void PhysicsWorld::Unlist(int& index) {
+    if (index >= 0 && static_cast<size_t>(index) < dirty_.size()) dirty_[static_cast<size_t>(index)] = {};
+    index = -1;
 }
 
 void PhysicsWorld::Forget(Collider* c) {
-    dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), static_cast<Component*>(c)), dirty_.end());
+    Unlist(c->dirtyIndex_);
     if (Rigidbody* rb = c->usedBy_) {
         TearDownBody(rb);
-        dirty_.push_back(rb); // rebuilt without this collider, if it lives on
+        MarkDirty(rb); // rebuilt without this collider, if it lives on
     }
     TearDownCollider(c);
     c->world_ = nullptr;
 }
 
 void PhysicsWorld::Forget(Rigidbody* rb) {
-    dirty_.erase(std::remove(dirty_.begin(), dirty_.end(), static_cast<Component*>(rb)), dirty_.end());
+    Unlist(rb->dirtyIndex_);
     TearDownBody(rb);
     rb->world_ = nullptr;
 }
@@ -199,8 +216,11 @@ void PhysicsWorld::RemoveLattice(VoxelLattice* lattice) {
 void PhysicsWorld::Flush() {
     if (dirty_.empty()) return;
     rebuildScratch_.clear();
-    for (Component* c : dirty_)
-        if (c->gameObject()) rebuildScratch_.push_back(c->gameObject());
+    for (const Listed& l : dirty_) {
+        if (!l.component) continue; // forgotten since
+        if (l.index) *l.index = -1;
+        if (l.component->gameObject()) rebuildScratch_.push_back(l.component->gameObject());
+    }
     dirty_.clear();
     // Creation order keeps Bullet's insertion order, and so the simulation, reproducible.
     std::sort(rebuildScratch_.begin(), rebuildScratch_.end(),
@@ -541,16 +561,24 @@ void PhysicsWorld::Step(float dt) {
 // Almost every static collider (the arena's tiles) never moves: its transform's stamp tells so
 // without any matrix math, and only the moved ones are placed again.
 void PhysicsWorld::SyncStatics() {
+    // Tiles come in runs under one row: the row's chain is checked once per run.
+    const Transform* lastParent = nullptr;
+    uint64_t parentStamp = 0;
     for (Collider* c : statics_) {
         if (!c->object_) continue;
         const Transform& t = c->gameObject()->transform;
-        const uint64_t stamp = t.placementStamp();
+        const Transform* parent = t.parent();
+        if (parent != lastParent || !parent) {
+            lastParent = parent;
+            parentStamp = parent ? parent->placementStamp() : 0;
+        }
+        const uint64_t stamp = t.placementStampUnder(parentStamp);
         if (stamp == c->placedStamp_) continue;
         c->placedStamp_ = stamp;
         ++staticsResynced_;
         vec3 scale = AbsScale(t);
         if (glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), vec3(1e-6f)))) {
-            dirty_.push_back(c);
+            MarkDirty(c);
             continue;
         }
         if (!Finite(t.position()) || !Finite(t.rotation())) continue; // keeps its last sound placement

@@ -139,7 +139,12 @@ class PhysicsWorld {
     std::unique_ptr<btSphereShape> querySphere_;
     std::unique_ptr<btCollisionObject> queryObject_;
 
-    std::vector<Component*> dirty_;
+    struct Listed {
+        Component* component; // nullptr once forgotten
+        int* index;           // the component's own note of its place here
+    };
+    std::vector<Listed> dirty_;
+    void Unlist(int& index);
     std::vector<btCollisionObject*> candidates_;
     std::vector<Collider*> touching_;
     std::vector<RaycastHit> scratchHits_;

@@ -77,6 +77,7 @@ class Rigidbody : public Behaviour<Rigidbody> {
 
     // World-side state, owned by the world.
     PhysicsWorld* world_ = nullptr;
+    int dirtyIndex_ = -1; // its place in the world's list of changed components
     btRigidBody* body_ = nullptr;
     btCollisionShape* ownShape_ = nullptr; // only for a body without a collider
     int debrisSlot_ = -1;

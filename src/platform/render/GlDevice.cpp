@@ -436,6 +436,7 @@ void GlDevice::Draw(const FramePlan& plan) {
     glDepthFunc(GL_LEQUAL);
     const bool shadows = plan.hasCamera && plan.shadows;
     if (shadows) DrawShadowMap(plan);
+    else if (shadow_.fbo) FreeTarget(shadow_); // 16 MB held for nothing at qualities without shadows
 
     glBindFramebuffer(GL_FRAMEBUFFER, scene_.fbo);
     glViewport(0, 0, sw, sh);

@@ -129,6 +129,7 @@ void Renderer::BuildPlan(const Camera* camera) {
     for (MeshRenderer* r : LiveList<MeshRenderer>::Items()) {
         const MeshFilter* f = r->gameObject()->GetComponent<MeshFilter>();
         if (!f || !f->mesh || f->mesh->indices.empty() || !MeshUsable(f->mesh)) continue;
+        stats_.liveTriangles += static_cast<int64_t>(f->mesh->triangleCount());
         const mat4 toWorld = r->transform()->localToWorldMatrix();
         const Bounds& box = f->mesh->bounds();
         const bool inView = view.MayShow(box, toWorld);

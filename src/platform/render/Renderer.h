@@ -24,6 +24,8 @@ struct DrawStats {
     /// Mesh draws of the scene pass: one per mesh, sub-mesh and material, however many objects.
     int drawCalls = 0;
     int64_t triangles = 0; // scene pass, all instances
+    /// Every live mesh whole, before leaving out what lies outside the view or faces away.
+    int64_t liveTriangles = 0;
     int instances = 0;     // objects drawn by the scene pass
     int particles = 0;
     int trailSegments = 0;

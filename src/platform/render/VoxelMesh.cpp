@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -189,8 +188,11 @@ struct QuadKey {
         return std::tie(subMesh, face, plane, rgba) < std::tie(o.subMesh, o.face, o.plane, o.rgba);
     }
 };
-struct QuadRect {
+// A quad that may join others: its group, its edges snapped (to compare) and as they were.
+struct FoundQuad {
+    QuadKey key;
     int64_t u0, u1, v0, v1;
+    float fu0, fu1, fv0, fv1, fplane;
 };
 
 // The axis each kFaces entry's u and v run along.
@@ -208,8 +210,7 @@ int FaceOf(vec3 n) {
 void MergeCoplanarQuads(Mesh& mesh) {
     if (!mesh.uvs.empty() || mesh.indices.size() < 12) return;
     const size_t subMeshes = mesh.subMeshCount();
-    std::map<QuadKey, std::vector<QuadRect>> groups;
-    std::map<int64_t, float> exact; // a snapped coordinate's first float value
+    std::vector<FoundQuad> found;
     std::vector<std::vector<uint32_t>> kept(subMeshes); // triangles that are not joined
     for (uint32_t s = 0; s < subMeshes; ++s) {
         const SubMesh sm = mesh.GetSubMesh(s);
@@ -239,14 +240,10 @@ void MergeCoplanarQuads(Mesh& mesh) {
                            (differ(pa, pb, ua) != differ(pa, pb, va)) && (differ(pb, pc, ua) != differ(pb, pc, va)) &&
                            glm::dot(glm::cross(pb - pa, pc - pa), f.n) > 0;
                     if (quad) {
-                        for (const vec3& p : {pa, pc}) {
-                            exact.emplace(Snap(p[ua]), p[ua]);
-                            exact.emplace(Snap(p[va]), p[va]);
-                        }
-                        exact.emplace(plane, pa[na]);
-                        const int64_t au = Snap(pa[ua]), cu = Snap(pc[ua]), av = Snap(pa[va]), cv = Snap(pc[va]);
-                        groups[{s, face, plane, mesh.colors[a]}].push_back(
-                            {std::min(au, cu), std::max(au, cu), std::min(av, cv), std::max(av, cv)});
+                        const bool uFlip = Snap(pc[ua]) < Snap(pa[ua]), vFlip = Snap(pc[va]) < Snap(pa[va]);
+                        const vec3 lo(uFlip ? pc : pa), hi(uFlip ? pa : pc), vlo(vFlip ? pc : pa), vhi(vFlip ? pa : pc);
+                        found.push_back({{s, face, plane, mesh.colors[a]}, Snap(lo[ua]), Snap(hi[ua]), Snap(vlo[va]),
+                                         Snap(vhi[va]), lo[ua], hi[ua], vlo[va], vhi[va], pa[na]});
                     }
                 }
             }
@@ -267,9 +264,26 @@ void MergeCoplanarQuads(Mesh& mesh) {
         out.colors.push_back(mesh.colors[v]);
         return static_cast<uint32_t>(out.positions.size() - 1);
     };
-    std::vector<int64_t> us, vs;
+    std::stable_sort(found.begin(), found.end(),
+                     [](const FoundQuad& x, const FoundQuad& y) { return x.key < y.key; });
+    // Snapped coordinates with a float value each, the first met in the mesh, so that corners
+    // of joined quads of different groups meet exactly.
+    using Edge = std::pair<int64_t, float>;
+    auto byValue = [](const Edge& x, const Edge& y) { return x.first < y.first; };
+    std::vector<Edge> exact;
+    exact.reserve(found.size() * 4);
+    for (const FoundQuad& q : found)
+        exact.insert(exact.end(), {{q.u0, q.fu0}, {q.u1, q.fu1}, {q.v0, q.fv0}, {q.v1, q.fv1}});
+    std::stable_sort(exact.begin(), exact.end(), byValue);
+    exact.erase(std::unique(exact.begin(), exact.end(), [](const Edge& x, const Edge& y) { return x.first == y.first; }),
+                exact.end());
+    auto exactOf = [&](int64_t v) {
+        return std::lower_bound(exact.begin(), exact.end(), Edge{v, 0.0f}, byValue)->second;
+    };
+    // Edges of one group along u or v (snapped, sorted, distinct).
+    std::vector<Edge> us, vs;
     std::vector<uint8_t> cells;
-    auto group = groups.begin();
+    size_t group = 0;
     for (uint32_t s = 0; s < subMeshes; ++s) {
         const uint32_t first = static_cast<uint32_t>(out.indices.size());
         std::unordered_map<uint32_t, uint32_t> moved;
@@ -278,29 +292,40 @@ void MergeCoplanarQuads(Mesh& mesh) {
             if (added) it->second = copyVertex(v);
             out.indices.push_back(it->second);
         }
-        for (; group != groups.end() && group->first.subMesh == s; ++group) {
-            const Face& f = kFaces[group->first.face];
+        while (group < found.size() && found[group].key.subMesh == s) {
+            size_t end = group;
+            while (end < found.size() && !(found[group].key < found[end].key)) ++end;
+            const QuadKey key = found[group].key;
+            const Face& f = kFaces[key.face];
             const int na = AxisOf(f.n), ua = AxisOf(f.u), va = AxisOf(f.v);
-            const std::vector<QuadRect>& rects = group->second;
             // The rectangles' edges cut the plane into cells; each cell is wholly covered or not.
             us.clear();
             vs.clear();
-            for (const QuadRect& r : rects) {
-                us.insert(us.end(), {r.u0, r.u1});
-                vs.insert(vs.end(), {r.v0, r.v1});
+            for (size_t q = group; q < end; ++q) {
+                const FoundQuad& r = found[q];
+                us.insert(us.end(), {{r.u0, r.fu0}, {r.u1, r.fu1}});
+                vs.insert(vs.end(), {{r.v0, r.fv0}, {r.v1, r.fv1}});
             }
             for (auto* axis : {&us, &vs}) {
-                std::sort(axis->begin(), axis->end());
-                axis->erase(std::unique(axis->begin(), axis->end()), axis->end());
+                std::sort(axis->begin(), axis->end(), byValue);
+                axis->erase(std::unique(axis->begin(), axis->end(),
+                                        [](const Edge& x, const Edge& y) { return x.first == y.first; }),
+                            axis->end());
             }
             const size_t nu = us.size() - 1, nv = vs.size() - 1;
             cells.assign(nu * nv, 0);
-            auto at = [](const std::vector<int64_t>& axis, int64_t x) {
-                return size_t(std::lower_bound(axis.begin(), axis.end(), x) - axis.begin());
+            auto at = [](const std::vector<Edge>& axis, int64_t x) {
+                return size_t(std::lower_bound(axis.begin(), axis.end(), x,
+                                               [](const Edge& e, int64_t v) { return e.first < v; }) -
+                              axis.begin());
             };
-            for (const QuadRect& r : rects)
-                for (size_t j = at(vs, r.v0), j1 = at(vs, r.v1); j < j1; ++j)
-                    for (size_t i = at(us, r.u0), i1 = at(us, r.u1); i < i1; ++i) cells[j * nu + i] = 1;
+            for (size_t q = group; q < end; ++q) {
+                const FoundQuad& r = found[q];
+                for (size_t jj = at(vs, r.v0), j1 = at(vs, r.v1); jj < j1; ++jj)
+                    for (size_t ii = at(us, r.u0), i1 = at(us, r.u1); ii < i1; ++ii) cells[jj * nu + ii] = 1;
+            }
+            const float planeAt = found[group].fplane;
+            group = end;
             // Row by row: run as far along u as the cells go, then down v while every cell of
             // the run is covered too.
             for (size_t j = 0; j < nv; ++j)
@@ -315,19 +340,23 @@ void MergeCoplanarQuads(Mesh& mesh) {
                     }
                     for (size_t jj = j; jj < j + h; ++jj)
                         for (size_t k = 0; k < w; ++k) cells[jj * nu + i + k] = 2;
-                    const float u0 = exact[us[i]], u1 = exact[us[i + w]], v0 = exact[vs[j]], v1 = exact[vs[j + h]];
+                    const float u0 = exactOf(us[i].first), u1 = exactOf(us[i + w].first), v0 = exactOf(vs[j].first),
+                                v1 = exactOf(vs[j + h].first);
                     vec3 center(0.0f), hu(0.0f), hv(0.0f);
-                    center[na] = exact[group->first.plane];
+                    center[na] = planeAt;
                     center[ua] = (u0 + u1) * 0.5f;
                     center[va] = (v0 + v1) * 0.5f;
                     hu[ua] = (u1 - u0) * 0.5f;
                     hv[va] = (v1 - v0) * 0.5f;
-                    out.AddQuad(center, f.n, hu, hv, group->first.rgba);
+                    out.AddQuad(center, f.n, hu, hv, key.rgba);
                 }
         }
         if (mesh.subMeshes.size() > 0)
             out.subMeshes.push_back({first, static_cast<uint32_t>(out.indices.size()) - first});
     }
+    for (auto* v : {&out.positions, &out.normals}) v->shrink_to_fit(); // kept for the session
+    out.colors.shrink_to_fit();
+    out.indices.shrink_to_fit();
     mesh.positions = std::move(out.positions);
     mesh.normals = std::move(out.normals);
     mesh.colors = std::move(out.colors);

@@ -245,7 +245,11 @@ double Window::FrameSeconds() {
 }
 
 void Window::Present() {
+    const uint64_t before = SDL_GetPerformanceCounter();
     SDL_GL_SwapWindow(window_);
+    const uint64_t swapped = SDL_GetPerformanceCounter();
+    lastSwap_ = Seconds(swapped - before);
+    lastWait_ = 0;
 #if defined(__EMSCRIPTEN__)
     return; // the browser shows the frame when the callback returns, at the display's rate
 #endif
@@ -254,9 +258,8 @@ void Window::Present() {
         pacing_.Reset();
         return;
     }
-    const double wait =
-        pacing_.WaitAfter(Seconds(SDL_GetPerformanceCounter()), 1.0 / engine->targetFrameRate);
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    lastWait_ = pacing_.WaitAfter(Seconds(swapped), 1.0 / engine->targetFrameRate);
+    if (lastWait_ > 0) std::this_thread::sleep_for(std::chrono::duration<double>(lastWait_));
 }
 
 } // namespace platform

@@ -55,6 +55,9 @@ class Window : public Backend {
     int height() const;
     /// Swap interval 1 took effect.
     bool vsync() const { return vsync_; }
+    /// Seconds the last Present spent in the buffer swap, and then held by the frame cap.
+    double lastSwapSeconds() const { return lastSwap_; }
+    double lastWaitSeconds() const { return lastWait_; }
     /// Drawable pixels per window point (2 on a typical high-DPI screen).
     float pixelScale() const;
     SDL_Window* sdlWindow() const { return window_; }
@@ -74,6 +77,7 @@ class Window : public Backend {
     bool vsync_ = false;
     uint64_t lastCounter_ = 0;
     FramePacing pacing_;
+    double lastSwap_ = 0, lastWait_ = 0;
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 // Privacy consent: what the region requires comes from the settings, the player's answer is
 // kept in consent.json in the data folder.
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "platform/storage/Files.h"
@@ -19,7 +20,7 @@ LocalConsent::LocalConsent(std::string dataFolder, bool required, std::string up
 void LocalConsent::LoadAnswer() {
     auto text = Files::Read(path_);
     if (!text) return;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    auto doc = platform::JsonText::Parse(*text);
     if (doc.is_object() && doc.contains("agreed") && doc["agreed"].is_boolean()) {
         answer_ = doc["agreed"].get<bool>();
         return;

@@ -1,12 +1,16 @@
 // Local notifications kept in notifications.json in the data folder.
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "platform/storage/Files.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <stdexcept>
 
 namespace platform {
 
@@ -15,6 +19,12 @@ namespace {
 int64_t ToSeconds(WallClock::TimePoint t) {
     return std::chrono::duration_cast<std::chrono::seconds>(t.time_since_epoch()).count();
 }
+/// The year 2200: far enough, and its nanoseconds still fit the clock's count.
+constexpr int64_t kMaxSeconds = 7'258'118'400;
+constexpr int64_t kMaxRepeatSeconds = int64_t{10} * 366 * 24 * 3600;
+/// Ids stay far below the largest int, so counting on from one never overflows.
+constexpr int64_t kMaxId = int64_t{1} << 30;
+
 WallClock::TimePoint FromSeconds(int64_t s) {
     return WallClock::TimePoint(std::chrono::seconds(s));
 }
@@ -35,33 +45,50 @@ void LocalNotifications::Load() {
         return;
     }
     try {
+        std::string refused = JsonText::Refusal(*text);
+        if (!refused.empty()) throw std::runtime_error(refused);
         auto doc = nlohmann::json::parse(*text);
+        // A stored number outside what the scheduler can add to is set to its nearest bound,
+        // one line each.
+        auto bounded = [&](const nlohmann::json& in, const char* key, int64_t lo, int64_t hi, const std::string& of) {
+            const nlohmann::json& v = in.at(key);
+            if (!v.is_number_integer()) throw std::runtime_error(fmt::format("\"{}\" is not a whole number", key));
+            const int64_t n = v.is_number_unsigned() && v.get<uint64_t>() > uint64_t(INT64_MAX)
+                                  ? INT64_MAX
+                                  : v.get<int64_t>();
+            if (n >= lo && n <= hi) return n;
+            const int64_t fixed = std::clamp(n, lo, hi);
+            Log::Errorf("{}: {}\"{}\" {} is outside {}..{}; set to {}", path_, of, key, JsonText::Excerpt(v), lo, hi,
+                        fixed);
+            return fixed;
+        };
         std::vector<NotificationChannel> channels;
         std::vector<Entry> entries;
         for (const auto& c : doc.at("channels"))
             channels.push_back({c.at("id").get<std::string>(), c.at("name").get<std::string>(),
-                                c.at("importance").get<int>(), c.at("description").get<std::string>()});
+                                static_cast<int>(bounded(c, "importance", 0, 5, "a channel's ")),
+                                c.at("description").get<std::string>()});
         for (const auto& n : doc.at("notifications")) {
             Entry e;
-            e.id = n.at("id").get<int>();
+            e.id = static_cast<int>(bounded(n, "id", 1, kMaxId, "a notification's "));
+            const std::string of = fmt::format("notification {}: ", e.id);
             e.channelId = n.at("channel").get<std::string>();
             e.notification.title = n.at("title").get<std::string>();
             e.notification.text = n.at("text").get<std::string>();
             e.notification.smallIcon = n.at("smallIcon").get<std::string>();
             e.notification.largeIcon = n.at("largeIcon").get<std::string>();
-            e.notification.fireTime = FromSeconds(n.at("fireTime").get<int64_t>());
-            e.notification.repeatInterval =
-                std::chrono::seconds(std::max<int64_t>(0, n.at("repeatSeconds").get<int64_t>()));
+            e.notification.fireTime = FromSeconds(bounded(n, "fireTime", 0, kMaxSeconds, of));
+            e.notification.repeatInterval = std::chrono::seconds(bounded(n, "repeatSeconds", 0, kMaxRepeatSeconds, of));
             e.delivered = n.at("delivered").get<bool>();
             entries.push_back(std::move(e));
         }
-        int nextId = doc.at("nextId").get<int>();
+        int nextId = static_cast<int>(bounded(doc, "nextId", 1, kMaxId, ""));
         for (const auto& e : entries)
             nextId = std::max(nextId, e.id + 1);
         channels_ = std::move(channels);
         entries_ = std::move(entries);
         nextId_ = nextId;
-    } catch (const nlohmann::json::exception& e) {
+    } catch (const std::exception& e) {
         // Kept aside for inspection; the game schedules its reminder again at start.
         const std::string aside = Files::MoveAside(path_);
         Log::Errorf("{}: damaged ({}); moved to {} and starting with no notifications", path_, e.what(),

@@ -1,10 +1,12 @@
 // Remote settings read from a local JSON file on the worker thread.
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 
 #include <nlohmann/json.hpp>
 
 #include <charconv>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,9 +19,15 @@ constexpr std::streamoff kMaxFileBytes = 1 << 20;
 
 /// The file's settings as text values; nullopt (with an error line) when it cannot be used.
 std::optional<std::map<std::string, std::string, std::less<>>> ReadSettingsFile(const std::string& path) {
+    std::error_code absent;
+    if (!std::filesystem::exists(path, absent)) {
+        // The file is optional: an ordinary start has none, so this is not an error.
+        Log::Debugf("{}: no remote settings; the stored values stay", path);
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        Log::Errorf("{}: remote settings not found; the stored values stay", path);
+        Log::Errorf("{}: remote settings cannot be read; the stored values stay", path);
         return std::nullopt;
     }
     in.seekg(0, std::ios::end);
@@ -31,7 +39,7 @@ std::optional<std::map<std::string, std::string, std::less<>>> ReadSettingsFile(
     in.seekg(0);
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json doc = platform::JsonText::Parse(text.str());
     if (doc.is_discarded()) {
         Log::Errorf("{}: not valid JSON; the stored values stay", path);
         return std::nullopt;

@@ -1,5 +1,6 @@
 // Settings of the local service stand-ins: the data file, then command-line flags.
 #include "platform/core/CommandLine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 #include "platform/storage/Files.h"
@@ -77,7 +78,7 @@ std::optional<ServiceSettings> ServiceSettings::Load(const std::string& path) {
         Log::Errorf("{}: cannot be read ({})", path, why);
         return std::nullopt;
     }
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    auto doc = platform::JsonText::Parse(*text);
     if (doc.is_discarded() || !doc.is_object()) {
         Log::Errorf("{}: not a valid JSON object", path);
         return std::nullopt;

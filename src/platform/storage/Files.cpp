@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
@@ -54,17 +55,16 @@ bool WriteNewFile(const std::string& path, std::string_view text) {
     return ok;
 }
 
-/// Makes BackupPath(path) hold the current file. A hard link costs no copy; filesystems
-/// without links get a synced copy. Either way the backup is swapped in by one rename.
-bool KeepBackup(const std::string& path) {
-    const std::string bak = Files::BackupPath(path);
-    const std::string bakTmp = bak + ".tmp";
-    ::unlink(bakTmp.c_str()); // left by an interrupted save
-    if (::link(path.c_str(), bakTmp.c_str()) != 0) {
-        auto text = Files::Read(path);
-        if (!text || !WriteNewFile(bakTmp, *text)) return false;
+/// Writes `text` to `target` through `<target>.tmp` and one rename; false leaves `target` as it was.
+bool ReplaceWhole(const std::string& target, std::string_view text) {
+    const std::string tmp = target + ".tmp";
+    if (!WriteNewFile(tmp, text) || ::rename(tmp.c_str(), target.c_str()) != 0) {
+        int saved = errno;
+        ::unlink(tmp.c_str());
+        errno = saved;
+        return false;
     }
-    return ::rename(bakTmp.c_str(), bak.c_str()) == 0;
+    return true;
 }
 
 } // namespace
@@ -75,9 +75,20 @@ bool Files::Exists(const std::string& path) {
 }
 
 std::optional<std::string> Files::Read(const std::string& path, std::string* why) {
+    return Read(path, why, SIZE_MAX);
+}
+
+std::optional<std::string> Files::Read(const std::string& path, std::string* why, size_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         SetWhy(why, "cannot open");
+        return std::nullopt;
+    }
+    struct stat st;
+    if (maxBytes != SIZE_MAX && ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        if (why) *why = "larger than " + std::to_string(maxBytes) + " bytes";
+        errno = EFBIG;
         return std::nullopt;
     }
     std::string text;
@@ -98,18 +109,18 @@ std::optional<std::string> Files::Read(const std::string& path, std::string* why
 }
 
 bool Files::WriteAtomic(const std::string& path, std::string_view text, std::string* why) {
-    const std::string tmp = path + ".tmp";
     // Leaves errno as the failed step set it, so callers can tell a full disk from the rest.
-    auto fail = [&](const std::string& what) {
-        SetWhy(why, what);
-        int saved = errno;
-        ::unlink(tmp.c_str());
-        errno = saved;
+    if (!ReplaceWhole(path, text)) {
+        SetWhy(why, "cannot write " + path + ".tmp");
         return false;
-    };
-    if (!WriteNewFile(tmp, text)) return fail("cannot write " + tmp);
-    if (Exists(path) && !KeepBackup(path)) return fail("cannot keep the backup " + BackupPath(path));
-    if (::rename(tmp.c_str(), path.c_str()) != 0) return fail("cannot rename " + tmp);
+    }
+    // The backup holds the same text, so one damaged file never costs the last save. Written
+    // after the file: a crash between the two leaves the new file and the previous backup.
+    const std::string bak = BackupPath(path);
+    if (!ReplaceWhole(bak, text)) {
+        SetWhy(why, "cannot write the backup " + bak);
+        return false;
+    }
     StorageSync::Changed();
     if (!SyncFolder(path)) {
         SetWhy(why, "cannot sync the folder of " + path);

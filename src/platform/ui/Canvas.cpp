@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 namespace platform {
 namespace {
@@ -34,6 +35,18 @@ struct PointerState {
     bool handedOver; // a dragging parent took it: no click
 };
 
+// What the walk reads of one object's components, looked up again only when they change.
+struct UiParts {
+    uint64_t version = 0; // the object's componentsVersion when looked up
+    bool known = false;
+    RectTransform* rt = nullptr;
+    CanvasGroup* group = nullptr;
+    RectMask* mask = nullptr;
+    Canvas* canvas = nullptr;
+    std::vector<const Graphic*> graphics; // in component order
+    std::vector<PointerHandler*> handlers;
+};
+
 struct Layer {
     std::vector<Canvas*> canvases;
     std::vector<Canvas*> sorted; // reused each walk
@@ -43,10 +56,30 @@ struct Layer {
     std::vector<PointerState> pointers;
     DrawList2D frameList;
     Dropdown* openDropdown = nullptr;
+    std::unordered_map<const GameObject*, UiParts> parts;
+    size_t walked = 0; // objects visited by the last walk
 };
 Layer& L() {
     static Layer l;
     return l;
+}
+
+const UiParts& PartsOf(const GameObject& obj) {
+    UiParts& p = L().parts[&obj];
+    // Versions are never reused, so an object born where a destroyed one lay cannot match its
+    // entry (one with no components ever matches only an entry that holds nothing).
+    if (p.known && p.version == obj.componentsVersion()) return p;
+    p = UiParts{obj.componentsVersion(), true};
+    for (const auto& c : obj.components()) {
+        Component* raw = c.get();
+        if (!p.rt) p.rt = dynamic_cast<RectTransform*>(raw);
+        if (!p.group) p.group = dynamic_cast<CanvasGroup*>(raw);
+        if (!p.mask) p.mask = dynamic_cast<RectMask*>(raw);
+        if (!p.canvas) p.canvas = dynamic_cast<Canvas*>(raw);
+        if (auto* g = dynamic_cast<const Graphic*>(raw)) p.graphics.push_back(g);
+        if (auto* h = dynamic_cast<PointerHandler*>(raw)) p.handlers.push_back(h);
+    }
+    return p;
 }
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -59,27 +92,28 @@ void Walk(GameObject& obj, const Rect& parentRect, const glm::mat3& parentMatrix
           Rect clip, bool clipped, UiBatch* batch) {
     if (!obj.activeInHierarchy()) return;
     Layer& l = L();
+    ++l.walked;
+    const UiParts& parts = PartsOf(obj);
     Rect rect = parentRect;
     glm::mat3 matrix = parentMatrix;
-    auto* rt = obj.GetComponent<RectTransform>();
+    RectTransform* rt = parts.rt;
     if (rt) {
         rt->Layout(parentRect, parentMatrix, static_cast<float>(l.height));
         rect = rt->rect();
         matrix = rt->matrix();
     }
-    if (auto* group = obj.GetComponent<CanvasGroup>(); group && group->isActiveAndEnabled()) {
+    if (CanvasGroup* group = parts.group; group && group->isActiveAndEnabled()) {
         alpha *= group->alpha;
         blocks = blocks && group->blocksRaycasts;
     }
     if (rt) {
-        if (auto* mask = obj.GetComponent<RectMask>(); mask && mask->isActiveAndEnabled()) {
+        if (RectMask* mask = parts.mask; mask && mask->isActiveAndEnabled()) {
             Rect own = rt->screenRect();
             clip = clipped ? Intersect(clip, own) : own;
             clipped = true;
         }
-        for (auto& c : obj.components()) {
-            auto* g = dynamic_cast<const Graphic*>(c.get());
-            if (!g || !g->isActiveAndEnabled()) continue;
+        for (const Graphic* g : parts.graphics) {
+            if (!g->isActiveAndEnabled()) continue;
             if (batch && alpha > 0) {
                 batch->SetClip(clip, clipped);
                 g->Populate(*batch, *rt, alpha);
@@ -93,13 +127,16 @@ void Walk(GameObject& obj, const Rect& parentRect, const glm::mat3& parentMatrix
 
 bool NestedInAnotherCanvas(const Canvas& c) {
     for (GameObject* g = c.gameObject()->parent(); g; g = g->parent())
-        if (auto* outer = g->GetComponent<Canvas>(); outer && outer->isActiveAndEnabled()) return true;
+        if (Canvas* outer = PartsOf(*g).canvas; outer && outer->isActiveAndEnabled()) return true;
     return false;
 }
 
 void WalkAll(UiBatch* batch) {
     Layer& l = L();
     l.hits.clear();
+    // Entries of objects gone or no longer walked are dropped now and then.
+    if (l.parts.size() > 2 * l.walked + 256) l.parts.clear();
+    l.walked = 0;
     l.sorted.assign(l.canvases.begin(), l.canvases.end());
     std::stable_sort(l.sorted.begin(), l.sorted.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
@@ -118,20 +155,20 @@ void WalkAll(UiBatch* batch) {
 
 PointerHandler* HandlerOf(GameObject* obj) {
     for (GameObject* g = obj; g; g = g->parent()) {
-        for (auto& c : g->components())
-            if (auto* h = dynamic_cast<PointerHandler*>(c.get()); h && h->isActiveAndEnabled()) return h;
-        if (g->GetComponent<Canvas>()) break;
+        const UiParts& parts = PartsOf(*g);
+        for (PointerHandler* h : parts.handlers)
+            if (h->isActiveAndEnabled()) return h;
+        if (parts.canvas) break;
     }
     return nullptr;
 }
 
 PointerHandler* DragParentOf(PointerHandler* h) {
     for (GameObject* g = h->gameObject()->parent(); g; g = g->parent()) {
-        for (auto& c : g->components())
-            if (auto* p = dynamic_cast<PointerHandler*>(c.get());
-                p && p->isActiveAndEnabled() && p->handlesDrag())
-                return p;
-        if (g->GetComponent<Canvas>()) break;
+        const UiParts& parts = PartsOf(*g);
+        for (PointerHandler* p : parts.handlers)
+            if (p->isActiveAndEnabled() && p->handlesDrag()) return p;
+        if (parts.canvas) break;
     }
     return nullptr;
 }

@@ -1,4 +1,5 @@
 #include "platform/storage/AssetFolder.h"
+#include "platform/core/JsonText.h"
 #include "platform/ui/Theme.h"
 
 #include "platform/core/Image.h"
@@ -180,7 +181,7 @@ bool Theme::Load(const std::string& path, std::string& error) {
 }
 
 bool Theme::Parse(const std::string& text, const std::string& source, Theme& out, std::string& error) {
-    const json root = json::parse(text, nullptr, false);
+    const json root = platform::JsonText::Parse(text);
     if (!root.is_object()) {
         error = source + ": not a JSON object";
         return false;
