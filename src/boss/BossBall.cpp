@@ -42,6 +42,7 @@ void BossBall::OnEnable() {
 void BossBall::Shoot(float launchSpeed) {
     shoot = true;
     speed = launchSpeed;
+    hitPlayer_ = false;
     StartRoutine(TimeOut());
 }
 
@@ -56,8 +57,9 @@ void BossBall::OFF() {
     for (platform::GameObject* trail : trailFX)
         if (trail) trail->SetActive(false);
     // The ball is gone once it bursts. At the player's face its burst would fill the view with
-    // one colour; the fight screen shows that hit at its edges instead.
-    const bool atTheEye = NearTheEye(transform()->position());
+    // one colour; the fight screen shows that hit at its edges instead. A ball that hit the
+    // player bursts on it, however far ahead its sweep met the body.
+    const bool atTheEye = hitPlayer_ || NearTheEye(transform()->position());
     ShowBody(false);
     if (platform::GameObject* burst = atTheEye ? nullptr : OfLevel(impactFX)) {
         burst->SetActive(false);
@@ -78,11 +80,11 @@ void BossBall::MoveAndSweep() {
         ShowBody(false);
         if (platform::GameObject* trail = OfLevel(trailFX); trail && trail->activeSelf()) trail->SetActive(false);
     }
-    platform::Physics::SphereCastAll(hits_, t.position(), radius, platform::math::Forward, kSweepLength,
-                                     layer);
+    platform::Physics::SphereCastAll(hits_, t.position(), radius, t.forward(), kSweepLength, layer);
 }
 
 void BossBall::HitPlayer(float shake) {
+    hitPlayer_ = true;
     if (GunRecoil::ins) GunRecoil::ins->RecoilCamera(shake);
     if (!PlayerControl::ins || !Data::ins) return;
     const int level = SelectLevel::LevelNow();

@@ -25,7 +25,7 @@ class BossBall : public platform::Component {
     std::vector<platform::GameObject*> trailFX;
     std::vector<platform::GameObject*> impactFX;
 
-    /// Length of the sweep ahead of the ball, along world +z.
+    /// Length of the sweep ahead of the ball, along its own flight.
     static constexpr float kSweepLength = 2.0f;
     static constexpr double kLifetime = 5.0;
     static constexpr double kReturnDelay = 1.0;
@@ -46,13 +46,15 @@ class BossBall : public platform::Component {
     virtual int BurstSound() const = 0;
     /// Moves forward and sweeps ahead; the hits land in `hits_`.
     void MoveAndSweep();
-    /// Takes the level's boss damage and shakes the camera by `shake`.
-    static void HitPlayer(float shake);
+    /// Takes the level's boss damage and shakes the camera by `shake`; the burst that follows
+    /// is on the player, so it plays no burst effect.
+    void HitPlayer(float shake);
 
     std::vector<platform::RaycastHit> hits_;
 
   private:
     void ShowBody(bool shown);
+    bool hitPlayer_ = false;
     platform::Routine TimeOut();
     platform::Routine ReturnToPool();
 };

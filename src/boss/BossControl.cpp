@@ -15,6 +15,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "player/PlayerControl.h"
 
+#include <algorithm>
+#include <cmath>
+
 using platform::Transform;
 using platform::vec3;
 
@@ -40,18 +43,20 @@ const Transform* PlayerCamera() {
 
 void BossControl::OnEnable() {
     DeactivateEmitters();
+    // Read afresh each time: the shrink of an earlier activation must not carry into a replay.
+    ReadAttackRate();
     StartRoutine(CooldownSkill());
     if (SelectLevel::LevelNow() >= kFirstShrinkingLevel) StartRoutine(AttackRateReduced());
     SetupToPlay();
 }
 
-void BossControl::Start() {
-    // Once per boss object: the first cooldown, started on activation, was drawn from [0, 0].
-    if (boundsCopied_ || !Data::ins) return;
-    boundsCopied_ = true;
-    const auto level = static_cast<size_t>(SelectLevel::LevelNow());
-    if (level < Data::ins->cooldownMin.size()) attackRate[0] = Data::ins->cooldownMin[level];
-    if (level < Data::ins->cooldownMax.size()) attackRate[1] = Data::ins->cooldownMax[level];
+void BossControl::ReadAttackRate() {
+    if (!Data::ins) return;
+    const int level = SelectLevel::LevelNow();
+    if (level < 0) return;
+    const auto i = static_cast<size_t>(level);
+    if (i < Data::ins->cooldownMin.size()) attackRate[0] = Data::ins->cooldownMin[i];
+    if (i < Data::ins->cooldownMax.size()) attackRate[1] = Data::ins->cooldownMax[i];
 }
 
 void BossControl::SetupToPlay() {
@@ -207,11 +212,30 @@ platform::Routine BossControl::DelaySkill3(size_t index) {
             flames->Stop();
 }
 
+BossControl::FireReach BossControl::ReachOf(const platform::ParticleSettings& flames) {
+    // The farthest a flame gets (its fastest speed for its longest life, without drag) and how
+    // wide the cone is there, with the flame's own size at its death.
+    const float reach = flames.radius + std::max(flames.speed.x, flames.speed.y) *
+                                            std::max(flames.lifetime.x, flames.lifetime.y);
+    const float cone = std::clamp(flames.coneAngle, 0.0f, 90.0f) * platform::math::Deg2Rad;
+    const float halfWidth =
+        reach * std::sin(cone) + 0.5f * std::max(flames.size.x, flames.size.y) * std::max(flames.endSize, 1.0f);
+    FireReach r;
+    r.radius = std::clamp(halfWidth, 0.01f, kFireRadius);
+    r.distance = std::max(0.0f, reach - r.radius);
+    return r;
+}
+
 platform::Routine BossControl::CheckHitDamagePlayer(size_t index) {
     const Transform* emitter = skill[index].pos;
+    const platform::ParticleSystem* flames =
+        emitter && emitter->childCount() > 0 ? emitter->GetChild(0)->gameObject()->GetComponent<platform::ParticleSystem>()
+                                             : nullptr;
+    const FireReach reach =
+        ReachOf(flames ? flames->settings : platform::ParticleSystem::Preset(platform::ParticleKind::FireBreath));
     while (emitter) {
-        platform::Physics::SphereCastAll(fireHits_, emitter->position(), kFireRadius, emitter->forward(),
-                                         platform::Physics::Infinity, playerLayer);
+        platform::Physics::SphereCastAll(fireHits_, emitter->position(), reach.radius, emitter->forward(),
+                                         reach.distance, playerLayer);
         if (!fireHits_.empty() && PlayerControl::ins) PlayerControl::ins->TakeDamge(1);
         co_await platform::Wait(kFireCheckInterval);
         if (!spitFire) co_return;

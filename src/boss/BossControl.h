@@ -12,6 +12,7 @@
 #include <vector>
 
 namespace platform {
+struct ParticleSettings;
 class Animator;
 class GameObject;
 class Transform;
@@ -44,7 +45,7 @@ class BossControl : public platform::Behaviour<BossControl> {
     platform::LayerMask playerLayer = platform::Layers::Mask(platform::Layers::Player);
     /// A fire breath is in progress.
     bool spitFire = false;
-    /// Bounds of the random cooldown, seconds; copied once from the level's tuning.
+    /// Bounds of the random cooldown, seconds; read from the level's tuning at every activation.
     std::array<float, 2> attackRate{0.0f, 0.0f};
     BossHealthbar* bossHealthbar = nullptr;
 
@@ -52,7 +53,7 @@ class BossControl : public platform::Behaviour<BossControl> {
     static constexpr int kLaunchSound = 19;
     static constexpr int kHeavyLaunchSound = 22;
     static constexpr int kFireSound = 23;
-    /// Radius of the fire breath's sweep and seconds between its checks.
+    /// Largest radius of the fire breath's sweep, and seconds between its checks.
     static constexpr float kFireRadius = 10.0f;
     static constexpr double kFireCheckInterval = 0.02;
     /// From this level index on, the cooldowns shrink once per activation.
@@ -67,18 +68,27 @@ class BossControl : public platform::Behaviour<BossControl> {
     /// Leaving the level: everything stops and the boss object is deactivated.
     void InActiveThis();
 
+    /// The space the flames of `flames` can fill, ahead of their emitter: a sphere of `radius`
+    /// swept `distance` along its forward, so that nothing beyond the flames' reach is burnt.
+    struct FireReach {
+        float radius = 0;
+        float distance = 0;
+    };
+    static FireReach ReachOf(const platform::ParticleSettings& flames);
+
     void Skill_0();
     void Skill_1();
     void Skill_2();
     void Skill_3();
 
     void OnEnable() override;
-    void Start() override;
     void Update() override;
     void RemapReferences(const platform::CloneMap& map) override;
     void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
+    /// The level's cooldown bounds, before any shrinking.
+    void ReadAttackRate();
     /// The first entry of kind `kind` (or 0), after playing its state and starting its step.
     void StartSkill(int kind);
     void DeactivateEmitters();
@@ -91,6 +101,5 @@ class BossControl : public platform::Behaviour<BossControl> {
     platform::Routine DelaySkill3(size_t index);
     platform::Routine CheckHitDamagePlayer(size_t index);
 
-    bool boundsCopied_ = false;
     std::vector<platform::RaycastHit> fireHits_;
 };

@@ -141,6 +141,19 @@ platform::Routine BossHealthbar::DelayDie() {
     }
 }
 
+bool BossHealthbar::Finishable() const {
+    if (!BossHealthbarUI::ins || sumVoxels <= 0) return true;
+    long reachable = 0;
+    for (platform::GameObject* part : parts) {
+        const SetupVoxels* body = part && part->layer != platform::Layers::Fragment ? BodyOf(part) : nullptr;
+        if (!body || !body->Hittable()) continue;
+        const int perVoxel = body->killAll ? 4 : 2; // what a shot reports for it
+        for (const platform::Transform* v : body->voxels)
+            if (v && v->gameObject()->activeSelf()) reachable += perVoxel;
+    }
+    return static_cast<double>(BossHealthbarUI::ins->Health()) * sumVoxels <= static_cast<double>(reachable);
+}
+
 void BossHealthbar::CutoutChildParts(int id) {
     if (id < 0 || static_cast<size_t>(id) >= childs.size()) return;
     for (platform::GameObject* part : childs[static_cast<size_t>(id)].child) {

@@ -67,6 +67,10 @@ class BossHealthbar : public platform::Behaviour<BossHealthbar> {
     void Die();
     /// Cuts out every child part of part `id` that is not already flying (layer 11).
     void CutoutChildParts(int id);
+    /// Whether shots at what is still drawn could empty the bar: the health left is no more
+    /// than every drawn voxel would take off if shot. A cut that makes a finishable boss
+    /// unfinishable kills it, so that a body whose hittable parts flew off does not stay up.
+    bool Finishable() const;
 
     void RemapReferences(const platform::CloneMap& map) override;
     /// A boss released off screen leaves the health bar pointing at nothing.

@@ -67,7 +67,7 @@ void MiniBoss::Update() {
     }
     body.Translate(body.forward() * tempSpeed * dt);
 
-    platform::Physics::SphereCastAll(contacts_, body.position(), radius, platform::math::Forward, kContactReach, layer);
+    platform::Physics::SphereCastAll(contacts_, body.position(), radius, body.forward(), kContactReach, layer);
     for (const platform::RaycastHit& hit : contacts_) {
         if (!hit.collider || hit.collider->gameObject()->layer != platform::Layers::Player) continue;
         if (GunRecoil::ins) GunRecoil::ins->RecoilCamera(1);

@@ -40,7 +40,7 @@ class MiniBoss : public platform::Behaviour<MiniBoss> {
     static constexpr double kReturnDelay = 0.5;
     static constexpr double kSpeedUpEvery = 20;
     static constexpr float kSpeedUpFactor = 1.5f;
-    /// Length of the contact sweep along world +z.
+    /// Length of the contact sweep ahead, along the mini-boss's own flight.
     static constexpr float kContactReach = 2;
     static constexpr int kBombSound = 21;
     static constexpr int kGhostSound = 20;

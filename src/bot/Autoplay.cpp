@@ -1,5 +1,7 @@
 #include "bot/Autoplay.h"
 
+#include "boss/BossBall.h"
+#include "boss/BossBulletsManagement.h"
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
 #include "core/Loading.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 
 namespace bot {
@@ -105,6 +108,7 @@ bool AutoplayOptions::Parse(const platform::CommandLine& flags, AutoplayOptions&
             return false;
         }
     }
+    out.shop = !flags.Has("no-shop");
     out.person = flags.Has("person");
     if (flags.Has("level-time-limit")) {
         bool ok = true;
@@ -315,6 +319,7 @@ void Autoplay::StepFight() {
         ++a.revives;
         a.fightEnd = -1;
     }
+    WatchThreats();
     if (a.fightEnd < 0 && (Data::ins->victory || Data::ins->defeat)) {
         a.fightEnd = platform::Time::time;
         a.won = Data::ins->victory;
@@ -328,6 +333,27 @@ void Autoplay::StepFight() {
         pilot_.SetStyle({.person = options_.person});
     }
     if (a.fightEnd < 0) pilot_.Step();
+}
+
+void Autoplay::WatchThreats() {
+    Attempt& a = attempt_;
+    if (a.fightEnd >= 0) return;
+    if (const PlayerControl* player = PlayerControl::ins) {
+        // Heals and revives raise the health; only the drops are damage.
+        if (a.healthSeen > player->health) a.damageTaken += (a.healthSeen - player->health) * player->healthMax;
+        a.healthSeen = player->health;
+    }
+    std::vector<const GameObject*> flying;
+    if (BossBulletsManagement::ins)
+        for (const auto& row : BossBulletsManagement::ins->bullets)
+            for (const GameObject* ball : row.pool) {
+                const auto* b = ball && ball->activeInHierarchy() ? ball->GetComponent<BossBall>() : nullptr;
+                if (!b || !b->shoot) continue;
+                flying.push_back(ball);
+                if (std::find(a.ballsInFlight.begin(), a.ballsInFlight.end(), ball) == a.ballsInFlight.end())
+                    ++a.projectiles;
+            }
+    a.ballsInFlight.swap(flying);
 }
 
 void Autoplay::StepDefeat() {
@@ -369,6 +395,8 @@ void Autoplay::ReportAttempt() {
     r.heals = a.counters.heals;
     r.shields = a.counters.shields;
     r.weaponSwitches = a.counters.weaponSwitches;
+    r.damageTaken = static_cast<int>(std::lround(a.damageTaken));
+    r.projectiles = a.projectiles;
     r.frameP50 = Percentile(a.frameMs, 0.50);
     r.frameP95 = Percentile(a.frameMs, 0.95);
     r.frameP99 = Percentile(a.frameMs, 0.99);
@@ -533,6 +561,7 @@ bool Autoplay::ChoreSpin() {
 }
 
 bool Autoplay::ChoreShop() {
+    if (!options_.shop) return false;
     ShopWeapons* shop = ShopWeapons::ins;
     WeaponControl* weapons = WeaponControl::ins;
     if (!shop || !weapons) return false;

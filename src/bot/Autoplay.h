@@ -38,13 +38,16 @@ struct AutoplayOptions {
     int maxAttempts = 3;
     /// Between levels: daily reward, missions, wheel and shop.
     bool chores = true;
+    /// Buys and equips weapons between levels; off (--no-shop), the first-run weapons fight.
+    bool shop = true;
     /// --person: the pilot plays with a person's limits (FightPilot::Style::person).
     bool person = false;
     /// In the soak, the share of won levels played again at once from the end panel.
     float replayWinChance = 0.25f;
 
-    /// Reads --levels A-B (as the player counts, 1-based), --soak MINUTES and
-    /// --level-time-limit SECONDS. False with one line in `error` for a malformed value.
+    /// Reads --levels A-B (as the player counts, 1-based), --soak MINUTES,
+    /// --level-time-limit SECONDS and --no-shop. False with one line in `error` for a
+    /// malformed value.
     static bool Parse(const platform::CommandLine& flags, AutoplayOptions& out, std::string& error);
 };
 
@@ -83,6 +86,11 @@ class Autoplay {
         int baseShots = 0, shots = 0;
         int baseMiniBosses = 0, miniBosses = 0;
         double endPanelSeen = -1;
+        /// What the boss did to the player: health lost (in damage units) and its projectiles.
+        double healthSeen = -1;
+        double damageTaken = 0;
+        int projectiles = 0;
+        std::vector<const platform::GameObject*> ballsInFlight;
         std::vector<double> frameMs;
         FightCounters counters;
         FightPilot::Style style;
@@ -96,6 +104,8 @@ class Autoplay {
 
     bool StepOverlays();
     void StepFight();
+    /// Counts the health the player lost this frame and the boss projectiles launched.
+    void WatchThreats();
     void StepDefeat();
     void StepVictory();
     void StepEndPanel();

@@ -34,6 +34,8 @@ nlohmann::ordered_json Gameplay(const LevelReport& r) {
     j["heals"] = r.heals;
     j["shields"] = r.shields;
     j["weapon_switches"] = r.weaponSwitches;
+    j["damage_taken"] = r.damageTaken;
+    j["projectiles"] = r.projectiles;
     return j;
 }
 

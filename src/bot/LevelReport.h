@@ -25,6 +25,10 @@ struct LevelReport {
     int heals = 0;
     int shields = 0;
     int weaponSwitches = 0;
+    /// Health the player lost in the fight, in the boss's damage units (a full bar is the
+    /// player's healthMax), and the projectiles the boss launched at it.
+    int damageTaken = 0;
+    int projectiles = 0;
     /// Real milliseconds per fight frame.
     double frameP50 = 0, frameP95 = 0, frameP99 = 0;
 

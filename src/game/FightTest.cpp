@@ -5,7 +5,10 @@
 #include "boss/BossHealthbarUI.h"
 #include "boss/BossTemplates.h"
 #include "core/Data.h"
+#include "economy/DailyReward.h"
+#include "economy/SpinHome.h"
 #include "levels/SelectLevel.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -83,8 +86,8 @@ bool FightTestOptions::Parse(const platform::CommandLine& flags, FightTestOption
     out.monster = flags.Get("fight-test", "");
     bool ok = true;
     const long long level = flags.GetInt("level", 0, &ok);
-    if (!ok || level < 0) {
-        platform::Log::Error("--level takes a level number, 1 or more");
+    if (!ok || (flags.Has("level") && (level < 1 || level > kMaxLevel))) {
+        platform::Log::Errorf("--level takes a level number, 1 to {}", kMaxLevel);
         return false;
     }
     out.level = static_cast<int>(level) - 1;
@@ -260,6 +263,7 @@ void FightTest::Update() {
         if (SelectLevel::ins) StartLevel();
         return;
     }
+    CloseHomePanels();
     if (!boss_ && SelectLevel::ins) boss_ = SelectLevel::ins->GetBossNow();
     const Data* data = Data::ins;
     if (endedAt_ < 0 && data && (data->victory || data->defeat)) {
@@ -268,6 +272,14 @@ void FightTest::Update() {
                                          endedAt_ - startedAt_));
     }
     if (!options.picture.empty()) TakePictures();
+}
+
+void FightTest::CloseHomePanels() {
+    // The start of the game scene opens the day's reward and wheel over the home screen; here
+    // the home screen is skipped, and they would cover the fight. They stay unclaimed.
+    auto open = [](const platform::Animator* a) { return a && a->IsInState("open"); };
+    if (DailyReward::ins && open(DailyReward::ins->anim)) DailyReward::ins->ExitThis();
+    if (SpinHome::ins && open(SpinHome::ins->anim)) SpinHome::ins->CloseThis();
 }
 
 void FightTest::TakePictures() {

@@ -31,6 +31,9 @@ struct FightTestOptions {
     /// When set: the PNG of the idle view beside the shot-apart view, then the program ends.
     std::string picture;
 
+    /// The levels --level may name (a tuning file with fewer is checked when the fight starts).
+    static constexpr int kMaxLevel = 30;
+
     /// Reads --fight-test NAME, --level N (1-based, as shown), --fire SECONDS|all and
     /// --fight-picture PATH. False after one error line; `exitCode` is then 2.
     static bool Parse(const platform::CommandLine& flags, FightTestOptions& out, int& exitCode);
@@ -100,6 +103,8 @@ class FightTest : public platform::Behaviour<FightTest> {
 
   private:
     void StartLevel();
+    /// Closes the panels that the game scene's start opens over the home screen.
+    void CloseHomePanels();
     void TakePictures();
     bool ComposePicture() const;
     /// Measures the drawn body for the spectator; false while nothing is drawn.

@@ -60,16 +60,64 @@ void PrintUsage() {
         "                          one JSON line per level and exits, in a window it loops (attract mode)\n"
         "  --levels A-B            the levels the bot plays, in order (default: all)\n"
         "  --level-time-limit S    game seconds the bot may spend on one level before it gives up (600)\n"
+        "  --no-shop               the bot buys no weapons: it fights with the first-run ones\n"
         "  --person                (with --autoplay) the bot plays with a person's limits: a reaction\n"
         "                          delay, a turn-speed limit, aim noise, only what the screen shows\n"
         "  --soak MINUTES          the bot plays, dies, revives, replays and goes home for that much\n"
         "                          game time, printing the resident memory after every pass");
 }
 
+/// Every flag the program takes, and whether a value follows it.
+struct Flag {
+    const char* name;
+    bool takesValue;
+};
+constexpr Flag kFlags[] = {
+    {"headless", false},      {"frames", true},        {"seed", true},          {"data-dir", true},
+    {"fullscreen", false},    {"screenshot", true},    {"preview", true},       {"fight-test", true},
+    {"level", true},          {"fire", true},          {"fight-picture", true}, {"assets", true},
+    {"tuning", true},         {"weapons", true},       {"ads", true},           {"ad-fill-rate", true},
+    {"ad-load-seconds", true}, {"analytics", true},    {"remote-config", true}, {"consent", true},
+    {"record", true},         {"replay", true},        {"print-hash", false},   {"wall-clock", true},
+    {"save-stress", true},    {"save-stress-steps", true}, {"autoplay", false}, {"levels", true},
+    {"level-time-limit", true}, {"person", false},     {"soak", true},          {"help", false},
+};
+
+/// The first argument that is no flag of the program or misses its value; empty when all are fine.
+std::string BadArgument(const std::vector<std::string>& args) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg.rfind("--", 0) != 0 || arg.size() == 2) return fmt::format("\"{}\" is not a flag", arg);
+        const size_t equals = arg.find('=');
+        const std::string name = arg.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+        const Flag* flag = nullptr;
+        for (const Flag& f : kFlags)
+            if (name == f.name) flag = &f;
+        if (!flag) return fmt::format("unknown flag --{}", name);
+        if (!flag->takesValue) {
+            if (equals != std::string::npos) return fmt::format("--{} takes no value", name);
+            continue;
+        }
+        if (equals != std::string::npos) continue;
+        if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) return fmt::format("--{} needs a value", name);
+        ++i;
+    }
+    return "";
+}
+
 } // namespace
 
 int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started) {
     platform::CommandLine given(argc, argv);
+    if (std::string bad = BadArgument(given.args()); !bad.empty()) {
+        platform::Log::Error(bad);
+        std::fputs("usage: cubeslayer [flags]   (cubeslayer --help lists them)\n", stderr);
+        return 2;
+    }
+    if (given.Has("level") && !given.Has("fight-test")) {
+        platform::Log::Error("--level goes with --fight-test");
+        return 2;
+    }
     if (given.Has("help")) {
         PrintUsage();
         return 0;
@@ -117,6 +165,8 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
             return 2;
         }
     }
+    FightTestOptions fight;
+    if (cl.Has("fight-test") && !FightTestOptions::Parse(cl, fight, exitCode)) return exitCode;
     std::unique_ptr<GameRuntime>& game = running->game;
     game = GameRuntime::Create(cl, exitCode);
     if (!game) return exitCode;
@@ -130,8 +180,6 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
 
     const std::string preview = cl.Get("preview", "");
     if (cl.Has("fight-test")) {
-        FightTestOptions fight;
-        if (!FightTestOptions::Parse(cl, fight, exitCode)) return exitCode;
         if (int code = FightTest::Build(scene, &game->renderer(), fight)) return code;
     } else if (preview.empty()) {
         scene.LoadScene(kFirstScene);

@@ -42,7 +42,7 @@ constexpr OwnFlag kOwnFlags[] = {
     {"fullscreen", false}, {"print-hash", false}, {"help", false},
     // The bot's: its input is in the recording, and a replay must not run it again.
     {"autoplay", false},   {"soak", true},        {"levels", true},   {"level-time-limit", true},
-    {"person", false},
+    {"no-shop", false},    {"person", false},
 };
 
 bool BotFlagGiven(const platform::CommandLine& flags) {
@@ -50,6 +50,34 @@ bool BotFlagGiven(const platform::CommandLine& flags) {
 }
 /// Flags naming a file whose contents change the run: the contents go into the recording.
 constexpr const char* kFileFlags[] = {"tuning", "weapons", "remote-config"};
+/// The behaviour flags a recording keeps and a replay takes from it, each with a value. None
+/// names a folder or a file, or starts a mode that writes: a crafted recording cannot reach
+/// outside the replay's own temporary folder.
+constexpr const char* kReplayableFlags[] = {"ads",        "ad-fill-rate", "ad-load-seconds", "analytics",
+                                            "consent",    "fight-test",   "fire",            "level"};
+
+bool IsReplayable(const std::string& name) {
+    return std::find_if(std::begin(kReplayableFlags), std::end(kReplayableFlags),
+                        [&](const char* f) { return name == f; }) != std::end(kReplayableFlags);
+}
+
+/// The problem with a recording's flags, or empty: only replayable flags, each with its value.
+std::string CheckRecordedFlags(const std::vector<std::string>& flags) {
+    for (size_t i = 0; i < flags.size(); ++i) {
+        const std::string& arg = flags[i];
+        if (arg.rfind("--", 0) != 0)
+            return fmt::format("run: \"flags\": \"{}\" follows no flag", platform::JsonText::Shorten(arg));
+        const std::string name = arg.substr(2, arg.find('=') == std::string::npos ? std::string::npos : arg.find('=') - 2);
+        if (!IsReplayable(name))
+            return fmt::format("run: \"flags\": \"{}\" is not a flag a recording may hold",
+                               platform::JsonText::Shorten(arg));
+        if (arg.find('=') != std::string::npos) continue;
+        if (i + 1 >= flags.size() || flags[i + 1].rfind("--", 0) == 0)
+            return fmt::format("run: \"flags\": \"{}\" has no value", arg);
+        ++i;
+    }
+    return "";
+}
 
 std::string FlagName(const std::string& arg) {
     std::string name = arg.substr(2);
@@ -81,7 +109,7 @@ std::vector<std::string> BehaviourFlags(const platform::CommandLine& given,
         }
         const std::string name = FlagName(arg);
         const OwnFlag* own = FindOwnFlag(name);
-        const bool dropped = own || keptFiles.count(name);
+        const bool dropped = own || keptFiles.count(name) || !IsReplayable(name);
         const bool valueFollows = arg.find('=') == std::string::npos && (!own || own->takesValue) &&
                                   i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0;
         if (!dropped) {
@@ -375,6 +403,7 @@ std::string ReadRunLine(json& j, Recording& r) {
     r.headless = j["headless"].get<bool>();
     r.autoplay = j["autoplay"].get<bool>();
     r.flags = j["flags"].get<std::vector<std::string>>();
+    if (std::string problem = CheckRecordedFlags(r.flags); !problem.empty()) return problem;
     for (auto& [name, contents] : j["flagFiles"].items()) {
         if (!IsFileFlag(name)) return fmt::format("run: \"flagFiles\": \"{}\" is not a file flag", name);
         r.flagFiles[name] = contents.get<std::string>();
@@ -556,6 +585,10 @@ bool RunSession::Prepare(const platform::CommandLine& given, int& exitCode) {
             platform::Log::Error("--replay feeds back the recorded input, the bot's included; --autoplay and --soak cannot run with it");
             return false;
         }
+        if (given.Has("data-dir")) {
+            platform::Log::Error("--replay plays in a temporary folder of its own: --data-dir cannot go with it");
+            return false;
+        }
         exitCode = 1;
         Recording r;
         std::string error;
@@ -568,12 +601,8 @@ bool RunSession::Prepare(const platform::CommandLine& given, int& exitCode) {
             platform::Log::Error("--replay: no temporary folder can be made");
             return false;
         }
-        std::string dataDir = given.Get("data-dir", tempDataFolder_ + "/data");
+        const std::string dataDir = tempDataFolder_ + "/data";
         std::error_code ec;
-        if (fs::exists(dataDir) && !fs::is_empty(dataDir, ec)) {
-            platform::Log::Errorf("--replay starts from the recorded saves: the data folder {} must be empty", dataDir);
-            return false;
-        }
         fs::create_directories(dataDir, ec);
         std::vector<std::string> args = r.flags;
         for (const auto& [name, bytes] : r.dataFiles) {

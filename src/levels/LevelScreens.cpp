@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cmath>
 #include <functional>
 
@@ -39,7 +40,7 @@ constexpr std::array kRectNames{
     "home.play",      "home.levels",    "home.level_label", "list.box",       "list.title",
     "list.cell",      "list.previous",  "list.next",        "list.close",     "list.page_label",
     "cell.picture",   "cell.lock",      "cell.number",      "cell.star",      "mission.box",
-    "mission.picture", "mission.level", "mission.star",     "start.seconds",  "start.play",
+    "mission.picture", "mission.level", "mission.star",     "start.seconds",  "start.boss",     "start.play",
     "start.back",     "end.logo",       "end.stat",         "end.level_gold", "end.mini_gold",
     "end.home",       "end.replay",     "end.next",         "victory.box",    "victory.title",
     "victory.slot",   "victory.picture", "victory.amount",  "victory.spin_again", "victory.continue",
@@ -311,18 +312,27 @@ Animator* LevelScreens::BuildLevelList(Transform* canvas, const LevelScreensLayo
 
     Text* pageLabel = AddText(T(list), "Level Page Label", pages > 1 ? "1 / " + std::to_string(pages) : "",
                               layout.Rect("list.page_label"));
-    auto showPage = [pageObjects, pageLabel](int delta) {
+    // Each arrow shows only while there is a page its way.
+    auto arrows = std::make_shared<std::array<GameObject*, 2>>();
+    auto showPage = [pageObjects, pageLabel, arrows](int delta) {
         int shown = 0;
         for (size_t j = 0; j < pageObjects.size(); ++j)
             if (pageObjects[j]->activeSelf()) shown = static_cast<int>(j);
         const int count = static_cast<int>(pageObjects.size());
+        if (count == 0) return;
         const int next = std::clamp(shown + delta, 0, count - 1);
         for (int j = 0; j < count; ++j) pageObjects[static_cast<size_t>(j)]->SetActive(j == next);
         pageLabel->text = std::to_string(next + 1) + " / " + std::to_string(count);
+        if ((*arrows)[0]) (*arrows)[0]->SetActive(next > 0);
+        if ((*arrows)[1]) (*arrows)[1]->SetActive(next < count - 1);
     };
-    AddButton(T(list), "Level Page Previous", "<", layout.Rect("list.previous"), [showPage] { showPage(-1); },
-              Look::Secondary);
-    AddButton(T(list), "Level Page Next", ">", layout.Rect("list.next"), [showPage] { showPage(1); }, Look::Secondary);
+    (*arrows)[0] = AddButton(T(list), "Level Page Previous", "<", layout.Rect("list.previous"), [showPage] { showPage(-1); },
+                             Look::Secondary)
+                       ->gameObject();
+    (*arrows)[1] =
+        AddButton(T(list), "Level Page Next", ">", layout.Rect("list.next"), [showPage] { showPage(1); }, Look::Secondary)
+            ->gameObject();
+    if (pages > 1) showPage(0);
     AddButton(T(list), "Level List Close", "BACK", layout.Rect("list.close"), [menu, list] {
         if (menu)
             menu->OpenLevels(false);
@@ -367,6 +377,7 @@ Animator* LevelScreens::BuildMissionPanel(Transform* canvas, const LevelScreensL
     GameObject* start = UiFactory::CreateRect(p, "Start Content", vec2(0), vec2(1920, 1080))->gameObject();
     missions.startContent = start;
     missions.seconds = AddText(T(start), "Start Seconds", "", layout.Rect("start.seconds"));
+    missions.bossText = AddText(T(start), "Start Boss", "", layout.Rect("start.boss"), true);
     AddButton(T(start), "Start Play", "PLAY", layout.Rect("start.play"), [&missions] { missions.StartPlay(); });
     AddButton(T(start), "Start Back", "BACK", layout.Rect("start.back"), [&select, panel] {
         panel->Play("close");

@@ -56,6 +56,7 @@ void MissionLevels::SetupStart() {
     for (size_t s = 0; s < stars.size(); ++s)
         SetActive(stars[s], i < infor.size() && infor[i].stars[s]);
     SetText(levelText, "level " + std::to_string(level + 1));
+    if (SelectLevel::ins && i < SelectLevel::ins->bossName.size()) SetText(bossText, SelectLevel::ins->bossName[i]);
 }
 
 void MissionLevels::StartPlay() {
@@ -221,6 +222,7 @@ void MissionLevels::RemapReferences(const platform::CloneMap& map) {
         s = map.Remap(s);
     mapImage = map.Remap(mapImage);
     levelText = map.Remap(levelText);
+    bossText = map.Remap(bossText);
     seconds = map.Remap(seconds);
     anim = map.Remap(anim);
     for (GameObject** g : {&victoryLogo, &startContent, &endContent, &loseLogo, &nextButton}) *g = map.Remap(*g);
@@ -235,6 +237,7 @@ void MissionLevels::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("stars", stars);
     refs.Need("mapImage", mapImage);
     refs.Need("levelText", levelText);
+    refs.Need("bossText", bossText);
     refs.Need("seconds", seconds);
     refs.Need("anim", anim);
     refs.Need("victoryLogo", victoryLogo);

@@ -44,6 +44,8 @@ class MissionLevels : public platform::Behaviour<MissionLevels> {
     std::array<platform::GameObject*, 3> stars{};
     platform::UiImage* mapImage = nullptr;
     platform::Text* levelText = nullptr;
+    /// The start panel's line with the level's boss name.
+    platform::Text* bossText = nullptr;
     /// The time-goal line of the start panel.
     platform::Text* seconds = nullptr;
     /// The end panel: "open_end", "open_end_lose", "close".

@@ -377,10 +377,24 @@ bool SelectLevel::LoadSceneData(const std::string& path, int levelCount, std::st
             }
         }
     }
+    // The bosses' names as the player reads them, one per level.
+    std::vector<std::string> titles;
+    if (const nlohmann::json* list = file.Value("bossName")) {
+        if (!list->is_array() || list->size() != names.size())
+            file.Check(false, "bossName", "must be a list of " + std::to_string(names.size()) + " names");
+        else
+            for (size_t i = 0; i < list->size() && file.ok(); ++i) {
+                const auto& v = (*list)[i];
+                file.Check(v.is_string() && !v.get_ref<const std::string&>().empty(),
+                           "bossName[" + std::to_string(i) + "]", "must be a name");
+                if (file.ok()) titles.push_back(v.get<std::string>());
+            }
+    }
     if (!file.Finish()) {
         error = file.error();
         return false;
     }
+    bossName = std::move(titles);
     levelName = std::move(names);
     maxLevel = levelCount - 1;
     bosses.resize(static_cast<size_t>(levelCount), nullptr);

@@ -24,6 +24,8 @@ class SelectLevel : public platform::Behaviour<SelectLevel> {
 
     /// Per level: the boss template is "Boss/" + name.
     std::vector<std::string> levelName;
+    /// Per level: the boss's name as the player reads it.
+    std::vector<std::string> bossName;
     /// Index of the last level; levels are 0..maxLevel.
     int maxLevel = 0;
     /// Pages of the level list; the first 15 children of each are its cells (not owned).

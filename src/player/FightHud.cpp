@@ -1,6 +1,7 @@
 #include "player/FightHud.h"
 
 #include "core/Data.h"
+#include "levels/SelectLevel.h"
 #include "economy/MainUI.h"
 #include "economy/ShopWeapons.h"
 #include "platform/anim/Animator.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Theme.h"
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
+#include "player/BossArrow.h"
 #include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
 #include "player/ScreenFlash.h"
@@ -44,6 +46,7 @@ void FightHud::Update() {
             flash->Flash(kHealFlash, kHealFlashSeconds);
     }
     lastHealth_ = fight && player ? player->health : -1.0f;
+    ShowBossName(fight);
     if (!fight || !WeaponControl::ins) return;
     SeeThroughSlots();
     for (size_t s = 0; s < slotPictures.size(); ++s) {
@@ -57,6 +60,20 @@ void FightHud::Update() {
 void PinToEdge(platform::RectTransform& rt, vec2 anchor) {
     rt.SetAnchoredPosition(rt.anchoredPosition() - (anchor - vec2(0.5f)) * vec2(1920, 1080));
     rt.anchorMin = rt.anchorMax = anchor;
+}
+
+void FightHud::ShowBossName(bool fight) {
+    if (!bossName) return;
+    if (fight && !fightBefore_) { // a fight begins: its boss's name, for a few seconds
+        const int level = SelectLevel::LevelNow();
+        const SelectLevel* select = SelectLevel::ins;
+        const bool known = select && level >= 0 && static_cast<size_t>(level) < select->bossName.size();
+        bossName->text = known ? select->bossName[static_cast<size_t>(level)] : "";
+        nameShownUntil_ = platform::Time::time + kBossNameSeconds;
+    }
+    fightBefore_ = fight;
+    const bool shown = fight && !bossName->text.empty() && platform::Time::time < nameShownUntil_;
+    if (bossName->gameObject()->activeSelf() != shown) bossName->gameObject()->SetActive(shown);
 }
 
 void FightHud::SeeThroughSlots() {
@@ -276,6 +293,22 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     shield->gameObject()->SetActive(false);
     player.shield = shield->gameObject();
 
+    // The boss's name at the start of a fight, under the slot bar.
+    hud->bossName = UiFactory::CreateText(root, "Boss Name", "", theme.titleSize, vec2(0, 230), vec2(1100, 90));
+    hud->bossName->bold = true;
+    hud->bossName->outline = true;
+    hud->bossName->color = theme.accent;
+    Pin(hud->bossName, vec2(0.5f, 1));
+    hud->bossName->gameObject()->SetActive(false);
+
+    // The way to the boss while it is out of view.
+    auto* pointer = UiFactory::CreateRect(root, "Boss Arrow Holder", vec2(0.0f), vec2(0.0f))->gameObject()->AddComponent<BossArrow>();
+    pointer->camera = hud->camera;
+    pointer->arrow = UiFactory::CreateImage(pointer->transform(), "Boss Arrow", vec2(0.0f), vec2(72, 60), BossArrow::Picture(),
+                                            vec4(theme.danger.x, theme.danger.y, theme.danger.z, 0.9f));
+    pointer->arrow->raycastTarget = false;
+    pointer->arrow->gameObject()->SetActive(false);
+
     // Over everything of the fight but under the panels of the other canvases.
     platform::RectTransform* flashHolder = UiFactory::CreateRect(root, "Screen Flash", vec2(0.0f), vec2(0.0f));
     flashHolder->Stretch();
@@ -298,4 +331,5 @@ void FightHud::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("flash", flash);
     refs.Need("slotGroups", slotGroups);
     refs.Need("camera", camera);
+    refs.Need("bossName", bossName);
 }

@@ -11,6 +11,7 @@
 
 namespace platform {
 class AnimatorController;
+class Text;
 class Camera;
 class CanvasGroup;
 class RectTransform;
@@ -38,6 +39,10 @@ class FightHud : public platform::Behaviour<FightHud> {
     /// The eye the fight is seen through (not owned).
     platform::Camera* camera = nullptr;
 
+    /// The boss's name, shown for `kBossNameSeconds` as a fight begins.
+    platform::Text* bossName = nullptr;
+    static constexpr double kBossNameSeconds = 3;
+
     static constexpr float kSlotSeeThrough = 0.3f;
     static constexpr float kSlotFadeSeconds = 0.2f;
 
@@ -54,14 +59,18 @@ class FightHud : public platform::Behaviour<FightHud> {
         flash = map.Remap(flash);
         for (auto& g : slotGroups) g = map.Remap(g);
         camera = map.Remap(camera);
+        bossName = map.Remap(bossName);
     }
     void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
     void SeeThroughSlots();
+    void ShowBossName(bool fight);
 
     std::array<int, 3> shownIds_{-1, -1, -1};
     float lastHealth_ = -1;
+    bool fightBefore_ = false;
+    double nameShownUntil_ = 0;
 };
 
 /// Keeps a centre-anchored widget where it is on the 1920 x 1080 reference screen, measured

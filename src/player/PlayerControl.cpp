@@ -21,6 +21,7 @@
 #include "player/WeaponTable.h"
 #include "services/IronSourceBridge.h"
 #include "services/VelkoBridge.h"
+#include "voxel/AutoCreateMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -215,6 +216,17 @@ void PlayerControl::Setup() {
     float z = static_cast<float>(platform::Random::RangeInclusive(25, 30));
     if (q == 0 || q == 1) x = -x;
     if (q == 0 || q == 2) z = -z;
+    // The corner drawn lies out on the arena's raised ring, where a tile in front of the player
+    // may stop every ball the boss aims at it or none: pulled in along its diagonal onto the
+    // flat middle, each corner has a clear line from the boss.
+    if (const AutoCreateMap* arena = AutoCreateMap::ins) {
+        const float flat = static_cast<float>(arena->blankSize2 - arena->sizeGround);
+        const float out = std::sqrt(x * x + z * z);
+        if (flat > 0 && out > flat) {
+            x *= flat / out;
+            z *= flat / out;
+        }
+    }
     platform::Transform& body = *transform();
     body.SetPosition(vec3(x, 15, z));
     body.LookAt(vec3(0, 15, 0));

@@ -112,7 +112,8 @@ class PlayerControl : public platform::Behaviour<PlayerControl> {
     /// Takes the walking factors of the table.
     void Configure(const WeaponTable& table);
 
-    /// Start of a level: a random corner of the arena facing its centre, full health.
+    /// Start of a level: a random corner of the arena, on its flat middle, facing its centre,
+    /// full health.
     void Setup();
     /// Parks the body, disabled, at the level's home position.
     void InHomeUI();

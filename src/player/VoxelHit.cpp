@@ -69,9 +69,8 @@ void VoxelHit::Remove(platform::Collider& voxelCollider, vec3 point, bool throwC
     platform::GameObject* partObject = voxel->parent();
     SetupVoxels* part = partObject ? partObject->GetComponent<SetupVoxels>() : nullptr;
     if (part) {
-        bool listed = false;
-        for (const SetupVoxels* p : parts) listed |= p->gameObject()->name == partObject->name;
-        if (!listed) parts.push_back(part);
+        // By body, not by name: every mini-boss of a kind has the same object names.
+        if (std::find(parts.begin(), parts.end(), part) == parts.end()) parts.push_back(part);
     }
     if (!part) {
         voxel->SetActive(false);

@@ -20,7 +20,7 @@ class VoxelHit {
     static constexpr int kNormalDamage = 2;
     static constexpr int kVitalDamage = 4;
 
-    /// Parts touched by the current hit, one entry per part object name.
+    /// Parts touched by the current hit, one entry per body.
     std::vector<SetupVoxels*> parts;
     int normal = 0;
     int vital = 0;

@@ -4,6 +4,7 @@
 #include "boss/BossHealthbar.h"
 #include "boss/BossHealthbarUI.h"
 #include "boss/MiniBoss.h"
+#include "core/Data.h"
 #include "levels/MissionLevels.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -109,6 +110,8 @@ void SetupVoxels::SetupAllVoxels() {
 void SetupVoxels::SetupToPlay() {
     for (Transform* v : voxels)
         if (v) v->gameObject()->SetActive(true);
+    SetHittable(true);
+    cutShown_ = false;
     GameObject& part = *gameObject();
     if (auto* existing = part.GetComponent<platform::MeshCombiner>()) {
         meshCombiner = existing;
@@ -212,10 +215,14 @@ void SetupVoxels::CheckCutOut(bool redraw) {
             ShowNotification(0);
             if (MissionLevels::ins) MissionLevels::ins->weakPointDown = true;
             if (bossHealthbar) bossHealthbar->Die();
-        } else {
+        } else if (!cutShown_) {
             ShowNotification(2);
         }
+        cutShown_ = true;
+        // What flies off can no longer be shot: a bar that what is left cannot empty ends here.
+        const bool couldFinish = bossHealthbar && !(Data::ins && Data::ins->victory) && bossHealthbar->Finishable();
         CutPart();
+        if (couldFinish && !bossHealthbar->Finishable()) bossHealthbar->Die();
     }
     if (redraw || cutout) Redraw();
     else redrawPending_ = true;
@@ -275,6 +282,7 @@ void SetupVoxels::Cutout() {
     if (MissionLevels::ins) MissionLevels::ins->IndexPlus(amount, 0, 0, 0, 0);
 
     if (auto* renderer = part.GetComponent<platform::MeshRenderer>()) renderer->SetEnabled(false);
+    SetHittable(false);
     if (!fragment) return;
 
     auto* holder = part.GetComponent<platform::MeshFilter>();
@@ -293,6 +301,7 @@ void SetupVoxels::Cutout() {
 void SetupVoxels::Explosion() {
     GameObject& part = *gameObject();
     if (auto* renderer = part.GetComponent<platform::MeshRenderer>()) renderer->SetEnabled(false);
+    SetHittable(false);
     VoxelsPushOut* pool = VoxelsPushOut::ins;
     const vec3 origin = transform()->position();
     const vec3 rootScale = ModelRootScale();
@@ -303,13 +312,22 @@ void SetupVoxels::Explosion() {
         if (!Present(v)) continue;
         if (platform::Random::RangeInclusive(1, 100) > 10) continue;
         const float k = static_cast<float>(platform::Random::RangeInclusive(1, 3));
-        GameObject* thrown = pool ? pool->EmptyObject() : nullptr;
+        GameObject* thrown = pool ? pool->EmptyOrOldest() : nullptr;
         if (!thrown) continue;
         Throw(thrown, origin, v->rotation(), rootScale * k, *v, look, edge);
     }
 }
 
 // --- Helpers ---
+
+void SetupVoxels::SetHittable(bool on) {
+    if (auto* lattice = gameObject()->GetComponent<platform::VoxelLattice>()) lattice->SetEnabled(on);
+}
+
+bool SetupVoxels::Hittable() const {
+    const auto* lattice = gameObject()->GetComponent<platform::VoxelLattice>();
+    return lattice && lattice->enabled();
+}
 
 void SetupVoxels::Throw(GameObject* object, vec3 position, platform::quat rotation, vec3 scale,
                         const Transform& voxel, const std::shared_ptr<platform::Material>& look,

@@ -81,10 +81,16 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     void FlushRedraw();
     /// Throws every present voxel from slice cutHere to the free end and cuts out the child parts.
     void CutPart();
-    /// Detaches this whole part as one flying fragment; its voxels stay present, undrawn.
+    /// Detaches this whole part as one flying fragment; its voxels stay present, undrawn, and
+    /// out of the voxel-layer queries until the next setup for play.
     void Cutout();
-    /// Bursts the whole body: about one present voxel in ten flies off, the part stops being drawn.
+    /// Bursts the whole body: about one present voxel in ten flies off, the part stops being
+    /// drawn, and its voxels leave the voxel-layer queries until the next setup for play.
     void Explosion();
+    /// The part's voxels answer the voxel-layer queries (false once it is hidden).
+    bool Hittable() const;
+    /// The part was cut in this fight: its "CUT!" has been shown.
+    bool cutShown() const { return cutShown_; }
 
     // --- Slicing ---
     /// Part-local axis (0 x, 1 y, 2 z) of a direction, and whether slice 0 is at its largest end.
@@ -111,6 +117,8 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     void RecordDrawnVoxels();
     void Redraw();
     void ShowNotification(int image) const;
+    /// What is not drawn cannot be hit: the part's lattice leaves (or rejoins) the queries.
+    void SetHittable(bool on);
     platform::vec3 ModelRootScale() const;
     float FlyingVoxelEdge() const;
     /// Places, dresses and launches a pooled object as a flying voxel.
@@ -125,4 +133,6 @@ class SetupVoxels : public platform::Behaviour<SetupVoxels> {
     std::vector<platform::VoxelCell> presentCells_;
     std::shared_ptr<platform::Mesh> redrawn_; // reused while no fragment shares it
     bool redrawPending_ = false;
+    // A cut part is cut again by later hits on its stump; its banner shows once a fight.
+    bool cutShown_ = false;
 };

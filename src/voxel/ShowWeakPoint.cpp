@@ -48,19 +48,22 @@ float ShowWeakPoint::Emphasis(float nearest, float distance) {
 
 float ShowWeakPoint::DistanceToPlayer(size_t slot) const {
     if (!PlayerControl::ins) return kFarthest;
-    return glm::distance(placed_[slot], PlayerControl::ins->transform()->position());
+    return glm::distance(target[slot]->position(), PlayerControl::ins->transform()->position());
 }
 
 void ShowWeakPoint::Update() {
     platform::Camera* cam = platform::Camera::main();
     float nearest = kFarthest;
     bool any = false;
-    placed_.resize(weak.size());
+    ahead_.assign(weak.size(), false);
     for (size_t i = 0; i < weak.size(); ++i) {
         platform::GameObject* marker = weak[i];
         if (!marker || !marker->activeSelf() || i >= target.size() || !target[i]) continue;
+        bool ahead = true;
         if (cam) {
             const platform::vec3 screen = cam->WorldToScreenPoint(target[i]->position());
+            // A point behind the camera projects mirrored onto the screen: it gets no marker.
+            ahead = screen.z > 0.0f;
             // An interface marker is laid out by its rectangle, in the window's pixels.
             if (auto* rect = marker->GetComponent<platform::RectTransform>()) {
                 rect->SetCanvasPixelPosition(platform::vec2(screen));
@@ -68,18 +71,17 @@ void ShowWeakPoint::Update() {
             } else {
                 marker->transform.SetPosition(screen);
             }
-            placed_[i] = screen;
-        } else {
-            placed_[i] = marker->transform.position();
         }
+        ahead_[i] = ahead;
+        if (!ahead) continue;
+        // World units on both sides, so the emphasis is the same at every window size.
         nearest = std::min(nearest, DistanceToPlayer(i));
         any = true;
     }
-    if (!any) return;
     for (size_t i = 0; i < weak.size(); ++i) {
         platform::GameObject* marker = weak[i];
         if (!marker || !marker->activeSelf() || i >= target.size() || !target[i]) continue;
-        const float s = Emphasis(nearest, DistanceToPlayer(i));
+        const float s = any && ahead_[i] ? Emphasis(nearest, DistanceToPlayer(i)) : 0.0f;
         if (!marker->children().empty())
             if (auto* image = marker->children()[0]->GetComponent<platform::Graphic>()) image->SetAlpha(s);
         marker->transform.localScale = platform::vec3(s);

@@ -1,6 +1,8 @@
 // The weak-point markers shown over a boss's vital parts for the first seconds of a fight:
 // each shown marker is pinned every frame over its point of the boss, and the one nearest the
-// player is drawn fullest while the others shrink and fade with the cube of the distance ratio.
+// player is drawn fullest while the others shrink and fade with the cube of the distance ratio
+// (distances in world units, so the markers look alike at every window size). A point behind
+// the camera gets no marker drawn.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -48,8 +50,8 @@ class ShowWeakPoint : public platform::Behaviour<ShowWeakPoint> {
 
   private:
     platform::Routine DelayInactiveAll();
-    /// Distance from the marker's screen placement (pixels, and depth as z) to the player.
+    /// World distance from the marker's point of the boss to the player.
     float DistanceToPlayer(size_t slot) const;
-    /// Per slot, where the last placement put the marker: pixels and depth.
-    std::vector<platform::vec3> placed_;
+    /// Per slot, whether the last placement found its point in front of the camera.
+    std::vector<bool> ahead_;
 };

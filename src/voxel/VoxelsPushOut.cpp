@@ -54,13 +54,13 @@ void VoxelsPushOut::Start() {
         o->AddComponent<platform::BoxCollider>();
         empty[i] = o;
     }
-    // Entries outlive their objects' flights (InactiveAll keeps them), so leave room for two rounds.
-    voxels.reserve(empty.size() * 2);
-    timeCreate.reserve(empty.size() * 2);
+    // An object is registered once per flight, and InactiveAll empties the lists with the pool.
+    voxels.reserve(empty.size());
+    timeCreate.reserve(empty.size());
     firstFreeHint_ = 0;
 }
 
-GameObject* VoxelsPushOut::EmptyObject() {
+GameObject* VoxelsPushOut::FirstFree() {
     for (size_t i = firstFreeHint_; i < empty.size(); ++i) {
         GameObject* o = empty[i];
         if (o && !o->activeSelf()) {
@@ -69,8 +69,28 @@ GameObject* VoxelsPushOut::EmptyObject() {
         }
     }
     firstFreeHint_ = empty.size();
-    ++skippedThrows;
     return nullptr;
+}
+
+GameObject* VoxelsPushOut::EmptyObject() {
+    GameObject* o = FirstFree();
+    if (!o) ++skippedThrows;
+    return o;
+}
+
+GameObject* VoxelsPushOut::EmptyOrOldest() {
+    if (GameObject* o = FirstFree()) return o;
+    if (voxels.empty()) {
+        ++skippedThrows;
+        return nullptr;
+    }
+    GameObject* oldest = voxels.front();
+    Release(oldest);
+    if (auto* holder = oldest->GetComponent<platform::MeshFilter>()) holder->mesh.reset();
+    voxels.erase(voxels.begin());
+    timeCreate.erase(timeCreate.begin());
+    ++recycledThrows;
+    return oldest;
 }
 
 void VoxelsPushOut::AddVoxel(GameObject* vox, double time) {
@@ -116,4 +136,7 @@ void VoxelsPushOut::InactiveAll() {
     // takes nothing to close up.
     for (auto it = empty.rbegin(); it != empty.rend(); ++it)
         if (*it) Release(*it);
+    // Entries kept past the sweep would switch off objects the next fight hands out again.
+    voxels.clear();
+    timeCreate.clear();
 }

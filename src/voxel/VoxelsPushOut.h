@@ -37,6 +37,8 @@ class VoxelsPushOut : public platform::Behaviour<VoxelsPushOut> {
 
     /// Requests that found every object busy; the throw they were for did not happen.
     uint64_t skippedThrows = 0;
+    /// Flying voxels taken back early for a burst that found every object busy.
+    uint64_t recycledThrows = 0;
 
     /// Sizes the pool from its tuning; call before the pool starts.
     void Configure(const PushOutTuning& tuning);
@@ -44,10 +46,14 @@ class VoxelsPushOut : public platform::Behaviour<VoxelsPushOut> {
     /// The first inactive pooled object in index order, or nullptr when all are in use.
     /// It is not activated.
     platform::GameObject* EmptyObject();
+    /// For a body's burst: a free object, or else the oldest flying voxel taken back at once
+    /// (inactive, meshless, its entry gone), so that a burst is seen whole however much debris
+    /// the fight left flying. Nothing only when every object is a fragment.
+    platform::GameObject* EmptyOrOldest();
     /// Registers a handed-out object as a flying voxel thrown at `time` (game seconds): it is
     /// named "voxel" and will expire. Its box collider is what it collides with.
     void AddVoxel(platform::GameObject* vox, double time);
-    /// Deactivates and detaches every pooled object. The expiry lists are kept.
+    /// Deactivates and detaches every pooled object and empties the expiry lists.
     void InactiveAll();
 
     /// Share of timeInActive that a flying voxel lives while `flying` are registered.
@@ -59,6 +65,7 @@ class VoxelsPushOut : public platform::Behaviour<VoxelsPushOut> {
     void OnDestroy() override;
 
   private:
+    platform::GameObject* FirstFree();
     void Release(platform::GameObject* object);
 
     // No pooled object below this index is free: only the pool frees its objects, and it

@@ -278,6 +278,12 @@ TEST_F(AnimatorTest, BadDefinitionsNameTheFileKeyAndProblem) {
         {"/layers", json::array(), "layers: expected a non-empty list"},
         {"/layers/0/weight", 3, "layers[0].weight: must be 0..1"},
         {"/layers/0/transitions/0/duration", -0.5, "transitions[0].duration: must be 0 or more seconds"},
+        {"/layers/0/states/0/events", json::array({{{"time", -1}, {"function", "Step"}}}),
+         "states[0].events[0].time: must be 0 or more seconds"},
+        {"/layers/0/states/0/events", json::array({{{"time", 0.5}}}), "states[0].events[0].function: missing"},
+        {"/layers/0/states/0/events", json::array({{{"time", 0.5}, {"function", ""}}}),
+         "states[0].events[0].function: must name a handler"},
+        {"/layers/0/states/0/events", "Step", "states[0].events: expected a list"},
     };
     for (const auto& bc : cases) {
         json j = json::parse(kDefinition);
@@ -297,6 +303,48 @@ TEST_F(AnimatorTest, BadDefinitionsNameTheFileKeyAndProblem) {
     animator->SetController(c);
     animator->Step(0.1f);
     EXPECT_EQ(log.Count("no piece \"Horn\""), 1);
+}
+
+// Animation events: a call at a clip time, in state time (so the state's speed counts), once
+// per pass of a looping clip, also at the very time a state is entered, never without a handler.
+TEST_F(AnimatorTest, EventsCallTheirHandlerWhenTheClipReachesTheirTime) {
+    json j = json::parse(kDefinition);
+    j["layers"][0]["states"][0]["events"] = json::array({{{"time", 0}, {"function", "Start"}}, {{"time", 0.5}, {"function", "Step"}}});
+    j["layers"][0]["states"][1]["events"] = json::array({{{"time", 0.4}, {"function", "Step"}}, {{"time", 0.6}, {"function", "Nobody"}}});
+    std::string error;
+    auto c = AnimatorController::FromJson(j, "Boss/Wolf.json", error);
+    ASSERT_NE(c, nullptr) << error;
+    ASSERT_EQ(c->layers[0].states[0].events.size(), 2u);
+    EXPECT_EQ(c->layers[0].states[1].events[0].function, "Step");
+    int starts = 0, steps = 0;
+    animator->SetController(c);
+    animator->SetEventHandler("Start", [&] { ++starts; });
+    animator->SetEventHandler("Step", [&] { ++steps; });
+    struct Row {
+        float seconds;
+        int starts, steps;
+    };
+    // idle loops over 1 s: "Start" at 0 (and at every new pass), "Step" half way.
+    const Row idle[] = {{0.25f, 1, 0}, {0.25f, 1, 1}, {0.4f, 1, 1}, {0.2f, 2, 1}, {2.0f, 4, 3}};
+    for (const Row& r : idle) {
+        animator->Step(r.seconds);
+        EXPECT_EQ(starts, r.starts) << "after " << r.seconds;
+        EXPECT_EQ(steps, r.steps) << "after " << r.seconds;
+    }
+    // walk plays at speed 2 over a 0.8 s clip: its "Step" at 0.4 s of clip is 0.2 s of play.
+    animator->SetBool("moving", true);
+    animator->Play("walk");
+    steps = 0;
+    animator->Step(0.15f);
+    EXPECT_EQ(steps, 0);
+    animator->Step(0.1f);
+    EXPECT_EQ(steps, 1);
+    // A removed handler is no longer called; the event without one passes quietly.
+    animator->SetEventHandler("Step", nullptr);
+    LogCapture log;
+    animator->Step(1.0f);
+    EXPECT_EQ(steps, 1);
+    EXPECT_EQ(log.CountErrors(), 0);
 }
 
 } // namespace

@@ -67,8 +67,8 @@ TEST(BossBehaviour, OutsideAFightTheBossStandsIdleWhileItsStepsStillRun) {
     w.AddSkill(0, w.Point("Mouth", vec3(0.0f)), 0.0f);
     w.Enter(1000);
     const quat rest = w.model->transform.rotation();
-    w.RunSeconds(3.0);
-    EXPECT_TRUE(w.control->canAttack); // the first cooldown, drawn from [0, 0], has ended
+    w.RunSeconds(4.5);
+    EXPECT_TRUE(w.control->canAttack); // the first cooldown, drawn from the level's bounds, has ended
     EXPECT_TRUE(math::SameRotation(w.model->transform.rotation(), rest));
     EXPECT_TRUE(w.PlayTimes(BossControl::kLaunchSound).empty());
     // Nor while the player is dead.
@@ -91,8 +91,7 @@ TEST(BossBehaviour, SkillsAreAtLeastTheLowerCooldownBoundApart) {
     EXPECT_FLOAT_EQ(w.control->attackRate[1], 4.0f);
     const auto launches = w.PlayTimes(BossControl::kLaunchSound);
     ASSERT_GE(launches.size(), 4u);
-    // The first comes at once: the first cooldown of a new boss object is drawn from [0, 0].
-    for (size_t i = 2; i < launches.size(); ++i)
+    for (size_t i = 1; i < launches.size(); ++i)
         EXPECT_GE(launches[i] - launches[i - 1], 2.0 - 1e-6);
     for (size_t i = 2; i < launches.size(); ++i)
         EXPECT_LE(launches[i] - launches[i - 1], 4.0 + 0.1);
@@ -113,17 +112,18 @@ TEST(BossBehaviour, CooldownsShrinkTwentySecondsAfterEachActivationOnlyFromTheSi
         w.RunSeconds(0.3);
         EXPECT_FLOAT_EQ(w.control->attackRate[0], 2.0f * c.factor);
         EXPECT_FLOAT_EQ(w.control->attackRate[1], 4.0f * c.factor);
-        // The bounds are copied once per boss object: a second activation compounds.
+        // Each activation reads the level's bounds afresh: a replay does not compound.
         w.boss->SetActive(false);
         w.boss->SetActive(true);
+        EXPECT_FLOAT_EQ(w.control->attackRate[0], 2.0f);
         w.RunSeconds(20.1);
-        EXPECT_FLOAT_EQ(w.control->attackRate[0], 2.0f * c.factor * c.factor);
+        EXPECT_FLOAT_EQ(w.control->attackRate[0], 2.0f * c.factor);
         // Leaving before 20 s: no shrinking.
         w.boss->SetActive(true);
         w.control->InActiveThis();
         EXPECT_FALSE(w.boss->activeSelf());
         w.RunSeconds(21.0);
-        EXPECT_FLOAT_EQ(w.control->attackRate[0], 2.0f * c.factor * c.factor);
+        EXPECT_FLOAT_EQ(w.control->attackRate[0], 2.0f * c.factor);
     }
 }
 

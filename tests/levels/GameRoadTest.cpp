@@ -49,10 +49,13 @@ TEST(GameRoad, FromHomeThroughTheLevelListToAFightAndBackHome) {
     EXPECT_EQ(road.State("Mission Panel"), "close");
     // The second page holds cells 15..29.
     EXPECT_EQ(road.Find("Level Cell 20"), nullptr);
+    EXPECT_FALSE(Active(road.Find("Level Page Previous"))) << "no page before the first";
     road.Press("Level Page Next");
     EXPECT_NE(road.Find("Level Cell 20"), nullptr);
     EXPECT_EQ(road.Find("Level Cell 0"), nullptr);
+    EXPECT_FALSE(Active(road.Find("Level Page Next"))) << "no page after the last";
     road.Press("Level Page Previous");
+    EXPECT_TRUE(Active(road.Find("Level Page Next")));
 
     road.Press("Level Cell 0");
     EXPECT_EQ(road.State("Level List"), "close");

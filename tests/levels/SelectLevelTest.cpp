@@ -234,6 +234,9 @@ TEST(SelectLevel, BadSceneDataNamesFileAndKey) {
         {R"({"levelName":["Wolf","Bat"]})", "levelName"},
         {R"({"levelName":["Wolf","",3]})", "levelName[1]"},
         {R"({})", "levelName"},
+        {R"({"levelName":["Wolf","Bat","Ogre"]})", "bossName"},
+        {R"({"levelName":["Wolf","Bat","Ogre"],"bossName":["Wolf","Bat"]})", "bossName"},
+        {R"({"levelName":["Wolf","Bat","Ogre"],"bossName":["Wolf","","Ogre"]})", "bossName[1]"},
     };
     for (const Case& c : cases) {
         files.Plant("l.json", c.text);

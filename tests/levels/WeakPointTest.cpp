@@ -9,8 +9,8 @@
 
 namespace {
 
-// The camera sits at the origin looking along +z; the player stands where the screen centre
-// is in the markers' frame, so a marker's distance to the player is the depth of its point.
+// The camera and the player stand at the origin looking along +z, so a marker's distance to
+// the player is the depth of its point.
 struct MarkerWorld : LevelsWorld {
     ShowWeakPoint* markers = nullptr;
     platform::GameObject* authored = nullptr;
@@ -20,7 +20,6 @@ struct MarkerWorld : LevelsWorld {
         scene.CreateObject("Camera")->AddComponent<platform::Camera>();
         platform::GameObject* player = scene.CreateObject("Player");
         player->AddComponent<PlayerControl>();
-        player->transform.SetPosition(platform::vec3(platform::Screen::width / 2.0f, platform::Screen::height / 2.0f, 0));
         platform::GameObject* set = scene.CreateInactive("ShowWeakPoint");
         markers = set->AddComponent<ShowWeakPoint>();
         authored = scene.CreateObject("Marker", &set->transform);

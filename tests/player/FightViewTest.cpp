@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Joystick.h"
+#include "player/BossArrow.h"
 #include "player/FightHud.h"
 #include "platform/ui/UiImage.h"
 #include "player/GrenadeArc.h"
@@ -197,7 +198,9 @@ TEST_F(FightView, AGrenadeLauncherMarksItsLandingSoTheDropIsLedOntoTheBossFromTh
         Trigger(false, 1);
     }
     EXPECT_FALSE(flying->activeSelf());
-    EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 1.0f) << "it bursts where the ring showed";
+    // The fuse looks ahead with a sphere of half a unit: a slanting fall meets the body that much
+    // before the ring's point.
+    EXPECT_LT(glm::distance(last, landing), Rocket::kFuseDistance + 0.5f + 1.0f) << "it bursts where the ring showed";
     road.Frames(2, 0.02);
     EXPECT_GT(MissionLevels::ins->damage, damage) << "and the boss takes the blast";
 }
@@ -281,6 +284,62 @@ TEST_F(FightView, LosingTheWindowsFocusShowsPausedUntilItComesBack) {
     road.Frames(2, 0.02);
     EXPECT_FALSE(road.game->engine().paused());
     EXPECT_FALSE(overlay->showing()) << "gone when the game plays again";
+}
+
+TEST_F(FightView, AnArrowAtTheScreensEdgePointsToTheBossOutOfView) {
+    BossArrow* pointer = road.Find("Boss Arrow Holder")->GetComponent<BossArrow>();
+    ASSERT_NE(pointer, nullptr);
+    GameObject* arrow = pointer->arrow->gameObject();
+    road.Frames(2, 0.02);
+    EXPECT_FALSE(arrow->activeSelf()) << "the fight starts facing the boss";
+    const float yaw = player->transform()->eulerAngles().y;
+    struct Case {
+        float turn;         // degrees to the right
+        float x;            // where along the width the arrow sits, 0 left .. 1 right
+        float degrees;      // its turn, counter-clockwise from up
+    };
+    for (const Case c : {Case{90, 0, 90}, Case{-90, 1, -90}}) {
+        SCOPED_TRACE(c.turn);
+        player->transform()->SetEulerAngles(vec3(0, yaw + c.turn, 0));
+        road.Frames(2, 0.02);
+        ASSERT_TRUE(arrow->activeSelf());
+        const vec2 at = arrow->GetComponent<RectTransform>()->canvasPixelPosition();
+        EXPECT_NEAR(at.x / static_cast<float>(Screen::width), c.x, 0.1f) << "on the side the boss is";
+        EXPECT_NEAR(math::WrapAngle(arrow->transform.localEulerAngles().z - c.degrees), 0.0f, 25.0f);
+    }
+    player->transform()->SetEulerAngles(vec3(0, yaw + 180, 0));
+    road.Frames(2, 0.02);
+    EXPECT_TRUE(arrow->activeSelf()) << "and behind the player";
+    player->transform()->SetEulerAngles(vec3(0, yaw, 0));
+    road.Frames(2, 0.02);
+    EXPECT_FALSE(arrow->activeSelf()) << "gone once the boss is in view";
+}
+
+TEST(BossArrowPlace, OnTheEdgeTowardsTheBoss) {
+    struct Case {
+        vec3 screen;
+        bool shown;
+        vec2 at;
+    };
+    const float w = 1000, h = 500, m = 50;
+    for (const Case& c : {Case{{500, 250, 10}, false, {}}, Case{{1500, 250, 10}, true, {950, 250}},
+                          Case{{500, -300, 10}, true, {500, 50}}, Case{{700, 250, -10}, true, {50, 250}},
+                          Case{{500, 250, -10}, true, {500, 50}}}) {
+        vec2 at(0.0f);
+        float degrees = 0;
+        EXPECT_EQ(BossArrow::Place(c.screen, w, h, m, at, degrees), c.shown);
+        if (c.shown) EXPECT_LT(glm::distance(at, c.at), 0.5f) << c.screen.x << ", " << c.screen.y << ", " << c.screen.z;
+    }
+}
+
+TEST_F(FightView, TheBossIsNamedOnTheStartPanelAndAsTheFightBegins) {
+    EXPECT_EQ(road.TextOf("Start Boss"), "Angry Flower") << "the start panel names the level's boss";
+    GameObject* banner = road.Find("Boss Name");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->activeInHierarchy());
+    EXPECT_EQ(road.TextOf("Boss Name"), "Angry Flower");
+    road.Seconds(FightHud::kBossNameSeconds);
+    EXPECT_FALSE(banner->activeSelf()) << "for the first seconds only";
 }
 
 } // namespace

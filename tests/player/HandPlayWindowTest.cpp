@@ -66,7 +66,10 @@ struct HandRun {
     bool Start(const char* name) {
         if (!display.ok() || std::system("command -v xdotool >/dev/null 2>&1") != 0) return false;
         setenv("DISPLAY", display.name().c_str(), 1);
-        recording = (std::filesystem::temp_directory_path() / (std::string("cs-hand-") + name + ".rec")).string();
+        // One file per test process: runs from other checkouts share the temporary folder.
+        recording = (std::filesystem::temp_directory_path() /
+                     (std::string("cs-hand-") + name + "-" + std::to_string(::getpid()) + ".rec"))
+                        .string();
         run = std::make_unique<Program>(name, std::vector<std::string>{"--ads", "off", "--seed", "7", "--record",
                                                                         recording, "--print-hash"});
         for (int i = 0; i < 200 && !Xdo("search --name \"Cube Slayer\""); ++i) Sleep(0.1);

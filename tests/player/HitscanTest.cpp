@@ -98,8 +98,8 @@ TEST_F(HitscanTest, FiveNormalAndTwoVitalVoxelsCostEighteen) {
         EXPECT_EQ(Shown("2", c.vitalScale, 1), 1);
         EXPECT_EQ(world.ActivePooled() - flyingBefore, 7u) << "one loose copy per voxel";
         EXPECT_EQ(fx->pushFX.size(), 1u) << "one tracer";
-        world.scene.Destroy(normalPart->gameObject());
-        world.scene.Destroy(vitalPart->gameObject());
+        world.RemovePart(normalPart);
+        world.RemovePart(vitalPart);
         world.RunSeconds(0.05);
         fx->pushFX.clear();
         fx->target.clear();

@@ -126,7 +126,7 @@ TEST_F(RocketTest, ABlastRemovesEveryVoxelInRangeAndThrowsAboutAThird) {
         EXPECT_NEAR(HealthLost(), c.health, 1e-3f) << c.number;
         EXPECT_EQ(world.missions->damage, static_cast<int>(c.health));
         EXPECT_EQ(Shown(c.number, c.scale, c.color), 1) << c.number;
-        world.scene.Destroy(part->gameObject());
+        world.RemovePart(part);
         Frame();
     }
     // Loose copies: one draw in three per voxel.
@@ -138,7 +138,7 @@ TEST_F(RocketTest, ABlastRemovesEveryVoxelInRangeAndThrowsAboutAThird) {
         const size_t before = world.ActivePooled();
         launcher->ProcessVoxels(vec3(0.2f, 0.2f, 0));
         thrown += static_cast<int>(world.ActivePooled() - before);
-        world.scene.Destroy(part->gameObject());
+        world.RemovePart(part);
         world.pool->InactiveAll();
         Frame();
     }

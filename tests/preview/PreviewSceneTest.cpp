@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -177,6 +178,46 @@ TEST(PreviewScene, EveryMonsterStandsAndEachInputMovesItsAnimator) {
             engine.RunFrame(kFrameSeconds);
         }
     }
+    Input::Reset();
+}
+
+// The demon's jump clip calls Jump_st through an animation event at the bottom of its crouch,
+// and the model leaves the floor and comes down again.
+TEST(PreviewScene, TheDemonsJumpRisesFromItsAnimationEvent) {
+    Input::Reset();
+    Time::Reset();
+    RenderSettings::Reset();
+    Scene scene;
+    Engine engine(scene);
+    Input::Install(engine);
+    Physics::Install(engine);
+    ASSERT_TRUE(game::PreviewScene::BuildMonster(scene, "Demon", kAssets + "/bosses", PreviewSettings::DefaultPath()));
+    GameObject* model = scene.Find("Demon");
+    ASSERT_NE(model, nullptr);
+    auto* anim = model->GetComponent<Animator>();
+    auto* control = model->GetComponent<MonsterPreviewControl>();
+    for (int i = 0; i < 20; ++i)
+        engine.RunFrame(kFrameSeconds);
+    ASSERT_TRUE(control->controller->isGrounded());
+    const float floor = model->transform.position().y;
+    LogCapture log;
+    // "Jump" (the space bar) held on the ground: "moving" 7, the jump state.
+    Input::InjectKey(std::string_view("space"), true);
+    engine.RunFrame(kFrameSeconds);
+    Input::InjectKey(std::string_view("space"), false);
+    EXPECT_TRUE(anim->IsInState("jump"));
+    float highest = floor;
+    bool landed = false;
+    for (int i = 0; i < 180; ++i) {
+        engine.RunFrame(kFrameSeconds);
+        highest = std::max(highest, model->transform.position().y);
+        if (highest > floor + 0.5f && control->controller->isGrounded()) landed = true;
+    }
+    int jumps = 0;
+    for (const auto& line : log.Lines()) jumps += line.text == "10" ? 1 : 0;
+    EXPECT_EQ(jumps, 1) << "one Jump_st call, which logs jump_power x 4";
+    EXPECT_GT(highest, floor + 1.0f) << "the jump rises";
+    EXPECT_TRUE(landed) << "and comes down again";
     Input::Reset();
 }
 

@@ -411,19 +411,29 @@ TEST_F(InProcessWindowTest, TheArenaLooksTheSameCutIntoChunksWithJoinedFaces) {
         map->gameObject()->SetActive(true);
         engine->RunFrame(0.02); // Start builds the arena
         std::vector<std::pair<Image, int64_t>> shots;
-        for (const View& v : views) {
-            cam->transform.localPosition = v.eye;
-            cam->transform.LookAt(v.target);
-            Image img = Frame(std::string(v.name) + (cut ? " cut.png" : " whole.png"));
-            shots.emplace_back(std::move(img), renderer->stats().triangles);
+        // Wide and tall: what is left out follows the window's shape.
+        for (const auto& [width, height] : {std::pair{1280, 720}, std::pair{600, 720}}) {
+            WindowSettings size;
+            size.width = width;
+            size.height = height;
+            window->Apply(size);
+            engine->Run(*window, 2);
+            for (const View& v : views) {
+                cam->transform.localPosition = v.eye;
+                cam->transform.LookAt(v.target);
+                Image img = Frame(fmt::format("{} {}x{}{}", v.name, width, height, cut ? " cut.png" : " whole.png"));
+                EXPECT_EQ(img.width, width);
+                shots.emplace_back(std::move(img), renderer->stats().triangles);
+            }
         }
         scene->Destroy(map->gameObject());
         scene->EndFrame();
         return shots;
     };
     const auto whole = build(false), cut = build(true);
-    for (size_t i = 0; i < std::size(views); ++i) {
-        SCOPED_TRACE(views[i].name);
+    ASSERT_EQ(whole.size(), cut.size());
+    for (size_t i = 0; i < whole.size(); ++i) {
+        SCOPED_TRACE(views[i % std::size(views)].name + std::string(i < std::size(views) ? ", wide" : ", tall"));
         const Image &a = whole[i].first, &b = cut[i].first;
         ASSERT_EQ(a.rgba.size(), b.rgba.size());
         size_t differ = 0;

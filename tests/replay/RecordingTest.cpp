@@ -158,6 +158,13 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithOneLineAndNothingRead) {
         {"saves that are not base64", replace("\"a\":\"eA==\"", "\"a\":\"e*==\""), "not base64"},
         {"a save outside the data folder", replace("\"a\":\"eA==\"", "\"../a\":\"eA==\""), "plain file name"},
         {"an unknown file flag", replace("\"tuning\":", "\"shell\":"), "not a file flag"},
+        // A recording changes nothing outside the replay's own folder.
+        {"a recording naming its data folder", replace("\"--ads\",\"nofill\"", "\"--data-dir\",\"/home\""),
+         "\"--data-dir\" is not a flag a recording may hold"},
+        {"a recording naming a journal", replace("\"--ads\",\"nofill\"", "\"--save-stress=/etc/motd\""),
+         "\"--save-stress=/etc/motd\" is not a flag a recording may hold"},
+        {"a value of no flag", replace("\"--ads\",\"nofill\"", "\"nofill\""), "follows no flag"},
+        {"a flag without its value", replace("\"--ads\",\"nofill\"", "\"--ads\""), "has no value"},
         {"a clock that is no moment", replace("\"clock\":1780394400000001", "\"clock\":\"noon\""), "\"clock\""},
         {"a check that is no hash", replace("\"check\":\"0123456789abcdef\"", "\"check\":7"), "\"check\""},
         {"a screen of no size", replace("\"screen\":[1920,1080]", "\"screen\":[0,1080]"), "\"screen\""},

@@ -135,9 +135,10 @@ TEST(Replay, AReplayThatDriftsSaysWhereAndFails) {
     // The level-1 recording with its press on the look pad (which fires, with automatic firing
     // on) moved to an empty spot between the two pads.
     std::string text = ReadText(REPLAY_DATA_DIR "/level1.rec");
-    const std::string firePress = "\"a\":[960.0,400.0]";
-    const size_t fire = text.find(firePress);
+    // The pad's middle, wherever the layout puts it down the screen.
+    const size_t fire = text.find("\"a\":[960.0,");
     ASSERT_NE(fire, std::string::npos) << "no look pad press in the recording; " << kRegenerate;
+    const std::string firePress = text.substr(fire, text.find(']', fire) + 1 - fire);
     const size_t line = text.rfind('\n', fire) + 1;
     const int pressed = nlohmann::json::parse(text.substr(line, text.find('\n', line) - line))["f"].get<int>();
     text.replace(fire, firePress.size(), "\"a\":[640.0,700.0]");
@@ -255,8 +256,8 @@ TEST(Replay, BadRecordingsAndFlagsStopWithOneLine) {
         {"the bot on a replay", {"--replay", scratch.File("whole.rec"), "--autoplay"}, 2, "--autoplay"},
         {"record and replay", {"--replay", scratch.File("cut.rec"), "--record", scratch.File("x.rec")}, 2,
          "cannot run together"},
-        {"a data folder with saves", {"--replay", scratch.File("whole.rec"), "--data-dir", scratch.File("used")},
-         1, "must be empty"},
+        {"a data folder", {"--replay", scratch.File("whole.rec"), "--data-dir", scratch.File("used")}, 2,
+         "--data-dir cannot go with it"},
         {"a wall clock that is no date", {"--headless", "--frames", "1", "--wall-clock", "2026-02-30T00:00:00"}, 2,
          "--wall-clock"},
         {"a recording nobody can write", {"--headless", "--frames", "1", "--data-dir", scratch.File("d"), "--record", scratch.File("no/such/x.rec")},

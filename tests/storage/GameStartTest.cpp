@@ -151,3 +151,44 @@ TEST(GameStart, StoredNumbersOutOfRangeAreRepairedWithOneLineEach) {
         EXPECT_LE(store.GetInt(c.key), c.high);
     }
 }
+
+// An empty XDG_DATA_HOME counts as unset, never as the filesystem root.
+TEST(GameStart, AnEmptyXdgDataHomeFallsBackToTheHomeFolder) {
+    TempFolder scratch;
+    GameRun run = RunGame(scratch, {"--headless", "--frames", "1"}, {"XDG_DATA_HOME=", "HOME=" + scratch.File("home")});
+    ASSERT_EQ(run.exitCode, 0) << run.errorOutput;
+    EXPECT_TRUE(platform::Files::Exists(scratch.File("home/.local/share/cubeslayer/settings.db")));
+}
+
+// A misspelt or unknown flag, a stray word and a level outside the game's are errors: one line,
+// the usage line for the flags, exit code 2, and nothing started.
+TEST(GameStart, UnknownFlagsAndLevelsOutsideTheGameExitWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frame", "1"}, "unknown flag --frame"},
+        {{"--headless", "--frames", "1", "extra"}, "\"extra\" is not a flag"},
+        {{"--headless", "--frames"}, "--frames needs a value"},
+        {{"--headless=yes", "--frames", "1"}, "--headless takes no value"},
+        {{"--headless", "--fight-test", "Wolf", "--level", "2147483648"}, "--level takes a level number, 1 to 30"},
+        {{"--headless", "--fight-test", "Wolf", "--level", "4294967297"}, "--level takes a level number, 1 to 30"},
+        {{"--headless", "--fight-test", "Wolf", "--level", "31"}, "--level takes a level number, 1 to 30"},
+        {{"--headless", "--fight-test", "Wolf", "--level", "0"}, "--level takes a level number, 1 to 30"},
+        {{"--headless", "--frames", "1", "--level", "3"}, "--level goes with --fight-test"},
+    };
+    for (const Case& c : cases) {
+        TempFolder scratch;
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--data-dir", scratch.File("data")});
+        SCOPED_TRACE(c.says);
+        GameRun run = RunGame(scratch, args);
+        EXPECT_EQ(run.exitCode, 2) << run.errorOutput;
+        EXPECT_NE(run.errorOutput.find(c.says), std::string::npos) << run.errorOutput;
+        EXPECT_FALSE(platform::Files::Exists(scratch.File("data/settings.db"))) << "nothing started";
+    }
+    TempFolder scratch;
+    GameRun run = RunGame(scratch, {"--bogus"});
+    EXPECT_NE(run.errorOutput.find("usage: cubeslayer"), std::string::npos) << run.errorOutput;
+}

@@ -123,6 +123,14 @@ class GameScreens {
                  PlayerControl::ins->mainCamera->transform.SetLocalEulerAngles(vec3(-8, 0, 0));
              },
              [] { return Data::ins->ingame; }},
+            // Turned away from the boss: the arrow at the edge points the way back.
+            {"arrow",
+             [](GameScreens& g) {
+                 g.Run(220); // past the first 10 s, when the weak-point markers go
+                 Transform* body = PlayerControl::ins->transform();
+                 body->SetEulerAngles(vec3(0, body->eulerAngles().y + 120, 0));
+             },
+             [] { return Data::ins->ingame; }},
             // The window lost the focus: "Paused" over the fight.
             {"paused", [](GameScreens&) { WindowControl::FocusChanged(false); }, [] { return WindowControl::pausedByFocus(); }},
             {"pause",
@@ -153,7 +161,7 @@ class GameScreens {
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
         const std::string name = screen.name;
-        if (name != "grenade" && name != "paused" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
+        if (name != "grenade" && name != "arrow" && name != "paused" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);

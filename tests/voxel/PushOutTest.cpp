@@ -90,7 +90,7 @@ TEST(PushOutPool, TheOldestExpiresAfterTheLifetimeOnePerStep) {
     }
 }
 
-TEST(PushOutPool, ClearingKeepsTheListsAndAStaleEntryStillExpires) {
+TEST(PushOutPool, ClearingEmptiesTheListsSoNoStaleEntrySwitchesOffAReusedObject) {
     VoxelWorld w(4, 10.0f);
     for (int i = 0; i < 3; ++i) {
         GameObject* o = w.pool->EmptyObject();
@@ -101,15 +101,15 @@ TEST(PushOutPool, ClearingKeepsTheListsAndAStaleEntryStillExpires) {
     EXPECT_EQ(w.ActivePooled(), 0u);
     for (auto* o : w.pool->empty)
         EXPECT_EQ(o->transform.parent(), nullptr);
-    EXPECT_EQ(w.pool->voxels.size(), 3u);
+    EXPECT_TRUE(w.pool->voxels.empty());
+    EXPECT_TRUE(w.pool->timeCreate.empty());
 
-    // Handed out again before its old entry's time: that entry takes it back.
+    // Handed out again (as a fragment, never registered): nothing of the last fight takes it back.
     GameObject* reused = w.pool->EmptyObject();
     reused->SetActive(true);
     Time::time = 10.5;
     w.pool->FixedUpdate();
-    EXPECT_FALSE(reused->activeSelf());
-    EXPECT_EQ(w.pool->voxels.size(), 2u);
+    EXPECT_TRUE(reused->activeSelf());
 }
 
 TEST(PushOutPool, ClearingAFullPoolDetachesEveryObjectAndHandsEachOutAgainInOrder) {

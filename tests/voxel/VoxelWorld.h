@@ -20,6 +20,7 @@
 #include "voxel/VoxelBody.h"
 #include "voxel/VoxelsPushOut.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,22 @@ struct VoxelWorld {
         health->direction.push_back(static_cast<BossHealthbar::DirectionCheck>(direction));
         body->SetupAllVoxels();
         return body;
+    }
+
+    /// Takes a part off the boss and destroys it, so the boss never reaches a freed part.
+    void RemovePart(SetupVoxels* body) {
+        auto& parts = health->parts;
+        const auto it = std::find(parts.begin(), parts.end(), body->gameObject());
+        if (it != parts.end()) {
+            const auto i = static_cast<size_t>(it - parts.begin());
+            parts.erase(it);
+            health->killAll.erase(health->killAll.begin() + static_cast<std::ptrdiff_t>(i));
+            health->childs.erase(health->childs.begin() + static_cast<std::ptrdiff_t>(i));
+            health->direction.erase(health->direction.begin() + static_cast<std::ptrdiff_t>(i));
+            for (size_t k = i; k < parts.size(); ++k)
+                if (auto* later = parts[k]->GetComponent<SetupVoxels>()) later->id = static_cast<int>(k);
+        }
+        scene.Destroy(body->gameObject());
     }
 
     platform::GameObject* AddVoxel(platform::GameObject& part, platform::vec3 localPosition) {

@@ -34,6 +34,10 @@ void BossBuilder::Skill(int id, const std::string& anim, const std::string& pos,
     skills_.push_back({id, anim, pos, delay});
 }
 
+void BossBuilder::Event(const std::string& state, float time, const std::string& function) {
+    events_.push_back({state, time, function});
+}
+
 int BossBuilder::Direction(int part) const {
     if (parts_[size_t(part)].direction >= 0) return parts_[size_t(part)].direction;
     if (parts_[size_t(part)].parent.empty()) return 0;
@@ -480,6 +484,15 @@ void BossBuilder::Write(std::vector<GeneratedFile>& out) {
         st["name"] = name;
         if (clip) st["clip"] = clip;
         if (speed != 1.0f) st["speed"] = Round3(speed);
+        Json events = Json::array();
+        for (const EventInfo& e : events_)
+            if (e.state == name) {
+                Json ej;
+                ej["time"] = Round3(e.time);
+                ej["function"] = e.function;
+                events.push_back(ej);
+            }
+        if (!events.empty()) st["events"] = events;
         list.push_back(st);
     };
     const char* looping[] = {"idle", "walk", "run", "battle"};

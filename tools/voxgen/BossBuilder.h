@@ -26,6 +26,8 @@ class BossBuilder {
              float phase = 0.0f, bool vital = false);
     void Launch(const std::string& name, const std::string& part, glm::vec3 position, glm::vec3 rotation = {});
     void Skill(int id, const std::string& anim, const std::string& pos, float delay);
+    /// An animation event: state `state` calls `function` `time` seconds into its clip.
+    void Event(const std::string& state, float time, const std::string& function);
 
     /// How much the body bobs and limbs swing, as a factor of the default.
     float motion = 1.0f;
@@ -72,6 +74,11 @@ class BossBuilder {
         std::string anim, pos;
         float delay;
     };
+    struct EventInfo {
+        std::string state;
+        float time;
+        std::string function;
+    };
 
     int Direction(int part) const;
     /// Gives every vital part's thin end slices to armour parts (see kVitalSliceMinimum).
@@ -85,6 +92,7 @@ class BossBuilder {
     std::vector<PartInfo> parts_;
     std::vector<LaunchInfo> launches_;
     std::vector<SkillInfo> skills_;
+    std::vector<EventInfo> events_;
 };
 
 /// Paint shorthand.

@@ -407,6 +407,8 @@ void Demon(BossBuilder& b) {
     b.Skill(3, "breath", "Mouth", 2.5f);
     b.Skill(0, "attack_1", "HandR", 0.5f);
     b.Skill(1, "roar", "Mouth", 0.8f);
+    // Its preview throws it up from the bottom of the jump's crouch.
+    b.Event("jump", 0.2f, "Jump_st");
 }
 
 void DemonB(BossBuilder& b) {
@@ -824,7 +826,9 @@ void Bat(BossBuilder& b) {
     b.flying = true;
     const V bodyC(0, 30, 0);
     const int body = b.Part("Body", "", bodyC, Role::Body);
-    b.canvas.Fill(body, Ellipsoid(bodyC, V(8, 11, 7)), P(c.main, 4, 2));
+    // Wide, so that the slices across it where the wings join are too big for a few blasts to
+    // clear: a cut body takes every part with it.
+    b.canvas.Fill(body, Ellipsoid(bodyC, V(14, 11, 7)), P(c.main, 4, 2));
     b.canvas.Recolor(body, Ellipsoid(bodyC + V(0, -2, 5), V(6, 7, 3)), P(c.second));
     const V headC = bodyC + V(0, 17, 2);
     const int head = b.Part("Head", "Body", bodyC + V(0, 11, 1), Role::Head, 0, 0.0f, true);
@@ -914,30 +918,30 @@ struct Recipe {
 
 const std::vector<Recipe>& Recipes() {
     static const std::vector<Recipe> recipes = {
-        {"Angry_Flower", 1001, AngryFlower, 0.623f},
-        {"Ape_beast", 1002, ApeBeast, 0.250f},
-        {"Arachnid", 1003, Arachnid, 0.450f},
+        {"Angry_Flower", 1001, AngryFlower, 0.652f},
+        {"Ape_beast", 1002, ApeBeast, 0.260f},
+        {"Arachnid", 1003, Arachnid, 0.400f},
         {"Bat", 1004, Bat, 0.450f},
-        {"Centaur", 1005, Centaur, 0.400f},
-        {"Cyclops", 1006, Cyclops, 0.282f},
-        {"Demon_B", 1007, DemonB, 0.300f},
-        {"Demon", 1008, Demon, 0.540f},
-        {"Dog", 1009, Dog, 0.440f},
-        {"Dragon", 1010, Dragon, 0.350f},
-        {"Ent", 1011, Ent, 0.550f},
-        {"FC3", 1012, Fc3, 0.550f},
-        {"Frogman_b", 1013, Frogman, 0.544f},
-        {"goblin", 1014, Goblin, 0.550f},
-        {"Golem", 1015, Golem, 0.420f},
-        {"iguana", 1016, Iguana, 0.410f},
-        {"imp", 1017, Imp, 0.507f},
+        {"Centaur", 1005, Centaur, 0.452f},
+        {"Cyclops", 1006, Cyclops, 0.260f},
+        {"Demon_B", 1007, DemonB, 0.260f},
+        {"Demon", 1008, Demon, 0.270f},
+        {"Dog", 1009, Dog, 0.552f},
+        {"Dragon", 1010, Dragon, 0.260f},
+        {"Ent", 1011, Ent, 0.260f},
+        {"FC3", 1012, Fc3, 0.282f},
+        {"Frogman_b", 1013, Frogman, 0.294f},
+        {"goblin", 1014, Goblin, 0.260f},
+        {"Golem", 1015, Golem, 0.260f},
+        {"iguana", 1016, Iguana, 0.386f},
+        {"imp", 1017, Imp, 0.260f},
         {"MR", 1018, MushroomMan, 0.260f},
-        {"Ogre", 1019, Ogre, 0.420f},
-        {"Raptor", 1020, Raptor, 0.586f},
-        {"suc", 1021, Succubus, 0.482f},
-        {"THC7", 1022, Thc7, 0.333f},
-        {"WereWolf", 1023, WereWolf, 0.577f},
-        {"Wolf", 1024, Wolf, 0.382f},
+        {"Ogre", 1019, Ogre, 0.368f},
+        {"Raptor", 1020, Raptor, 0.276f},
+        {"suc", 1021, Succubus, 0.260f},
+        {"THC7", 1022, Thc7, 0.492f},
+        {"WereWolf", 1023, WereWolf, 0.284f},
+        {"Wolf", 1024, Wolf, 0.482f},
     };
     return recipes;
 }

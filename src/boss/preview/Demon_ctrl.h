@@ -25,4 +25,8 @@ class Demon_ctrl : public PreviewBehaviour<Demon_ctrl> {
 
     /// Called from the jump animation: launches the model upwards.
     void Jump_st();
+
+    float* JumpPower() override { return &jump_power; }
+    /// The animator's "Jump_st" events call Jump_st.
+    void Start() override;
 };

@@ -8,6 +8,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterBody.h"
 
+#include <algorithm>
 #include <cmath>
 
 using platform::Input;
@@ -188,13 +189,17 @@ void MonsterPreviewControl::Move(float horizontal, float vertical) {
     using Tail = PreviewRules::Tail;
     const float dt = platform::Time::deltaTime;
     const bool grounded = controller && controller->isGrounded();
+    // A jump launched on the ground (an animation event's) keeps its rise for the move that
+    // lifts the body off.
+    const float rising = std::max(moveDirection.y, 0.0f);
     if (rules_->walks && grounded) {
         const float scale = rules_->scaleFactor ? transform()->localScale.z : 1.0f;
         moveDirection = transform()->forward() * vertical * speed * runSpeed * scale;
+        moveDirection.y += rising;
     } else if (grounded) {
         // Standing members keep only their fall, and the ground ends it; otherwise it would
         // keep growing while they stand and throw them down at once from any edge.
-        moveDirection.y = 0;
+        moveDirection.y = rising;
     }
     bool turns = true;
     switch (rules_->tail) {

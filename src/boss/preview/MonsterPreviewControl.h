@@ -101,6 +101,8 @@ class MonsterPreviewControl : public platform::Component {
     virtual std::string_view MouseClassName() const { return {}; }
     /// Highest accepted value of that field (values start at 1).
     virtual int MouseClassCount() const { return 0; }
+    /// The member's `jump_power`, which the scene may set, or nullptr.
+    virtual float* JumpPower() { return nullptr; }
     /// Values "moving" takes from the mouse buttons 0, 1, 2 (-1: none) and the key table, as
     /// they stand now.
     virtual std::array<int, 3> MouseValues() const { return rules_->mouse; }

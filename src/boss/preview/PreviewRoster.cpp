@@ -154,6 +154,9 @@ bool PreviewSettings::Parse(std::string_view text, const std::string& source, Pr
                 if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > count)
                     return fail(at + "." + field, fmt::format("must be a whole number from 1 to {}", count));
                 values.mouseClass = v.get<int>();
+            } else if (probe->JumpPower() && field == "jump_power") {
+                if (!ReadNumber(v, 0, 1000, number, why)) return fail(at + "." + field, why);
+                values.jumpPower = number;
             } else {
                 return fail(at + "." + field, "unknown key");
             }
@@ -195,4 +198,5 @@ void PreviewSettings::Apply(MonsterPreviewControl& control) const {
     if (v.turnSpeed) control.turnSpeed = *v.turnSpeed;
     if (v.gravity) control.gravity = *v.gravity;
     if (v.mouseClass && control.MouseClass()) *control.MouseClass() = *v.mouseClass;
+    if (v.jumpPower && control.JumpPower()) *control.JumpPower() = *v.jumpPower;
 }

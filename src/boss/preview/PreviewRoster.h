@@ -35,6 +35,7 @@ struct PreviewSettings {
         std::optional<float> speed, runSpeed, turnSpeed, gravity;
         /// The member's `<name>_class`.
         std::optional<int> mouseClass;
+        std::optional<float> jumpPower;
     };
     /// By class name.
     std::map<std::string, Values, std::less<>> controllers;

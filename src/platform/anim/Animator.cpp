@@ -67,6 +67,8 @@ void Animator::Enter(int layer, int state, float time, float fadeSeconds) {
     ls.fadeDuration = fade ? fadeSeconds : 0;
     ls.state = state;
     ls.time = std::max(0.0f, time);
+    // An event at the very time the state is entered is still called.
+    ls.eventsUpTo = ls.time - 1e-6f;
 }
 
 void Animator::CrossFade(std::string_view state, float seconds, int layer) {
@@ -257,7 +259,13 @@ void Animator::Step(float seconds) {
     if (!bound_) Bind();
     for (int l = 0; l < layerCount(); ++l) {
         LayerState& ls = layers_[static_cast<size_t>(l)];
-        if (ls.state >= 0) ls.time += Advance(l, ls.state, seconds);
+        if (ls.state >= 0) {
+            ls.time += Advance(l, ls.state, seconds);
+            const int playing = ls.state;
+            const float from = ls.eventsUpTo;
+            ls.eventsUpTo = ls.time;
+            CallEvents(l, playing, from, ls.time);
+        }
         if (ls.previous >= 0) {
             ls.previousTime += Advance(l, ls.previous, seconds);
             ls.fadeElapsed += seconds * speed;
@@ -285,6 +293,37 @@ void Animator::Step(float seconds) {
             Pose(l, ls.state, ls.time, w);
         }
     }
+}
+
+// --- Animation events ---
+
+void Animator::SetEventHandler(const std::string& function, std::function<void()> handler) {
+    if (handler)
+        eventHandlers_[function] = std::move(handler);
+    else
+        eventHandlers_.erase(function);
+}
+
+void Animator::CallEvents(int layer, int state, float from, float to) {
+    const AnimatorState& st = controller_->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+    if (st.events.empty() || !(to > from)) return;
+    const float len = st.clip ? st.clip->length() : 0.0f;
+    const bool loops = st.clip && st.clip->loop() && len > 0;
+    // Handlers may play other states; the events of this pass are gathered first.
+    std::vector<const std::function<void()>*> calls;
+    for (const AnimationEvent& e : st.events) {
+        auto handler = eventHandlers_.find(e.function);
+        if (handler == eventHandlers_.end()) continue;
+        if (!loops) {
+            if (e.time > from && e.time <= to && e.time <= std::max(len, 0.0f)) calls.push_back(&handler->second);
+            continue;
+        }
+        if (e.time > len) continue;
+        // Every pass of the loop whose copy of the event time falls in (from, to].
+        for (float t = e.time + len * std::floor((from - e.time) / len + 1.0f); t <= to; t += len)
+            if (t > from) calls.push_back(&handler->second);
+    }
+    for (const auto* call : calls) (*call)();
 }
 
 void Animator::LateUpdate() {

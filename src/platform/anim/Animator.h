@@ -4,6 +4,8 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/Component.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +51,11 @@ class Animator : public Behaviour<Animator> {
     int GetInteger(std::string_view name) const;
     bool GetBool(std::string_view name) const;
 
+    // --- Animation events ---
+    /// What an animation event naming `function` calls; events whose function has no handler
+    /// are passed over. Copies of the animator start without handlers.
+    void SetEventHandler(const std::string& function, std::function<void()> handler);
+
     // --- Layers ---
     int layerCount() const { return static_cast<int>(layers_.size()); }
     int GetLayerIndex(std::string_view name) const;
@@ -68,6 +75,7 @@ class Animator : public Behaviour<Animator> {
     struct LayerState {
         int state = -1;
         float time = 0; // seconds into the state
+        float eventsUpTo = -1e-6f; // state time up to which its events have been called
         float weight = 1;
         // A cross-fade: the state being left keeps playing under the new one for a while.
         int previous = -1;
@@ -83,6 +91,8 @@ class Animator : public Behaviour<Animator> {
     void FollowTransitions(int layer);
     bool ConditionsHold(const AnimatorTransition& t) const;
     float StateLength(int layer, int state) const;
+    /// Calls the events of `state` whose clip time lies in (from, to] of state time.
+    void CallEvents(int layer, int state, float from, float to);
     void Bind();
 
     std::shared_ptr<const AnimatorController> controller_;
@@ -92,6 +102,7 @@ class Animator : public Behaviour<Animator> {
     std::vector<std::vector<std::unique_ptr<ClipBinding>>> bindings_;
     bool bound_ = false;
     mutable std::vector<std::string> reported_;
+    std::map<std::string, std::function<void()>, std::less<>> eventHandlers_;
 };
 
 } // namespace platform

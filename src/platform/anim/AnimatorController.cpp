@@ -10,7 +10,7 @@ namespace platform {
 
 AnimatorState& AnimatorLayer::AddState(std::string stateName, std::shared_ptr<const AnimationClip> clip,
                                        float speed) {
-    states.push_back({std::move(stateName), std::move(clip), speed});
+    states.push_back({std::move(stateName), std::move(clip), speed, {}});
     return states.back();
 }
 
@@ -174,6 +174,21 @@ AnimatorController::FromJson(const json& j, const std::string& source, std::stri
                 return nullptr;
             if (layer.FindState(state.name) >= 0)
                 return r.Fail(sk + ".name", "\"" + state.name + "\" appears twice"), nullptr;
+            if (sj.contains("events")) {
+                if (!sj["events"].is_array()) return r.Fail(sk + ".events", "expected a list"), nullptr;
+                for (size_t ei = 0; ei < sj["events"].size(); ++ei) {
+                    const json& ej = sj["events"][ei];
+                    const std::string ek = sk + ".events[" + std::to_string(ei) + "]";
+                    if (!ej.is_object()) return r.Fail(ek, "expected an object"), nullptr;
+                    AnimationEvent event;
+                    event.time = -1;
+                    if (!r.Number(ej, "time", ek, event.time) || !r.Text(ej, "function", ek, event.function))
+                        return nullptr;
+                    if (event.time < 0) return r.Fail(ek + ".time", "must be 0 or more seconds"), nullptr;
+                    if (event.function.empty()) return r.Fail(ek + ".function", "must name a handler"), nullptr;
+                    state.events.push_back(std::move(event));
+                }
+            }
             if (!clipName.empty()) {
                 auto it = clips.find(clipName);
                 if (it == clips.end())

@@ -39,10 +39,18 @@ struct AnimatorTransition {
     float duration = 0;
 };
 
+/// A call made when a state's clip reaches `time` (seconds into the clip): the animator calls
+/// the handler registered under `function`, once per pass of a looping clip.
+struct AnimationEvent {
+    float time = 0;
+    std::string function;
+};
+
 struct AnimatorState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip; // may be empty: a state that moves nothing
     float speed = 1;
+    std::vector<AnimationEvent> events;
 };
 
 struct AnimatorLayer {
@@ -71,7 +79,8 @@ class AnimatorController {
     /// Reads a definition:
     ///   {"parameters": [{"name", "type": "float"|"int"|"bool"|"trigger", "default"}],
     ///    "clips": [part clips, see PartClip::FromJson],
-    ///    "layers": [{"name", "weight", "default", "states": [{"name", "clip", "speed"}],
+    ///    "layers": [{"name", "weight", "default", "states": [{"name", "clip", "speed",
+    ///                                                     "events": [{"time", "function"}]}],
     ///                "transitions": [{"from", "to", "exitTime", "duration", "conditions":
     ///                                 [{"parameter", "mode": "if"|"ifnot"|"greater"|"less"|
     ///                                   "equals"|"notequal", "threshold"}]}]}]}
