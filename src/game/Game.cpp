@@ -81,6 +81,7 @@ constexpr Flag kFlags[] = {
     {"record", true},         {"replay", true},        {"print-hash", false},   {"wall-clock", true},
     {"save-stress", true},    {"save-stress-steps", true}, {"autoplay", false}, {"levels", true},
     {"level-time-limit", true}, {"person", false},     {"soak", true},          {"help", false},
+    {"no-shop", false},
 };
 
 /// The first argument that is no flag of the program or misses its value; empty when all are fine.

@@ -58,6 +58,31 @@ TEST(Autoplay, WinsTheFirstThreeLevelsFromAFreshFolderTheSameWayTwice) {
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(record["Items"][i]["stars"][0].get<bool>()) << i;
 }
 
+// --no-shop: the campaign fought with the first-run weapons, nothing bought between levels;
+// each line says what the boss did to the player.
+TEST(Autoplay, WithoutTheShopTheFirstRunWeaponsFightAndEachLineTellsWhatTheBossDid) {
+    Program run("noshop", {"--headless", "--autoplay", "--levels", "1-3", "--seed", "5", "--no-shop"});
+    ASSERT_EQ(run.Wait(), 0) << run.Errors();
+    const std::vector<nlohmann::json> levels = Levels(run.Lines());
+    ASSERT_EQ(levels.size(), 3u);
+    int projectiles = 0;
+    for (const nlohmann::json& l : levels) {
+        SCOPED_TRACE(l.dump());
+        EXPECT_EQ(l["result"], "won");
+        ASSERT_TRUE(l.contains("damage_taken") && l.contains("projectiles"));
+        EXPECT_GE(l["damage_taken"].get<int>(), 0);
+        // A full bar is 100: a won fight never took more than the bar, revives and heals aside.
+        if (l["revives"] == 0 && l["heals"] == 0) EXPECT_LT(l["damage_taken"].get<int>(), 100);
+        projectiles += l["projectiles"].get<int>();
+    }
+    EXPECT_GT(projectiles, 0) << "the bosses fought back";
+    std::ifstream shop(run.data() / "ShopWeapons.json");
+    ASSERT_TRUE(shop);
+    const auto items = nlohmann::json::parse(shop)["Items"];
+    for (size_t id = 0; id < items.size(); ++id)
+        EXPECT_EQ(items[id]["bought"].get<bool>(), id == 0 || id == 2 || id == 24) << "weapon " << id;
+}
+
 TEST(Autoplay, APersonLimitedBotWinsLevelOneSlowerThanTheBot) {
     // The same seed: the person sees late, turns slowly and wobbles, so its fight lasts longer.
     Program person("person", {"--headless", "--autoplay", "--person", "--levels", "1-1", "--seed", "1"});
