@@ -6,6 +6,7 @@
 #include "economy/MainUI.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/References.h"
@@ -15,9 +16,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 using platform::GameObject;
 using platform::vec3;
@@ -32,7 +37,30 @@ constexpr float kCounterArrival = 5;
 
 int MoneyFX::Balance() {
     auto& store = platform::SettingsStore::Main();
-    int balance = store.GetInt(kGoldKey);
+    int balance = store.GetInt(kGoldKey, INT_MIN);
+    if (balance == INT_MIN && store.HasKey(kGoldKey)) {
+        // Stored as a decimal or a text (by another version, or a hand): read its value.
+        const float decimal = store.GetFloat(kGoldKey, std::numeric_limits<float>::quiet_NaN());
+        const std::string text = store.GetString(kGoldKey, "");
+        double value = std::isfinite(decimal) ? decimal : std::numeric_limits<double>::quiet_NaN();
+        if (!std::isfinite(decimal)) {
+            char* end = nullptr;
+            const double parsed = std::strtod(text.c_str(), &end);
+            if (!text.empty() && end && *end == '\0' && std::isfinite(parsed)) value = parsed;
+        }
+        const std::string was = std::isfinite(decimal) ? fmt::format("{}", decimal)
+                                                       : "\"" + platform::JsonText::Shorten(text) + "\"";
+        if (std::isfinite(value)) {
+            balance = static_cast<int>(std::clamp(std::floor(value), 0.0, static_cast<double>(INT_MAX)));
+            platform::Log::Errorf("\"gold\" held {}, not a whole number; read as {}", was, balance);
+        } else {
+            balance = 0;
+            platform::Log::Errorf("\"gold\" held {}, not a number; set to 0", was);
+        }
+        store.SetInt(kGoldKey, balance);
+        return balance;
+    }
+    if (balance == INT_MIN) return 0; // never stored
     if (balance < 0) {
         platform::Log::Errorf("\"gold\" held {}, below 0; set to 0", balance);
         store.SetInt(kGoldKey, 0);

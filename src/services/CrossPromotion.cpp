@@ -6,9 +6,26 @@
 #include "services/ServiceHub.h"
 #include "services/VelkoBridge.h"
 
+#include "platform/storage/AssetFolder.h"
+
+#include <filesystem>
+
 namespace {
 constexpr float kEdgeMargin = 10;
 constexpr std::string_view kFileScheme = "file://";
+
+/// Whether `file`, links and ".." resolved, lies in `folder` (or is it).
+bool Within(const std::string& file, const std::string& folder) {
+    namespace fs = std::filesystem;
+    if (folder.empty()) return false;
+    std::error_code ec;
+    const fs::path f = fs::weakly_canonical(file, ec);
+    if (ec) return false;
+    const fs::path d = fs::weakly_canonical(folder, ec);
+    if (ec) return false;
+    const fs::path rel = f.lexically_relative(d);
+    return !rel.empty() && *rel.begin() != "..";
+}
 } // namespace
 
 bool CrossPromotion::LoadImage(size_t maxBytes) {
@@ -19,8 +36,12 @@ bool CrossPromotion::LoadImage(size_t maxBytes) {
         error = "no picture location";
     else if (path.find("://") != std::string::npos)
         error = "only local files and file:// links are read";
-    else if (path.front() != '/' && ServiceHub::Current())
-        path = ServiceHub::Current()->options().dataFolder + "/" + path;
+    const std::string data = ServiceHub::Current() ? ServiceHub::Current()->options().dataFolder : "";
+    if (error.empty() && path.front() != '/') path = data + "/" + path;
+    // The remote settings come from outside: they may show a picture of the game's, never
+    // any other file the player can read.
+    if (error.empty() && !Within(path, data) && !Within(path, platform::AssetFolder::Path()))
+        error = "only pictures in the data folder or the game's assets are read";
     std::optional<platform::Image> image;
     if (error.empty()) image = platform::ReadPictureFile(path, maxBytes, error);
     if (!image) {

@@ -128,6 +128,35 @@ TEST_F(MoneyTest, BadStoredBalanceComesBackToZeroWithOneLine) {
     EXPECT_EQ(Store().GetInt("gold"), 2147483647) << "a reward never wraps the balance";
 }
 
+// Gold stored as a decimal or a text is read as its value (or 0 when it is none) with one
+// line, and stored back as a whole number; never silently read as 0.
+TEST_F(MoneyTest, GoldAsADecimalOrATextIsReadAsItsValueWithOneLine) {
+    struct Case {
+        const char* what;
+        void (*store)(platform::SettingsStore&);
+        int balance;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a decimal", [](platform::SettingsStore& s) { s.SetFloat("gold", 1234.0f); }, 1234, "not a whole number"},
+        {"a decimal with a fraction", [](platform::SettingsStore& s) { s.SetFloat("gold", 99.75f); }, 99,
+         "not a whole number"},
+        {"a text", [](platform::SettingsStore& s) { s.SetString("gold", "567"); }, 567, "not a whole number"},
+        {"a text of no number", [](platform::SettingsStore& s) { s.SetString("gold", "lots"); }, 0, "not a number"},
+        {"a huge decimal", [](platform::SettingsStore& s) { s.SetFloat("gold", 1e30f); }, 2147483647,
+         "not a whole number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.store(Store());
+        LogCapture log;
+        EXPECT_EQ(MoneyFX::Balance(), c.balance);
+        EXPECT_EQ(log.CountErrors(), 1);
+        EXPECT_EQ(log.Count(c.says), 1);
+        EXPECT_EQ(Store().GetInt("gold", -1), c.balance) << "stored back as a whole number";
+    }
+}
+
 TEST_F(MoneyTest, SceneDataFileIsChecked) {
     AddWallet();
     EXPECT_TRUE(money->LoadSceneData(MoneyFX::DefaultDataPath()));

@@ -176,6 +176,7 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
     folder.Write("good.bmp", RedBmp(2, 2));
     folder.Write("broken.png", "\x89PNG\r\n\x1a\nnot really");
     folder.Write("big.bmp", RedBmp(64, 64));
+    std::filesystem::create_symlink("/etc/hostname", folder.File("link.png"));
     ServicesWorld w(InstantServices(), true, folder.path);
     auto* promo = w.scene->CreateObject("promo")->AddComponent<CrossPromotion>();
     promo->imageLocation = "good.bmp"; // relative to the data folder
@@ -188,6 +189,13 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         {"broken.png", "not a picture"},  {"big.bmp", "larger than 4096 bytes"},
         {"absent.png", "file not found"}, {"https://cubeslayer.example.org/promo.png", "only local files"},
         {"", "no picture location"},      {"file://" + folder.path, "not a regular file"},
+        // Outside the data folder and the assets: not read, whatever the file.
+        {"/etc/hostname", "only pictures in the data folder"},
+        {"link.png", "only pictures in the data folder"},
+        {"file:///etc/hostname", "only pictures in the data folder"},
+        {"../../../../../../etc/hostname", "only pictures in the data folder"},
+        {"file://" + folder.path + "/../" + folder.path.substr(folder.path.rfind('/') + 1) + "x/good.bmp",
+         "only pictures in the data folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.location);

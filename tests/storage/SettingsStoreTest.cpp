@@ -7,8 +7,10 @@
 #include "platform/storage/SettingsStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <csignal>
+#include <fstream>
 
 #include <sys/resource.h>
 
@@ -187,15 +189,44 @@ TEST(SettingsStore, DamagedFileIsKeptAsideAndANewStoreStarts) {
     }
 }
 
-TEST(SettingsStore, EmptyFileIsAnEmptyStoreWithoutComplaint) {
-    TempFolder dir;
-    dir.Plant("settings.db", "");
-    LogCapture log;
-    SettingsStore store;
-    EXPECT_TRUE(store.Open(dir.File("settings.db")));
-    EXPECT_EQ(log.CountErrors(), 0);
-    store.SetInt("gold", 1);
-    EXPECT_TRUE(store.Commit());
+// A new store is made under another name and renamed into place whole, so an empty file or a
+// database without the settings table was emptied by something else: damage, said in one line,
+// never a silent first run.
+TEST(SettingsStore, EmptyOrTablelessFileIsDamageWithOneLine) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::string& path);
+        const char* says;
+    };
+    const Case cases[] = {
+        {"an empty file", [](const std::string& path) { std::ofstream(path, std::ios::trunc); }, "an empty file"},
+        {"another database", [](const std::string& path) {
+             sqlite3* db = nullptr;
+             sqlite3_open(path.c_str(), &db);
+             sqlite3_exec(db, "CREATE TABLE other(x)", nullptr, nullptr, nullptr);
+             sqlite3_close(db);
+         }, "no settings table"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        c.make(dir.File("settings.db"));
+        dir.Plant("settings.db.new", "left by a start cut short");
+        LogCapture log;
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(dir.File("settings.db")));
+        EXPECT_EQ(log.CountErrors(), 1);
+        EXPECT_EQ(log.Count(c.says), 1);
+        EXPECT_TRUE(dir.Has("settings.db.damaged")) << "kept aside";
+        store.SetInt("gold", 1);
+        EXPECT_TRUE(store.Commit());
+        store.Close();
+        log.Clear();
+        EXPECT_TRUE(store.Open(dir.File("settings.db")));
+        EXPECT_EQ(store.GetInt("gold"), 1);
+        EXPECT_EQ(log.CountErrors(), 0) << "the new store is whole";
+        EXPECT_FALSE(dir.Has("settings.db.new"));
+    }
 }
 
 TEST(SettingsStore, UnusablePathKeepsValuesInMemoryWithOneLine) {

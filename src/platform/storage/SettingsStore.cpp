@@ -9,10 +9,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <variant>
+
+#include <sys/stat.h>
 
 namespace platform {
 
@@ -55,7 +59,11 @@ struct SettingsStore::Impl {
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable;
     }
 
-    Outcome TryOpen(const std::string& path, std::string& why) {
+    /// `fresh`: the file is being made now; otherwise a file without the settings table is
+    /// damage (it was emptied or is another database), since a new store is made whole.
+    Outcome TryOpen(const std::string& path, std::string& why, bool fresh = false) {
+        struct stat info;
+        const bool emptyFile = ::stat(path.c_str(), &info) == 0 && info.st_size == 0;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, why);
         sqlite3_extended_result_codes(db, 1);
@@ -84,6 +92,18 @@ struct SettingsStore::Impl {
             return Outcome::Damaged;
         }
 
+        if (!fresh) {
+            const char* find = "SELECT 1 FROM sqlite_master WHERE type='table' AND name='settings'";
+            if ((rc = sqlite3_prepare_v2(db, find, -1, &st, nullptr)) != SQLITE_OK) return Fail(rc, why);
+            rc = sqlite3_step(st);
+            sqlite3_finalize(st);
+            if (rc == SQLITE_DONE) {
+                why = emptyFile ? "an empty file" : "no settings table";
+                CloseDb();
+                return Outcome::Damaged;
+            }
+            if (rc != SQLITE_ROW) return Fail(rc, why);
+        }
         const char* schema =
             "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
         if ((rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc, why);
@@ -116,6 +136,24 @@ struct SettingsStore::Impl {
                                 nullptr);
         if (rc != SQLITE_OK) return Fail(rc, why);
         return Outcome::Ok;
+    }
+
+    /// A new store, made under another name and renamed into place whole, so a crash while
+    /// making it never leaves an empty file behind.
+    Outcome Create(const std::string& path, std::string& why) {
+        const std::string made = path + ".new";
+        Files::Delete(made);
+        Files::Delete(made + "-wal");
+        Files::Delete(made + "-shm");
+        Outcome outcome = TryOpen(made, why, true);
+        if (outcome != Outcome::Ok) return outcome == Outcome::Damaged ? Outcome::Unusable : outcome;
+        values.clear();
+        CloseDb();
+        if (std::rename(made.c_str(), path.c_str()) != 0) {
+            why = std::string("cannot rename ") + made + ": " + std::strerror(errno);
+            return Outcome::Unusable;
+        }
+        return TryOpen(path, why);
     }
 
     /// Moves the database and its write-ahead log aside together, so the log can never be
@@ -220,7 +258,7 @@ bool SettingsStore::Open(const std::string& path) {
     path_ = path;
     SaveHealth::Reset(SaveHealth::Source::Settings);
     std::string why;
-    auto outcome = impl_->TryOpen(path, why);
+    auto outcome = Files::Exists(path) ? impl_->TryOpen(path, why) : impl_->Create(path, why);
     if (outcome == Impl::Outcome::Damaged) {
         std::string aside = Impl::MoveAsideWithLog(path);
         if (aside.empty()) {
@@ -230,7 +268,7 @@ bool SettingsStore::Open(const std::string& path) {
             return false;
         }
         std::string why2;
-        outcome = impl_->TryOpen(path, why2);
+        outcome = impl_->Create(path, why2);
         if (outcome == Impl::Outcome::Ok) {
             Log::Errorf("settings store {} is damaged ({}); kept as {}, starting a new one", path, why,
                         aside);
