@@ -5,6 +5,10 @@
 #include "../bot/Program.h"
 #include "support/XvfbDisplay.h"
 
+#include "platform/core/Image.h"
+#include "platform/core/Math.h"
+#include "platform/render/Screenshot.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -117,25 +121,87 @@ TEST(HandPlayWindow, ARelativeMouseAimsAtTheFirstBossAndItsClicksHitIt) {
     EXPECT_NE(events.find("\"mouse\""), std::string::npos);
 }
 
+/// What a person looks at: the game's own screenshot key (F12) writes the window's picture
+/// into the data folder; false when none came.
+bool LookAtTheScreen(const Program& run, platform::Image& out) {
+    namespace fs = std::filesystem;
+    auto shots = [&] {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(run.data()))
+            if (e.path().filename().string().rfind("screenshot_", 0) == 0) found.push_back(e.path());
+        return found;
+    };
+    for (const fs::path& old : shots()) fs::remove(old);
+    Xdo("key F12");
+    for (int i = 0; i < 40; ++i) {
+        Sleep(0.1);
+        for (const fs::path& shot : shots())
+            if (platform::ReadPng(shot.string(), out)) {
+                fs::remove(shot);
+                return true;
+            }
+    }
+    return false;
+}
+
+/// Where on the picture the flower's head is (the part to shoot): the middle of its pink
+/// petals, away from the fight screen's bars and buttons; false when too little of it shows.
+bool FindTheHead(const platform::Image& shot, platform::vec2& at) {
+    double sx = 0, sy = 0;
+    int n = 0;
+    for (int y = shot.height * 23 / 100; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x) {
+            if (x > shot.width * 84 / 100 && y > shot.height * 70 / 100) continue; // heal and shield
+            const size_t i = static_cast<size_t>((y * shot.width + x) * 4);
+            const int r = shot.rgba[i], g = shot.rgba[i + 1], b = shot.rgba[i + 2];
+            if (r > 200 && g < 130 && b > 150) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+        }
+    if (n < 40) return false;
+    at = platform::vec2(static_cast<float>(sx / n), static_cast<float>(sy / n));
+    return true;
+}
+
 TEST(HandPlayWindow, ARelativeMouseWinsLevelOne) {
     if (!std::getenv("CUBESLAYER_LONG_TESTS")) GTEST_SKIP() << "set CUBESLAYER_LONG_TESTS=1";
     HandRun hand;
     if (!hand.Start("win")) GTEST_SKIP() << "Xvfb or xdotool is not available";
     ASSERT_TRUE(ClickIntoTheFirstFight(*hand.run, 120)) << hand.run->Errors();
     Sleep(2.0);
-    // A person's sweep over the flower: its stem and then its head, left and right, letting go
-    // now and then (so the grenade launcher, once in hand, fires too).
-    Xdo("mousemove_relative -- 0 -30");
-    const auto until = Clock::now() + std::chrono::minutes(8);
-    int step = 0;
-    while (Clock::now() < until && Analytics(*hand.run).find("time_play_level_") == std::string::npos) {
-        const int dx = (step / 4) % 2 == 0 ? 3 : -3;
-        const int dy = step % 8 < 4 ? -2 : 2;
-        HoldAndSweep(1.2, dx, dy);
-        Sleep(0.15);
-        ++step;
+    // A person's loop: look, turn towards the flower's face, fire a moment, let go (so the
+    // grenade launcher, once in hand, fires too), look again.
+    constexpr float kCountsPerPixel = 0.6f; // a little under one count per pixel: no overshoot
+    // From the view's lower limit (80 degrees down) to the horizon at the first run's mouse
+    // speed (0.07 degrees per count times the sensitivity 1.5), as a player learns it.
+    constexpr int kCountsToHorizon = 762;
+    const auto until = Clock::now() + std::chrono::minutes(10);
+    int looks = 0, seen = 0;
+    while (Clock::now() < until && Analytics(*hand.run).find("time_play_level_") == std::string::npos &&
+           hand.run->Running()) {
+        platform::Image shot;
+        if (!LookAtTheScreen(*hand.run, shot)) continue;
+        if (looks++ == 0) platform::WritePng(std::string(CUBESLAYER_TEST_BIN_DIR) + "/hand_first_look.png", shot);
+        platform::vec2 head;
+        if (!FindTheHead(shot, head)) {
+            // Lost it: look down at the feet (the view stops at its limit), back up to the
+            // horizon, and a little to the right.
+            Xdo("mousemove_relative -- 0 3000");
+            Sleep(0.2);
+            Xdo("mousemove_relative -- 150 -" + std::to_string(kCountsToHorizon));
+            Sleep(0.3);
+            continue;
+        }
+        ++seen;
+        const int dx = static_cast<int>((head.x - shot.width * 0.5f) * kCountsPerPixel);
+        const int dy = static_cast<int>((head.y - shot.height * 0.5f) * kCountsPerPixel);
+        Xdo("mousemove_relative -- " + std::to_string(dx) + " " + std::to_string(dy));
+        HoldAndSweep(1.0, 0, 0);
     }
-    EXPECT_NE(Analytics(*hand.run).find("time_play_level_"), std::string::npos) << "the victory board opened";
+    EXPECT_NE(Analytics(*hand.run).find("time_play_level_"), std::string::npos)
+        << "the victory board opened; " << seen << " of " << looks << " looks found the head";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "economy/MainUI.h"
 #include "platform/core/Time.h"
 #include "platform/render/Renderer.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Joystick.h"
 #include "player/PlayerControl.h"
 
@@ -71,6 +72,8 @@ TEST(MouseLookWindow, ThePointerIsLockedInARunningFightAndFreeEverywhereElse) {
 
     DesktopSettings::ins->SetMouseLook(false);
     road.Frames(2);
+    EXPECT_EQ(SettingsStore::Main().GetInt("desktop_mouse_look"), 0) << "saved with the desktop settings";
+    EXPECT_FALSE(DesktopSettings::ReadStored(SettingsStore::Main(), DesktopSettings::ShippedLimits()).mouseLook);
     EXPECT_FALSE(Input::mouseLocked()) << "the setting off keeps the pointer";
     EXPECT_TRUE(PlayerControl::ins->joytLook->gameObject()->activeInHierarchy()) << "and shows the pads";
     DesktopSettings::ins->SetMouseLook(true);
