@@ -1,4 +1,8 @@
-# System packages only; scripts/setup installs them.
+# System packages only; scripts/setup installs them. The browser build has its own list.
+if(EMSCRIPTEN)
+  include(${CMAKE_CURRENT_LIST_DIR}/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED)
@@ -9,6 +13,8 @@ find_package(fmt REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(glm REQUIRED)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+add_library(cs_gl INTERFACE IMPORTED GLOBAL)
+target_link_libraries(cs_gl INTERFACE PkgConfig::EPOXY)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
 if(CUBESLAYER_TESTS)
   find_package(GTest REQUIRED)

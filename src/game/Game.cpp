@@ -9,6 +9,7 @@
 #include "game/SaveStress.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
+#include "platform/core/FrameLoop.h"
 #include "platform/core/Log.h"
 #include "platform/render/Window.h"
 #include "platform/ui/InterfaceLink.h"
@@ -129,7 +130,17 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
         return 2;
     }
     int exitCode = 0;
-    RunSession session; // --record, --replay: outlives the game, whose saves it may remove
+    // What the frames use lives on the heap: in the browser this function's frame is gone
+    // while they run (platform::RunFrameLoop).
+    struct Running {
+        RunSession session; // --record, --replay: outlives the game, whose saves it may remove
+        std::unique_ptr<GameRuntime> game;
+        std::unique_ptr<SaveStress> stress;
+        std::unique_ptr<bot::Autoplay> player;
+        std::unique_ptr<platform::Window> window;
+    };
+    auto running = std::make_shared<Running>();
+    RunSession& session = running->session;
     if (!session.Prepare(given, exitCode)) return exitCode;
     const platform::CommandLine& cl = session.flags();
     frames = session.frames(frames);
@@ -157,11 +168,12 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     }
     FightTestOptions fight;
     if (cl.Has("fight-test") && !FightTestOptions::Parse(cl, fight, exitCode)) return exitCode;
-    std::unique_ptr<GameRuntime> game = GameRuntime::Create(cl, exitCode);
+    std::unique_ptr<GameRuntime>& game = running->game;
+    game = GameRuntime::Create(cl, exitCode);
     if (!game) return exitCode;
     platform::Scene& scene = game->scene();
     platform::Engine& engine = game->engine();
-    std::unique_ptr<SaveStress> stress;
+    std::unique_ptr<SaveStress>& stress = running->stress;
     if (cl.Has("save-stress")) {
         stress = SaveStress::Start(engine, cl.Get("save-stress", ""), stressSteps);
         if (!stress) return 1;
@@ -175,7 +187,7 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     } else if (int code = BuildPreview(scene, preview)) {
         return code;
     }
-    std::unique_ptr<bot::Autoplay> player;
+    std::unique_ptr<bot::Autoplay>& player = running->player;
     if (autoplay && preview.empty() && !cl.Has("fight-test")) {
         autoplayOptions.loop = !game->headless() && autoplayOptions.soakMinutes <= 0;
         player = std::make_unique<bot::Autoplay>(engine, autoplayOptions);
@@ -193,7 +205,8 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     static_cast<platform::WindowSettings&>(options) = DesktopSettings::StoredWindow();
     if (cl.Has("fullscreen")) options.fullscreen = true;
     std::string error;
-    std::unique_ptr<platform::Window> window = platform::Window::Open(options, &error);
+    std::unique_ptr<platform::Window>& window = running->window;
+    window = platform::Window::Open(options, &error);
     if (!window) {
         platform::Log::Error(error);
         return 1;
@@ -205,11 +218,15 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
         if (frames == 0) frames = 1;
         game->renderer().CaptureAfterFrames(static_cast<int>(frames), screenshot);
     }
-    engine.Run(session.Wrap(*window), frames);
-    if (player && player->finished() && player->exitCode() != 0) exitCode = player->exitCode();
-    if (!screenshot.empty() && game->renderer().screenshotsWritten() == 0) exitCode = 1;
-    if (cl.Has("fight-picture") && !std::filesystem::exists(cl.Get("fight-picture", ""))) exitCode = 1;
-    return session.Finish(exitCode);
+    const std::string fightPicture = cl.Has("fight-picture") ? cl.Get("fight-picture", "") : "";
+    return platform::RunFrameLoop(engine, session.Wrap(*window), frames, [running, exitCode, screenshot, fightPicture] {
+        int code = exitCode;
+        Running& r = *running;
+        if (r.player && r.player->finished() && r.player->exitCode() != 0) code = r.player->exitCode();
+        if (!screenshot.empty() && r.game->renderer().screenshotsWritten() == 0) code = 1;
+        if (!fightPicture.empty() && !std::filesystem::exists(fightPicture)) code = 1;
+        return r.session.Finish(code);
+    });
 }
 
 } // namespace game

@@ -16,7 +16,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <bit>
+#include <cstring>
 
 namespace game {
 
@@ -32,7 +32,11 @@ class Fnv {
         }
     }
     void Int(int64_t v) { Bytes(&v, sizeof v); }
-    void Float(float v) { Int(std::bit_cast<uint32_t>(v)); }
+    void Float(float v) {
+        uint32_t bits = 0;
+        std::memcpy(&bits, &v, sizeof bits);
+        Int(bits);
+    }
     void Text(const std::string& s) {
         Int(static_cast<int64_t>(s.size()));
         Bytes(s.data(), s.size());
@@ -87,6 +91,7 @@ GameState CaptureGameState() {
     if (PlayerControl::ins) {
         s.playerHealth = PlayerControl::ins->health;
         s.playerPosition = PlayerControl::ins->gameObject()->transform.position();
+        s.playerYaw = PlayerControl::ins->gameObject()->transform.eulerAngles().y;
     }
     return s;
 }
@@ -137,6 +142,7 @@ std::string StateLine(const GameState& s) {
     j["bossParts"] = parts;
     j["playerHealth"] = s.playerHealth;
     j["playerPosition"] = {s.playerPosition.x, s.playerPosition.y, s.playerPosition.z};
+    j["playerYaw"] = s.playerYaw;
     return j.dump();
 }
 

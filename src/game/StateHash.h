@@ -31,6 +31,7 @@ struct GameState {
     std::vector<BossPart> bossParts;
     float playerHealth = 0;
     platform::vec3 playerPosition{0.0f};
+    float playerYaw = 0; // degrees; shown in the line, not part of the hash
 };
 
 /// Reads the state of the running game scene; parts of the game not built (another scene, a

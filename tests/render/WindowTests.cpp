@@ -191,11 +191,12 @@ class WindowTest : public ::testing::Test {
     }
 };
 
-TEST_F(WindowTest, GameDrawsTheSampleStageIntoAScreenshot) {
+// The game draws the sample stage into a screenshot, in the environment `env`.
+void ExpectSampleStage(const fs::path& dir, std::vector<std::string> env) {
     const fs::path shot = dir / "scene.png";
     ProcessResult run = Spawn({CUBESLAYER_BIN, "--data-dir", (dir / "data").string(), "--preview", "render",
                                "--screenshot", shot.string(), "--frames", "3"},
-                    Env());
+                    env);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     Image img;
     ASSERT_TRUE(ReadPng(shot.string(), img));
@@ -224,6 +225,18 @@ TEST_F(WindowTest, GameDrawsTheSampleStageIntoAScreenshot) {
     }
 }
 
+TEST_F(WindowTest, GameDrawsTheSampleStageIntoAScreenshot) {
+    ExpectSampleStage(dir, Env());
+}
+
+// A driver without desktop OpenGL 3.3 (a phone's, a browser's) still runs the game through
+// OpenGL ES 3.0 and its GLSL ES shaders.
+TEST_F(WindowTest, DriverWithoutOpenGl33DrawsThroughOpenGlEs) {
+    std::vector<std::string> env = Env();
+    env.push_back("MESA_GL_VERSION_OVERRIDE=3.0");
+    ExpectSampleStage(dir, env);
+}
+
 // Exactly one line of the game's own log, naming what is missing and suggesting --headless.
 void ExpectOneClearLine(const ProcessResult& run, const std::string& missing) {
     EXPECT_EQ(run.exitCode, 1) << run.err;
@@ -244,12 +257,13 @@ TEST(WindowWithoutDisplay, SaysWhatIsMissingInOneLineAndFails) {
     ExpectOneClearLine(run, "no display");
 }
 
-TEST_F(WindowTest, DriverWithoutOpenGl33SaysSoInOneLine) {
+TEST_F(WindowTest, DriverWithoutOpenGl33OrEs30SaysSoInOneLine) {
     std::vector<std::string> env = Env();
     env.push_back("MESA_GL_VERSION_OVERRIDE=3.0"); // Mesa then offers no 3.3 core context
+    env.push_back("MESA_GLES_VERSION_OVERRIDE=2.0"); // and no ES 3.0 one
     ProcessResult run =
         Spawn({CUBESLAYER_BIN, "--data-dir", (dir / "data").string(), "--preview", "render", "--frames", "2"}, env);
-    ExpectOneClearLine(run, "no OpenGL 3.3 core context");
+    ExpectOneClearLine(run, "no OpenGL 3.3 core or OpenGL ES 3.0 context");
 }
 
 // In this process: a window, a renderer and a scene the test builds.

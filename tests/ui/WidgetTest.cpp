@@ -289,8 +289,7 @@ TEST_F(Widgets, UnreadableFontLogsOnceAndDrawsNothing) {
     Canvas::BuildDrawList(list, 1920, 1080);
     EXPECT_TRUE(list.vertices.empty());
     EXPECT_EQ(log.Count("/nonexistent/font.ttf"), 1);
-    Font::SetFontFiles("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                       "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
+    Font::UseShippedFontFiles();
 }
 
 TEST_F(Widgets, TextDecodingReplacesWhatTheAtlasLacks) {

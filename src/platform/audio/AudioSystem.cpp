@@ -11,7 +11,13 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#else
+// The browser's OpenAL has the pause extension but not its header.
+typedef void (*LPALCDEVICEPAUSESOFT)(ALCdevice* device);
+typedef void (*LPALCDEVICERESUMESOFT)(ALCdevice* device);
+#endif
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,17 @@
 // Delayed sequences: C++20 coroutines owned by a component and resumed by the main loop
 // between Update and LateUpdate, in the order they were started.
 #pragma once
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// Emscripten's libc++ has the coroutine types only under std::experimental.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+} // namespace std
+#endif
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -4,7 +4,7 @@
 #include "platform/core/Image.h"
 #include "platform/render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
 
 #include <memory>
 #include <string>

@@ -307,6 +307,7 @@ void Renderer::RenderFrame() {
         if (WritePng(pendingScreenshot_, shot)) {
             Log::Debugf("screenshot written to {}", pendingScreenshot_);
             screenshotsWritten_++;
+            OfferScreenshot(pendingScreenshot_);
         } else {
             screenshotsFailed_++;
         }

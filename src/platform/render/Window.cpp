@@ -6,7 +6,11 @@
 #include "platform/render/GlDevice.h"
 #include "platform/render/Renderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/Gl.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -43,29 +47,61 @@ std::unique_ptr<Window> Window::Open(const Options& o, std::string* error) {
         return fail("no display to open a window on (only SDL's " + driver + " driver is available)");
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
     std::unique_ptr<Window> w(new Window());
+    int width = o.width, height = o.height;
+    bool fullscreen = o.fullscreen;
+#if defined(__EMSCRIPTEN__)
+    // In the browser the canvas fills the page, whatever a desktop run stored.
+    width = EM_ASM_INT(return window.innerWidth);
+    height = EM_ASM_INT(return window.innerHeight);
+    fullscreen = false;
+#endif
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
-                                  o.height, flags);
-    if (!w->window_) return fail(std::string("no window could be opened (") + SDL_GetError() + ")");
-    w->fullscreen_ = o.fullscreen;
-    w->context_ = SDL_GL_CreateContext(w->window_);
-    if (!w->context_) return fail(std::string("no OpenGL 3.3 core context (") + SDL_GetError() + ")");
-    if (epoxy_gl_version() < 33)
-        return fail("no OpenGL 3.3 core context (the driver offers " + std::to_string(epoxy_gl_version() / 10) +
-                    "." + std::to_string(epoxy_gl_version() % 10) + ")");
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Desktop OpenGL 3.3 core first; OpenGL ES 3.0 (phones, WebGL2) where that is not there.
+    struct Profile {
+        int major, minor, mask;
+        bool es;
+    };
+#if defined(__EMSCRIPTEN__)
+    const Profile profiles[] = {{3, 0, SDL_GL_CONTEXT_PROFILE_ES, true}};
+#else
+    const Profile profiles[] = {{3, 3, SDL_GL_CONTEXT_PROFILE_CORE, false}, {3, 0, SDL_GL_CONTEXT_PROFILE_ES, true}};
+#endif
+    std::string refused;
+    bool es = false;
+    for (const Profile& profile : profiles) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, profile.major);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, profile.minor);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, profile.mask);
+        // The window's pixel format follows the profile, so each try gets its own window.
+        if (w->window_) SDL_DestroyWindow(w->window_);
+        w->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                      flags);
+        if (!w->window_) return fail(std::string("no window could be opened (") + SDL_GetError() + ")");
+        w->context_ = SDL_GL_CreateContext(w->window_);
+        if (!w->context_) {
+            refused += std::string(refused.empty() ? "" : "; ") + SDL_GetError();
+            continue;
+        }
+        const int version = GlContextVersion(&es);
+        if (es == profile.es && version >= profile.major * 10 + profile.minor) break;
+        refused += std::string(refused.empty() ? "" : "; ") + "the driver offers " + (es ? "ES " : "") +
+                   std::to_string(version / 10) + "." + std::to_string(version % 10);
+        SDL_GL_DeleteContext(w->context_);
+        w->context_ = nullptr;
+    }
+    if (!w->context_) return fail("no OpenGL 3.3 core or OpenGL ES 3.0 context (" + refused + ")");
+    w->fullscreen_ = fullscreen;
     w->SetVsync(o.vsync);
 
     w->device_ = std::make_unique<GlDevice>();
     std::string why;
-    if (!w->device_->Init(!epoxy_is_desktop_gl(), &why)) return fail("OpenGL 3.3 cannot run the renderer: " + why);
+    if (!w->device_->Init(es, &why))
+        return fail(std::string(es ? "OpenGL ES 3.0" : "OpenGL 3.3") + " cannot run the renderer: " + why);
     w->UpdateSize();
     w->lastCounter_ = SDL_GetPerformanceCounter();
     WindowControl::Request(o); // remembered as what the window shows (it is not open yet, so not applied)
@@ -109,6 +145,10 @@ void Window::SetFullscreen(bool on) {
 }
 
 void Window::SetVsync(bool on) {
+#if defined(__EMSCRIPTEN__)
+    vsync_ = true; // frames come from the browser's display callback
+    return;
+#endif
     vsync_ = on && SDL_GL_SetSwapInterval(1) == 0;
     if (!vsync_) SDL_GL_SetSwapInterval(0);
 }
@@ -126,6 +166,9 @@ int Window::height() const {
 }
 
 void Window::Apply(const WindowSettings& s) {
+#if defined(__EMSCRIPTEN__)
+    return; // the page sizes the canvas; the browser paces the frames
+#endif
     if (!s.fullscreen) {
         SetFullscreen(false);
         // Never larger than the screen the window is on, so its title bar stays reachable.
@@ -182,6 +225,13 @@ bool Window::PollEvents() {
 
 double Window::FrameSeconds() {
     const uint64_t now = SDL_GetPerformanceCounter();
+#if defined(__EMSCRIPTEN__)
+    // The browser stops calling the frame while the page is hidden; nothing may block here.
+    if (WindowControl::pausedByFocus()) {
+        lastCounter_ = now;
+        return 0;
+    }
+#endif
     if (WindowControl::pausedByFocus()) {
         // Away: wait for something to happen rather than draw the same frame at full speed;
         // the time away is not played when the focus returns.
@@ -200,6 +250,9 @@ void Window::Present() {
     const uint64_t swapped = SDL_GetPerformanceCounter();
     lastSwap_ = Seconds(swapped - before);
     lastWait_ = 0;
+#if defined(__EMSCRIPTEN__)
+    return; // the browser shows the frame when the callback returns, at the display's rate
+#endif
     const Engine* engine = Engine::Get();
     if (vsync_ || !engine || engine->targetFrameRate <= 0) {
         pacing_.Reset();

@@ -33,6 +33,7 @@ class ServiceWorker {
     std::thread::id threadId() const { return thread_.get_id(); }
 
   private:
+    friend struct ServiceWorkerTimer; // the browser's variant: its page timers run due tasks
     using Clock = std::chrono::steady_clock;
     /// Seconds on this worker's clock; mutex_ held.
     double Now() const;

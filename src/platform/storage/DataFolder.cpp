@@ -18,6 +18,9 @@ std::string& FolderPath() {
 }
 
 std::string PrefPath() {
+#if defined(__EMSCRIPTEN__)
+    return "/data"; // IndexedDB, mounted there by the page (web/pre.js)
+#endif
     // An empty or relative XDG_DATA_HOME counts as unset (SDL would take "" for the root).
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] != '/') ::unsetenv("XDG_DATA_HOME");
     // An empty organisation gives $XDG_DATA_HOME/cubeslayer/ (SDL creates it).

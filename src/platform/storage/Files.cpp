@@ -1,4 +1,5 @@
 #include "platform/storage/Files.h"
+#include "platform/storage/StorageSync.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,6 +121,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view text, std::str
         SetWhy(why, "cannot write the backup " + bak);
         return false;
     }
+    StorageSync::Changed();
     if (!SyncFolder(path)) {
         SetWhy(why, "cannot sync the folder of " + path);
         return false; // the new text is in place; only its durability is in doubt

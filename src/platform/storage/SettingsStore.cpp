@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/SaveHealth.h"
+#include "platform/storage/StorageSync.h"
 
 #include <sqlite3.h>
 
@@ -69,7 +70,13 @@ struct SettingsStore::Impl {
         sqlite3_busy_timeout(db, 2000);
         // WAL: a commit is one append and one sync; FULL syncs it, so a committed frame
         // survives a power cut, not only a killed process.
+#if defined(__EMSCRIPTEN__)
+        // The browser's file system has no shared memory or locks between pages: the log's
+        // index stays in this connection's memory and is rebuilt from the log at each start.
+        const char* setup = "PRAGMA locking_mode=EXCLUSIVE; PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+#else
         const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+#endif
         if ((rc = sqlite3_exec(db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc, why);
 
         sqlite3_stmt* st = nullptr;
@@ -340,6 +347,7 @@ bool SettingsStore::Commit() {
             return false;
         }
         ++commits_;
+        StorageSync::Changed();
         SaveHealth::Succeeded(SaveHealth::Source::Settings);
     }
     for (const std::string& key : s.pending)

@@ -20,9 +20,11 @@ namespace {
 
 constexpr int kSizes[] = {12, 16, 20, 24, 32, 40, 48, 64, 80, 96};
 
+// The build's own copies (cmake/Fonts.cmake), not a system path.
+constexpr const char* kShipped[2] = {CUBESLAYER_FONT_DIR "/DejaVuSans.ttf", CUBESLAYER_FONT_DIR "/DejaVuSans-Bold.ttf"};
+
 struct Faces {
-    std::string files[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"};
+    std::string files[2] = {kShipped[0], kShipped[1]};
     std::unique_ptr<Font> fonts[2];
     bool failed[2] = {false, false};
 };
@@ -50,6 +52,10 @@ void Font::SetFontFiles(std::string regular, std::string bold) {
     Unload();
     F().files[0] = std::move(regular);
     F().files[1] = std::move(bold);
+}
+
+void Font::UseShippedFontFiles() {
+    SetFontFiles(kShipped[0], kShipped[1]);
 }
 
 void Font::Unload() {

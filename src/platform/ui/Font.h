@@ -33,6 +33,8 @@ class Font {
     static Font* Get(bool bold);
     /// Where the faces are read from (tests point this elsewhere to see the failure path).
     static void SetFontFiles(std::string regular, std::string bold);
+    /// Back to the faces shipped in the build's data.
+    static void UseShippedFontFiles();
     /// Drops the loaded faces and atlases (after ImageRegistry::Clear).
     static void Unload();
 

@@ -1,0 +1,15 @@
+// Included ahead of every C++ file of the browser build (CMakeLists.txt): what emscripten's
+// libc++ 13 lacks of C++20, so that game code written for the desktop compiles unchanged.
+#pragma once
+#include <bit>
+#include <type_traits>
+
+#if !defined(__cpp_lib_bit_cast)
+namespace std {
+template <class To, class From>
+    requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
+constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
+} // namespace std
+#endif
