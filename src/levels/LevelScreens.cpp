@@ -39,7 +39,7 @@ namespace {
 constexpr std::array kRectNames{
     "home.play",      "home.levels",    "home.level_label", "list.box",       "list.title",
     "list.cell",      "list.previous",  "list.next",        "list.close",     "list.page_label",
-    "cell.picture",   "cell.lock",      "cell.number",      "cell.star",      "mission.box",
+    "cell.picture",   "cell.lock",      "cell.number",      "cell.star",      "cell.boss",      "mission.box",
     "mission.picture", "mission.level", "mission.star",     "start.seconds",  "start.boss",     "start.play",
     "start.back",     "end.logo",       "end.stat",         "end.level_gold", "end.mini_gold",
     "end.home",       "end.replay",     "end.next",         "victory.box",    "victory.title",
@@ -303,6 +303,11 @@ Animator* LevelScreens::BuildLevelList(Transform* canvas, const LevelScreensLayo
             RectTransform* stars = UiFactory::CreateRect(c, "Stars", vec2(0), cellBox.size);
             for (int s = 0; s < 3; ++s)
                 AddStar(T(stars), Offset(layout.Rect("cell.star"), layout.Step("cell.star_step") * static_cast<float>(s)));
+            // The boss's name, after the parts the list looks up by place.
+            const std::string boss = static_cast<size_t>(m) < select.bossName.size() ? select.bossName[static_cast<size_t>(m)] : "";
+            Text* name = AddTitle(c, "Boss Name", boss, layout.Rect("cell.boss"), vec4(1));
+            name->shrinkToFit = true;
+            name->raycastTarget = false;
         }
         pageObjects.push_back(page->gameObject());
         page->gameObject()->SetActive(j == 0);

@@ -13,6 +13,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "services/ServiceHub.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Text.h"
 #include "platform/render/MeshRenderer.h"
 #include "voxel/SetupVoxels.h"
 #include "voxel/ShowWeakPoint.h"
@@ -94,6 +95,28 @@ TEST(GameRoad, FromHomeThroughTheLevelListToAFightAndBackHome) {
     EXPECT_EQ(road.State("Mission Panel"), "close");
     EXPECT_NE(road.State("Home"), "close");
     EXPECT_TRUE(Active(Boss())) << "the offered boss stands behind the home screen again";
+}
+
+TEST(GameRoad, EveryLevelCellNamesItsBossLockedOrNot) {
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+    road.Press("Levels");
+    const std::vector<std::string>& names = SelectLevel::ins->bossName;
+    ASSERT_EQ(names.size(), 30u);
+    auto shown = [&](int cell) {
+        platform::GameObject* c = road.Find("Level Cell " + std::to_string(cell));
+        platform::GameObject* label = c ? c->FindChild("Boss Name") : nullptr;
+        auto* text = label ? label->GetComponent<platform::Text>() : nullptr;
+        return text && label->activeInHierarchy() ? text->text : std::string("(none)");
+    };
+    // Both pages; all but the first cell are locked on a first run.
+    for (int cell = 0; cell < 15; ++cell) EXPECT_EQ(shown(cell), names[static_cast<size_t>(cell)]) << "cell " << cell;
+    road.Press("Level Page Next");
+    for (int cell = 15; cell < 30; ++cell) EXPECT_EQ(shown(cell), names[static_cast<size_t>(cell)]) << "cell " << cell;
+    // The names as the levels' data spells them.
+    EXPECT_EQ(names[0], "Angry Flower");
+    EXPECT_EQ(names[15], "Iguana");
+    EXPECT_EQ(names[29], "Elder Werewolf");
 }
 
 TEST(GameRoad, DefeatEndsOnTheEndPanelAndReplayFightsTheSameBossAgain) {
