@@ -11,6 +11,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/InputBlocker.h"
@@ -109,6 +110,8 @@ Animator* AddPanel(Transform* canvas, const std::string& name, const std::string
     heading->bold = true;
     heading->color = Th().accent;
     panel->Play("close", 0, 1);
+    // Closed from its first frame, before the animator first poses it.
+    if (auto* group = panel->gameObject()->GetComponent<platform::CanvasGroup>()) group->alpha = 0;
     return panel;
 }
 

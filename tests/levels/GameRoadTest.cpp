@@ -14,6 +14,7 @@
 #include "services/ServiceHub.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/CanvasGroup.h"
 #include "platform/render/MeshRenderer.h"
 #include "voxel/SetupVoxels.h"
 #include "voxel/ShowWeakPoint.h"
@@ -326,4 +327,27 @@ TEST(GameRoad, ReplayAfterAVitalCutRestoresTheBossToBeWonAgainByTheBarAndByACut)
     CutVitalPart(*health);
     EXPECT_TRUE(Data::ins->victory) << "and by a vital cut again";
     EXPECT_TRUE(MissionLevels::ins->weakPointDown);
+}
+
+TEST(GameRoad, TheRatingPanelNeverShowsInTheFirstFramesOfAFirstStart) {
+    GameRoad first;
+    platform::Input::Reset();
+    platform::Time::Reset();
+    int code = 0;
+    first.game = game::GameRuntime::Create(
+        platform::CommandLine(std::vector<std::string>{"cubeslayer", "--data-dir", first.dir.path(), "--seed", "7", "--headless"}), code);
+    ASSERT_TRUE(first.game) << "exit code " << code;
+    first.game->scene().LoadScene("Splash");
+    // Frame by frame at 30 frames a second, through the splash and the home screen's first seconds.
+    int homeFrames = 0;
+    for (int frame = 0; frame < 400; ++frame) {
+        first.Frames(1);
+        if (!first.InGameScene()) continue;
+        ++homeFrames;
+        platform::GameObject* panel = first.Find("Rate Game");
+        auto* group = panel ? panel->GetComponent<platform::CanvasGroup>() : nullptr;
+        const bool shows = panel && panel->activeInHierarchy() && (!group || group->alpha > 0);
+        EXPECT_FALSE(shows) << "the rating panel shows in frame " << frame;
+    }
+    EXPECT_GT(homeFrames, 30) << "the home screen was reached";
 }
