@@ -18,21 +18,14 @@ using platform::vec3;
 
 const char* BossArrow::Picture() {
     static const char* const kName = "Interface/Arrow";
-    if (platform::ImageRegistry::Find(kName) != 0) return kName;
     const int n = 64;
-    platform::Image img;
-    img.width = img.height = n;
-    img.rgba.assign(static_cast<size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            // Rows from the top of the picture: the tip at the top, the base at the bottom.
-            const float fromTip = (static_cast<float>(y) + 0.5f) / n;
-            const float half = 0.5f * fromTip;
-            const float off = std::abs((static_cast<float>(x) + 0.5f) / n - 0.5f);
-            const float a = std::clamp((half - off) * n, 0.0f, 1.0f) * (fromTip < 0.96f ? 1.0f : 0.0f);
-            img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 255.0f + 0.5f);
-        }
-    platform::ImageRegistry::Name(kName, platform::ImageRegistry::Add(std::move(img)));
+    platform::PaintMaskOnce(kName, n, [](int x, int y) {
+        // Rows from the top of the picture: the tip at the top, the base at the bottom.
+        const float fromTip = (static_cast<float>(y) + 0.5f) / n;
+        const float half = 0.5f * fromTip;
+        const float off = std::abs((static_cast<float>(x) + 0.5f) / n - 0.5f);
+        return std::clamp((half - off) * n, 0.0f, 1.0f) * (fromTip < 0.96f ? 1.0f : 0.0f);
+    });
     return kName;
 }
 

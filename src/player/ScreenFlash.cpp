@@ -11,19 +11,12 @@
 
 const char* ScreenFlash::Picture() {
     static const char* const kName = "Interface/Vignette";
-    if (platform::ImageRegistry::Find(kName) != 0) return kName;
     const int n = 128;
-    platform::Image img;
-    img.width = img.height = n;
-    img.rgba.assign(static_cast<size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            // 0 in the middle, 1 at the middle of each edge, beyond in the corners.
-            const float d = glm::length(platform::vec2(x + 0.5f, y + 0.5f) / (n * 0.5f) - platform::vec2(1.0f));
-            const float a = std::pow(std::clamp((d - 0.45f) / 0.6f, 0.0f, 1.0f), 1.6f);
-            img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 255.0f + 0.5f);
-        }
-    platform::ImageRegistry::Name(kName, platform::ImageRegistry::Add(std::move(img)));
+    platform::PaintMaskOnce(kName, n, [](int x, int y) {
+        // 0 in the middle, 1 at the middle of each edge, beyond in the corners.
+        const float d = glm::length(platform::vec2(x + 0.5f, y + 0.5f) / (n * 0.5f) - platform::vec2(1.0f));
+        return std::pow(std::clamp((d - 0.45f) / 0.6f, 0.0f, 1.0f), 1.6f);
+    });
     return kName;
 }
 

@@ -47,4 +47,15 @@ uint32_t ImageRegistry::Find(const std::string& path) {
 size_t ImageRegistry::Count() { return Reg().images.size(); }
 void ImageRegistry::Clear() { Reg().Reset(); }
 
+void PaintMaskOnce(const std::string& name, int size, const std::function<float(int x, int y)>& alpha) {
+    if (uint32_t id = ImageRegistry::Find(name); id != 0 && ImageRegistry::Get(id)) return;
+    Image img;
+    img.width = img.height = size;
+    img.rgba.assign(static_cast<size_t>(size * size * 4), 255);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            img.rgba[static_cast<size_t>((y * size + x) * 4 + 3)] = static_cast<uint8_t>(alpha(x, y) * 255.0f + 0.5f);
+    ImageRegistry::Name(name, ImageRegistry::Add(std::move(img)));
+}
+
 } // namespace platform

@@ -2,6 +2,7 @@
 // Interface pictures ("Weapons Image/3"), the font atlas and rendered icons all live here.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ class ImageRegistry {
     static size_t Count();
     static void Clear();
 };
+
+/// A white square picture of `size` pixels whose alpha at pixel (x, y) is `alpha(x, y)` (0..1),
+/// painted the first time and kept under `name`; later calls only look it up.
+void PaintMaskOnce(const std::string& name, int size, const std::function<float(int x, int y)>& alpha);
 
 /// Interface geometry of one frame, drawn in one batched pass over the 3D scene.
 /// Positions are window pixels, y down; colours are premultiplied-free RGBA8.

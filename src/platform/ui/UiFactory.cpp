@@ -31,22 +31,14 @@ GameObject* NewChild(Transform* parent, std::string name) {
 /// A white disc (alpha `fill`) with a solid rim of `rim` of the radius, smooth at its edges;
 /// made once and kept under `name`.
 const std::string& RoundPicture(const std::string& name, float fill, float rim) {
-    uint32_t id = ImageRegistry::Find(name);
-    if (id != 0 && ImageRegistry::Get(id)) return name;
     const int n = 128;
-    Image img;
-    img.width = img.height = n;
-    img.rgba.assign(static_cast<size_t>(n * n * 4), 255);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            float d = glm::length(vec2(x + 0.5f, y + 0.5f) - vec2(n * 0.5f)) / (n * 0.5f); // 0 centre, 1 edge
-            float px = 2.0f / n; // one pixel of radius
-            float inside = std::clamp((1.0f - d) / px, 0.0f, 1.0f);
-            float onRim = std::clamp((d - (1.0f - rim)) / px, 0.0f, 1.0f);
-            float a = inside * (fill + (1.0f - fill) * onRim);
-            img.rgba[static_cast<size_t>((y * n + x) * 4 + 3)] = static_cast<uint8_t>(a * 255.0f + 0.5f);
-        }
-    ImageRegistry::Name(name, ImageRegistry::Add(std::move(img)));
+    PaintMaskOnce(name, n, [&](int x, int y) {
+        float d = glm::length(vec2(x + 0.5f, y + 0.5f) - vec2(n * 0.5f)) / (n * 0.5f); // 0 centre, 1 edge
+        float px = 2.0f / n; // one pixel of radius
+        float inside = std::clamp((1.0f - d) / px, 0.0f, 1.0f);
+        float onRim = std::clamp((d - (1.0f - rim)) / px, 0.0f, 1.0f);
+        return inside * (fill + (1.0f - fill) * onRim);
+    });
     return name;
 }
 /// A sliced rounded picture with corners of `radius` units.
