@@ -111,6 +111,8 @@ class PhysicsWorld {
     void AddBulletBody(Rigidbody* rb, Collider* c, vec3 scale);
     void AddDebris(Rigidbody* rb, BoxCollider* box, vec3 scale);
     void SyncStatics();
+    void SyncStaticsUnder(const Transform& t);
+    void SyncStatic(Collider* c);
     void SyncBodiesIn();
     void WriteBodiesOut();
     void BuildStaticShapes();
@@ -178,6 +180,8 @@ class PhysicsWorld {
     std::vector<std::vector<int>> grid_;
     std::vector<int> unbounded_; // shapes too large for the grid, tested by every voxel
 
+    Scene* scene_ = nullptr;
+    std::vector<Transform*> movedScratch_;
     bool stepping_ = false;
     uint64_t steps_ = 0;
     uint64_t staticsResynced_ = 0;
