@@ -5,6 +5,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
+#include <functional>
+#include <string>
+
 namespace physics_test {
 namespace {
 
@@ -242,6 +245,58 @@ TEST_F(BodyTest, BodiesMeetStaticsWhereTheyAreAfterTheyMove) {
 }
 
 // The flying-voxel path keeps its own shapes; queries must see them as Bullet sees its boxes.
+// A body keeps flying from wherever the game or its parent puts it between steps, and what the
+// step writes back is its world placement, also under a turned, scaled and moved parent.
+TEST_F(BodyTest, BodiesFlyOnFromWhereTheGameOrTheirParentPutsThem) {
+    struct Holder {
+        const char* name;
+        vec3 position, euler, scale;
+        bool none;
+    } holders[] = {
+        {"a root", {}, {}, vec3(1), true},
+        {"under a plain parent", {}, {}, vec3(1), false},
+        {"under a turned, scaled, moved parent", {10, -2, 4}, {0, 90, 30}, vec3(2, 1, 0.5f), false},
+    };
+    for (const Path& p : kPaths)
+        for (const Holder& h : holders) {
+            SCOPED_TRACE(std::string(p.name) + ", " + h.name);
+            GameObject* holder = scene.CreateObject("holder");
+            holder->transform.SetLocalPosition(h.position);
+            holder->transform.SetLocalEulerAngles(h.euler);
+            holder->transform.SetLocalScale(h.scale);
+            GameObject* g = Body({}, p.debris, 0.2f);
+            if (!h.none) g->transform.SetParent(&holder->transform);
+            g->transform.SetPosition({0, 20, 0});
+            g->transform.SetRotation(quat(1, 0, 0, 0));
+            auto* rb = g->GetComponent<Rigidbody>();
+            rb->SetUseGravity(false);
+            rb->SetVelocity({1, 0, 0});
+            struct Move {
+                const char* what;
+                std::function<void()> change;
+                vec3 expected; // world position after the next step
+            } moves[] = {
+                {"a step", [] {}, {0.02f, 20, 0}},
+                {"another step", [] {}, {0.04f, 20, 0}},
+                {"placed by the game", [&] { g->transform.SetPosition({5, 20, 0}); }, {5.02f, 20, 0}},
+                {"its parent moved", [&] {
+                     if (h.none) g->transform.Translate({0, 0, 3});
+                     else holder->transform.SetLocalPosition(holder->transform.localPosition() + vec3(0, 0, 3));
+                 }, {5.04f, 20, 3}},
+            };
+            for (const Move& m : moves) {
+                SCOPED_TRACE(m.what);
+                m.change();
+                Step();
+                EXPECT_NEAR(glm::distance(g->transform.position(), m.expected), 0.0f, 2e-3f);
+                EXPECT_NEAR(math::Angle(g->transform.rotation(), quat(1, 0, 0, 0)), 0.0f, 0.1f);
+            }
+            scene.Destroy(g);
+            scene.Destroy(holder);
+            scene.EndFrame();
+        }
+}
+
 TEST_F(BodyTest, FlyingVoxelsAnswerQueriesLikeBulletBodies) {
     GameObject* fast = Body({0, 5, 0}, true, 0.5f);
     GameObject* plain = Body({0, 45, 0}, false, 0.5f); // far enough that no cast of one reaches the other

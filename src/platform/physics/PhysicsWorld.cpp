@@ -421,8 +421,7 @@ void PhysicsWorld::AddDebris(Rigidbody* rb, BoxCollider* box, vec3 scale) {
     d.gravity = rb->useGravity_;
     d.restitution = rb->restitution_;
     d.friction = rb->friction_;
-    d.writtenPosition = t.position();
-    d.writtenRotation = d.rotation;
+    d.writtenStamp = t.placementStamp();
     rb->debrisSlot_ = slot;
     rb->world_ = this;
     box->usedBy_ = rb;
@@ -825,14 +824,22 @@ bool PhysicsWorld::CollideDebrisCorner(const Debris& d, const StaticShape& s, ve
 
 void PhysicsWorld::StepDebris(float dt) {
     const vec3 g = gravity;
+    // The pieces share a parent (the pool): its inverse placement is worked out once, the same
+    // way Transform::SetPosition and SetRotation work it out.
+    const Transform* parent = nullptr;
+    uint64_t parentStamp = 0;
+    mat4 parentToLocal(1.0f);
+    quat parentTurnBack(1, 0, 0, 0);
     for (Debris& d : debris_) {
         if (!d.body || d.sleeping) continue;
         Transform& t = d.body->gameObject()->transform;
-        vec3 tp = t.position();
-        quat tq = t.rotation();
-        if ((tp != d.writtenPosition || tq != d.writtenRotation) && Finite(tp) && Finite(tq)) { // placed by the game
-            d.rotation = tq;
-            d.position = tp + tq * d.centerOffset;
+        if (t.placementStamp() != d.writtenStamp) { // placed by the game, or its parent moved
+            vec3 tp = t.position();
+            quat tq = t.rotation();
+            if (Finite(tp) && Finite(tq)) {
+                d.rotation = tq;
+                d.position = tp + tq * d.centerOffset;
+            }
         }
         if (d.gravity) d.velocity += g * dt;
         vec3 prevPos = d.position;
@@ -925,10 +932,21 @@ void PhysicsWorld::StepDebris(float dt) {
             d.sleeping = true;
             d.velocity = d.angular = vec3(0.0f);
         }
-        t.SetPosition(d.position - d.rotation * d.centerOffset);
-        t.SetRotation(d.rotation);
-        d.writtenPosition = t.position();
-        d.writtenRotation = t.rotation();
+        const Transform* p = t.parent();
+        if (!p) {
+            t.SetLocalPosition(d.position - d.rotation * d.centerOffset);
+            t.SetLocalRotation(glm::normalize(d.rotation));
+        } else {
+            if (p != parent || p->placementStamp() != parentStamp) {
+                parent = p;
+                parentStamp = p->placementStamp();
+                parentToLocal = p->worldToLocalMatrix();
+                parentTurnBack = glm::inverse(p->rotation());
+            }
+            t.SetLocalPosition(vec3(parentToLocal * vec4(d.position - d.rotation * d.centerOffset, 1.0f)));
+            t.SetLocalRotation(glm::normalize(parentTurnBack * d.rotation));
+        }
+        d.writtenStamp = t.placementStamp();
     }
 }
 

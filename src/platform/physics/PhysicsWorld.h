@@ -88,8 +88,7 @@ class PhysicsWorld {
         bool sleeping = false;
         bool gravity = true;
         float restitution = 0.3f, friction = 0.6f;
-        vec3 writtenPosition{0.0f};
-        quat writtenRotation{1, 0, 0, 0};
+        uint64_t writtenStamp = 0; // the transform's placement stamp after the step wrote it
     };
     /// A static non-trigger collider as the flying-voxel step sees it, in world space.
     struct StaticShape {
