@@ -294,6 +294,7 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
     UiFactory::CreateIcon(T(spin->anim), "Pointer", vec2(-220, 262), vec2(80, 80), "Interface/Wheel Pointer");
     Text* luck = UiFactory::CreateText(T(spin->anim), "Spin Hint", "Spin the wheel for gold or a weapon!", th.headingSize, vec2(480, 160), vec2(640, 200));
     luck->wrap = true;
+    spin->resultText = luck;
     spin->freeSpinButton = AddIconButton(T(spin->anim), "Free Spin", "FREE SPIN", "Icons/Wheel", vec2(480, -60), vec2(440, 120), nullptr, Look::Success)->gameObject();
     spin->freeSpinButton->SetActive(false);
     AddIconButton(T(spin->anim), "Advert Spin", "SPIN", "Icons/Advert", vec2(480, -220), vec2(440, 120), [spin] { spin->WatchAdToSpin(); }, Look::Accent);
