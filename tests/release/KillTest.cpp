@@ -32,7 +32,7 @@ struct JournalState {
             const std::string kind = line.value("kind", "");
             starts += kind == "start";
             done += kind == "done";
-            if (kind == "start" || kind == "done") {
+            if ((kind == "start" && line.value("saved", true)) || kind == "done") {
                 allowed.saved = line["values"];
                 allowed.coming.clear();
                 allowed.known = true;
