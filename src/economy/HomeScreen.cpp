@@ -368,13 +368,16 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
     AddIconButton(T(menu->rateGameUI), "Rate", "Rate", "Icons/Star", vec2(0, -120), vec2(360, 120), [menu] { menu->RateGame(); }, Look::Accent);
     AddBack(T(menu->rateGameUI), [menu] { menu->OpenRateGame(false); });
 
-    // --- Home buttons: a column of tiles on the left edge, settings in the top-right corner ---
+    // --- Home buttons: tiles two by two under the wallet, settings in the top-right corner ---
     const char* tiles[4][2] = {{"Shop", "Icons/Shop"}, {"Missions", "Icons/Mission"}, {"Daily", "Icons/Gift"}, {"Spin", "Icons/Wheel"}};
     std::function<void()> opens[4] = {[menu] { menu->OpenShopWeapons(true); }, [menu] { menu->OpenMissions(true); },
                                       [daily] { daily->SetupReward(); }, [spin] { spin->OpenThis(); }};
+    // Pinned to the top-left corner: the bottom-left one is the cross-promotion's (a square of
+    // 0.15 of the window's width), which a column down the left edge ran into.
     for (int i = 0; i < 4; ++i) {
-        Button* tile = AddTile(home, tiles[i][0], tiles[i][1], vec2(-960 + 40 + 95, 250 - 172.0f * i), vec2(190, 156), opens[i]);
-        Pin(tile, vec2(0, 0.5f));
+        const vec2 at(-960 + 40 + 95 + 206.0f * (i % 2), 540 - 136 - 78 - 172.0f * (i / 2));
+        Button* tile = AddTile(home, tiles[i][0], tiles[i][1], at, vec2(190, 156), opens[i]);
+        Pin(tile, vec2(0, 1));
     }
     Button* addGold = AddButton(home, "+", vec2(-960 + 36 + 330 + 20 + 40, 540 - 36 - 40), vec2(80, 80), [menu] { menu->OpenShopGold(true); }, Look::Accent);
     LabelOf(addGold)->fontSize = th.headingSize;
