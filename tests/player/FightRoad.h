@@ -38,7 +38,7 @@ inline void FaceTowards(platform::vec3 point) {
     flat.y = 0;
     p.transform()->LookAt(p.transform()->position() + flat);
     const platform::vec3 to = glm::normalize(point - eye);
-    p.mainCamera->transform.localRotation = platform::quat(1, 0, 0, 0);
+    p.mainCamera->transform.SetLocalRotation(platform::quat(1, 0, 0, 0));
     p.Pitch(glm::degrees(std::asin(std::clamp(to.y, -1.0f, 1.0f))));
 }
 
