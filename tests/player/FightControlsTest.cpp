@@ -54,7 +54,7 @@ void FaceTowards(vec3 point) {
     flat.y = 0;
     p.transform()->LookAt(p.transform()->position() + flat);
     const vec3 to = glm::normalize(point - eye);
-    p.mainCamera->transform.localRotation = quat(1, 0, 0, 0);
+    p.mainCamera->transform.SetLocalRotation(quat(1, 0, 0, 0));
     p.Pitch(glm::degrees(std::asin(std::clamp(to.y, -1.0f, 1.0f))));
 }
 
@@ -343,7 +343,7 @@ TEST(FightControls, TheTouchLookPadTurnsWithTheFingerFromTheFirstPixel) {
     };
     float perPixelYaw = 0, perPixelPitch = 0;
     for (const Stroke s : {Stroke{2}, Stroke{5}, Stroke{8}, Stroke{20}, Stroke{60}}) {
-        player.mainCamera->transform.localRotation = quat(1, 0, 0, 0);
+        player.mainCamera->transform.SetLocalRotation(quat(1, 0, 0, 0));
         const float yaw = player.transform()->eulerAngles().y;
         Input::InjectPointer(PointerEvent::Kind::Down, 6, at);
         road.Frames(1);
