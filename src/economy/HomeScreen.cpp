@@ -303,6 +303,14 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
 
     // --- Settings ---
     menu->settingUI = AddPanel(canvas, "Settings", "SETTINGS");
+    // In a fight the panel is the pause menu, and says so.
+    platform::GameObject* homeTitle = menu->settingUI->gameObject()->FindChild("Title");
+    menu->offIngame.push_back(homeTitle);
+    Text* pauseTitle = UiFactory::CreateText(T(menu->settingUI), "Pause Title", "PAUSED", Th().titleSize, vec2(0, kBackAt.y), vec2(1100, 80));
+    pauseTitle->bold = true;
+    pauseTitle->color = Th().accent;
+    menu->onIngame.push_back(pauseTitle->gameObject());
+    pauseTitle->gameObject()->SetActive(false);
     menu->settingUI->SetController(MainUI::SettingsPanelController());
     menu->settingUI->Play("close", 0, 1);
     static const char* kToggleNames[MainUI::kToggles] = {"Music",      "Sound",          "Vibrate",   "Post-processing",

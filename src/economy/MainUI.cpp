@@ -24,6 +24,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TweenClip.h"
 #include "player/FightTips.h"
@@ -118,7 +119,15 @@ void MainUI::Start() {
 
     StartRoutine(SlowDeviceCheck());
     StartRoutine(MinuteTimer(0));
-    if (gdprButton) gdprButton->SetActive(VelkoBridge::instance && VelkoBridge::instance->isHaveGDPR);
+    if (gdprButton) {
+        const bool privacy = VelkoBridge::instance && VelkoBridge::instance->isHaveGDPR;
+        gdprButton->SetActive(privacy);
+        // Alone on its row, the rating button stands in the middle, not beside a gap.
+        platform::GameObject* row = gdprButton->parent();
+        platform::GameObject* rate = row ? row->FindChild("Rate us") : nullptr;
+        auto* rect = rate ? rate->GetComponent<platform::RectTransform>() : nullptr;
+        if (rect) rect->SetAnchoredPosition(platform::vec2(privacy ? 220.0f : 0.0f, rect->anchoredPosition().y));
+    }
 }
 
 void MainUI::Update() {

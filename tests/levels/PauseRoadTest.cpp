@@ -113,4 +113,70 @@ TEST(PauseRoad, PausedDuringTheDefeatCountdownRestartAndHomeEndTheDefeat) {
     }
 }
 
+platform::Rect RectOf(GameRoad& road, const std::string& name) {
+    platform::GameObject* g = road.Find(name);
+    auto* r = g ? g->GetComponent<platform::RectTransform>() : nullptr;
+    return r ? r->screenRect() : platform::Rect{};
+}
+
+bool Inside(platform::Rect inner, platform::Rect outer) {
+    return inner.min.x >= outer.min.x - 1 && inner.min.y >= outer.min.y - 1 && inner.max().x <= outer.max().x + 1 &&
+           inner.max().y <= outer.max().y + 1;
+}
+
+// The same panel names itself for what it is: "SETTINGS" at home, "PAUSED" over a fight; at
+// home without privacy options the rating button stands alone in the middle of its row.
+TEST(PauseRoad, ThePanelIsTitledForWhereItOpensAndItsHomeRowIsCentredOnEveryShapeOfWindow) {
+    const int width = platform::Screen::width, height = platform::Screen::height;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}, std::pair{900, 900}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        platform::Screen::width = w;
+        platform::Screen::height = h;
+        platform::Input::SetWindowSize(w, h);
+        GameRoad road;
+        ASSERT_NO_FATAL_FAILURE(road.Boot());
+        const platform::Rect screen{platform::vec2(0), platform::vec2(float(w), float(h))};
+
+        road.Press("Settings");
+        road.Seconds(0.5);
+        platform::GameObject* panel = MainUI::ins->settingUI->gameObject();
+        EXPECT_TRUE(Active(panel->FindChild("Title")));
+        EXPECT_FALSE(Active(road.Find("Pause Title")));
+        EXPECT_FALSE(Active(road.Find("Privacy options"))) << "no consent service asks for them here";
+        ASSERT_TRUE(Active(road.Find("Rate us")));
+        const platform::Rect rate = RectOf(road, "Rate us");
+        const platform::Rect box = panel->FindChild("Backdrop")->GetComponent<platform::RectTransform>()->screenRect();
+        EXPECT_NEAR(rate.min.x + rate.size.x / 2, box.min.x + box.size.x / 2, 2.0) << "the lone button is centred";
+        EXPECT_TRUE(Inside(rate, box));
+        road.Press("Rate us");
+        road.Seconds(0.5);
+        EXPECT_NE(road.State("Rate Game"), "close") << "the moved button still opens the rating panel";
+        road.Press(road.Find("Rate Game")->FindChild("Back"));
+        road.Seconds(0.5);
+        road.Press(panel->FindChild("Back"));
+        road.Seconds(0.5);
+
+        road.Press("Play");
+        road.Seconds(0.3);
+        road.Press("Start Play");
+        road.WaitOutAdvert();
+        ASSERT_TRUE(Data::ins->ingame);
+        road.Press("Pause");
+        ExpectPaused(road);
+        EXPECT_FALSE(Active(panel->FindChild("Title")));
+        ASSERT_TRUE(Active(road.Find("Pause Title")));
+        EXPECT_EQ(road.TextOf("Pause Title"), "PAUSED");
+        EXPECT_TRUE(Inside(RectOf(road, "Pause Title"), screen));
+        road.Press("Pause Home");
+        road.Seconds(0.5);
+        road.Press("Settings");
+        road.Seconds(0.5);
+        EXPECT_TRUE(Active(panel->FindChild("Title"))) << "home again: the settings title is back";
+        EXPECT_FALSE(Active(road.Find("Pause Title")));
+    }
+    platform::Screen::width = width;
+    platform::Screen::height = height;
+    platform::Input::SetWindowSize(width, height);
+}
+
 } // namespace pause_road
