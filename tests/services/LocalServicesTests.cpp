@@ -179,6 +179,37 @@ TEST(Notifications, StoredNumbersOutOfRangeAreRepairedWithOneLineEach) {
     }
 }
 
+// Ids repaired to their top bound: what is scheduled after them still reads back as saved,
+// with no two notifications sharing an id.
+TEST(Notifications, IdsAtTheTopBoundStillReadBackAsSavedAfterScheduling) {
+    for (const char* top : {"1073741824", "2147483647"}) {
+        SCOPED_TRACE(top);
+        TempFolder folder;
+        folder.Write("notifications.json",
+                     std::string(R"({"nextId":)") + top +
+                         R"(,"channels":[{"id":"channel_id","name":"Default Channel","importance":3,"description":"d"}],)"
+                         R"("notifications":[{"id":)" + top + R"(,"channel":"channel_id","title":"first","text":"x",)"
+                         R"("smallIcon":"s","largeIcon":"l","fireTime":1773133200,"repeatSeconds":21600,"delivered":false}]})");
+        std::vector<std::pair<int, std::string>> saved;
+        {
+            platform::LocalNotifications n(folder.path);
+            ASSERT_EQ(n.entries().size(), 1u);
+            const int first = n.entries()[0].id;
+            const int second = n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id");
+            const int third = n.Schedule(Reminder(platform::WallClock::Now() + 7h), "channel_id");
+            EXPECT_GT(second, first);
+            EXPECT_GT(third, second);
+            for (const auto& e : n.entries()) saved.emplace_back(e.id, e.notification.title);
+        }
+        platform::LogCapture log;
+        platform::LocalNotifications restarted(folder.path);
+        EXPECT_EQ(log.CountErrors(), 0) << "the saved schedule needs no repair";
+        std::vector<std::pair<int, std::string>> read;
+        for (const auto& e : restarted.entries()) read.emplace_back(e.id, e.notification.title);
+        EXPECT_EQ(read, saved);
+    }
+}
+
 TEST(Notifications, AFileNestedTooDeepIsMovedAside) {
     TempFolder folder;
     folder.Write("notifications.json", R"({"nextId":3,"channels":)" + std::string(100000, '[') + std::string(100000, ']') + "}");

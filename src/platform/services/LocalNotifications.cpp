@@ -85,6 +85,13 @@ void LocalNotifications::Load() {
         int nextId = static_cast<int>(bounded(doc, "nextId", 1, kMaxId, ""));
         for (const auto& e : entries)
             nextId = std::max(nextId, e.id + 1);
+        // An id repaired to the top bound leaves no room above it: ids live only for a run, so
+        // the schedule is numbered again from 1, and the next id is again read back as saved.
+        if (nextId > kMaxId) {
+            nextId = 1;
+            for (auto& e : entries)
+                e.id = nextId++;
+        }
         channels_ = std::move(channels);
         entries_ = std::move(entries);
         nextId_ = nextId;

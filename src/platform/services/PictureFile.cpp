@@ -28,7 +28,41 @@ namespace platform {
 
 namespace {
 constexpr int kMaxSide = 4096;
+
+/// Whether a JPEG declares a Huffman table of more than 256 codes, which the decoder would
+/// write past its tables for. Walks the markers as the decoder reads them: segments by their
+/// lengths, scan data up to the next marker.
+bool HasOversizedHuffmanTable(const std::vector<unsigned char>& b) {
+    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
+    auto at = [&](size_t i) -> unsigned { return i < b.size() ? b[i] : 0; }; // the decoder reads 0 past the end
+    size_t i = 2;
+    while (i + 1 < b.size()) {
+        const unsigned m = b[i + 1];
+        if (b[i] != 0xFF || m == 0xFF) {
+            ++i; // scan data or a fill byte
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
+            i += 2; // a stuffed byte or a marker without a length
+            continue;
+        }
+        const size_t length = at(i + 2) << 8 | at(i + 3);
+        if (m == 0xC4) {
+            long left = static_cast<long>(length) - 2;
+            for (size_t p = i + 4; left > 0;) {
+                unsigned codes = 0;
+                for (size_t k = 1; k <= 16; ++k)
+                    codes += at(p + k);
+                if (codes > 256) return true;
+                p += 17 + codes;
+                left -= 17 + static_cast<long>(codes);
+            }
+        }
+        i += 2 + length;
+    }
+    return false;
 }
+} // namespace
 
 std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, std::string& error) {
     struct stat st {};
@@ -48,6 +82,10 @@ std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, s
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (bytes.empty() || bytes.size() > maxBytes) {
         error = bytes.empty() ? "empty or unreadable" : "larger than " + std::to_string(maxBytes) + " bytes";
+        return std::nullopt;
+    }
+    if (HasOversizedHuffmanTable(bytes)) {
+        error = "damaged picture (a Huffman table of more than 256 codes)";
         return std::nullopt;
     }
     int w = 0, h = 0, channels = 0;
