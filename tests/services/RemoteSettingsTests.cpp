@@ -195,6 +195,9 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
     folder.Write("broken.png", "\x89PNG\r\n\x1a\nnot really");
     folder.Write("big.bmp", RedBmp(64, 64));
     folder.Write("tables.jpg", JpegWithHuffmanCodes(257));
+    // A critical chunk of an unknown kind whose name is a line break and control bytes.
+    folder.Write("chunk.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0", 29) +
+                                  "CRC!" + std::string("\0\0\0\0\n\x01\r\x02", 8) + "CRC!");
     std::filesystem::create_symlink("/etc/hostname", folder.File("link.png"));
     ServicesWorld w(InstantServices(), true, folder.path);
     auto* promo = w.scene->CreateObject("promo")->AddComponent<CrossPromotion>();
@@ -209,6 +212,7 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         {"absent.png", "file not found"}, {"https://cubeslayer.example.org/promo.png", "only local files"},
         {"", "no picture location"},      {"file://" + folder.path, "not a regular file"},
         {"tables.jpg", "Huffman table of more than 256 codes"},
+        {"chunk.png", "PNG chunk not known"},
         // Outside the data folder and the assets: not read, whatever the file.
         {"/etc/hostname", "only pictures in the data folder"},
         {"link.png", "only pictures in the data folder"},
@@ -224,6 +228,8 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         EXPECT_FALSE(promo->LoadImage(4096));
         EXPECT_EQ(log.CountErrors(), 1);
         EXPECT_EQ(log.Count(c.why), 1);
+        for (const auto& line : log.Lines())
+            EXPECT_EQ(line.text.find_first_of("\n\r\x01\x02"), std::string::npos) << "one printable line";
         EXPECT_EQ(promo->imageId, id);
         EXPECT_EQ(platform::ImageRegistry::Get(id)->width, 2);
     }

@@ -100,7 +100,11 @@ std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, s
     unsigned char* pixels =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
-        error = std::string("damaged picture (") + stbi_failure_reason() + ")";
+        // The decoder's reason may quote bytes of the file (an unknown chunk's name): kept printable.
+        std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "no reason given";
+        for (char& c : reason)
+            if (c < 0x20 || c > 0x7e) c = '?';
+        error = "damaged picture (" + reason + ")";
         return std::nullopt;
     }
     Image image;
