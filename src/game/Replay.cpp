@@ -209,8 +209,8 @@ bool ReadVec2(const json& j, platform::vec2& out) {
 
 /// The event of one line; an empty result names the problem in `why`.
 std::optional<InputEvent> ReadEvent(const json& line, std::string& why) {
-    const json& t = line["t"];
-    const EventKind* kind = t.is_string() ? KindNamed(t.get<std::string>()) : nullptr;
+    const auto t = line.find("t");
+    const EventKind* kind = t != line.end() && t->is_string() ? KindNamed(t->get<std::string>()) : nullptr;
     if (!kind) {
         why = "\"t\": not an input event kind";
         return std::nullopt;

@@ -149,6 +149,7 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithOneLineAndNothingRead) {
         {"cut before the end line", good.substr(0, endLine), "no end line"},
         {"a line that is not JSON", replace("{\"f\":2", "{\"f\":2,,"), "not a JSON object"},
         {"an unknown event", replace("\"t\":\"wheel\"", "\"t\":\"tilt\""), "not an input event kind"},
+        {"an event of no kind", replace("\"t\":\"wheel\",", ""), "not an input event kind"},
         {"an event missing a field", replace("\"c\":7,", ""), "\"pointer\" event: \"c\""},
         {"a position that is not a pair", replace("[640.0,360.0]", "[640.0]"), "\"a\""},
         {"frames out of order", replace("{\"f\":5,", "{\"f\":1,"), "out of order"},

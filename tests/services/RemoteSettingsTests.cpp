@@ -195,6 +195,7 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
     folder.Write("broken.png", "\x89PNG\r\n\x1a\nnot really");
     folder.Write("big.bmp", RedBmp(64, 64));
     folder.Write("tables.jpg", JpegWithHuffmanCodes(257));
+    folder.Write("filled.jpg", "\xFF\xFF" + JpegWithHuffmanCodes(300)); // fill bytes before the start marker
     // A critical chunk of an unknown kind whose name is a line break and control bytes.
     folder.Write("chunk.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0", 29) +
                                   "CRC!" + std::string("\0\0\0\0\n\x01\r\x02", 8) + "CRC!");
@@ -212,6 +213,7 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         {"absent.png", "file not found"}, {"https://cubeslayer.example.org/promo.png", "only local files"},
         {"", "no picture location"},      {"file://" + folder.path, "not a regular file"},
         {"tables.jpg", "Huffman table of more than 256 codes"},
+        {"filled.jpg", "Huffman table of more than 256 codes"},
         {"chunk.png", "PNG chunk not known"},
         // Outside the data folder and the assets: not read, whatever the file.
         {"/etc/hostname", "only pictures in the data folder"},

@@ -33,9 +33,13 @@ constexpr int kMaxSide = 4096;
 /// write past its tables for. Walks the markers as the decoder reads them: segments by their
 /// lengths, scan data up to the next marker.
 bool HasOversizedHuffmanTable(const std::vector<unsigned char>& b) {
-    if (b.size() < 2 || b[0] != 0xFF || b[1] != 0xD8) return false;
-    auto at = [&](size_t i) -> unsigned { return i < b.size() ? b[i] : 0; }; // the decoder reads 0 past the end
-    size_t i = 2;
+    // The start marker, after any number of fill bytes.
+    size_t i = 0;
+    while (i < b.size() && b[i] == 0xFF)
+        ++i;
+    if (i == 0 || i == b.size() || b[i] != 0xD8) return false;
+    ++i;
+    auto at = [&](size_t k) -> unsigned { return k < b.size() ? b[k] : 0; }; // the decoder reads 0 past the end
     while (i + 1 < b.size()) {
         const unsigned m = b[i + 1];
         if (b[i] != 0xFF || m == 0xFF) {
