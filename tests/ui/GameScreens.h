@@ -111,6 +111,15 @@ class GameScreens {
             {"missions", [](GameScreens&) { MainUI::ins->OpenMissions(true); }, [] { return Open(MainUI::ins->missionsUI); }},
             {"daily", [](GameScreens&) { DailyReward::ins->SetupReward(); }, [] { return Open(DailyReward::ins->anim); }},
             {"wheel", [](GameScreens&) { SpinHome::ins->OpenThis(); }, [] { return Open(SpinHome::ins->anim); }},
+            // The wheel at rest after a spin, the prize named on the panel.
+            {"won",
+             [](GameScreens& g) {
+                 SpinHome::ins->OpenThis();
+                 const int claims = SpinHome::ins->claims;
+                 SpinHome::ins->Spin();
+                 g.RunUntil([claims] { return SpinHome::ins->claims > claims; }, 4000);
+             },
+             [] { return Open(SpinHome::ins->anim) && SpinHome::ins->claims > 0; }},
             {"settings", [](GameScreens&) { MainUI::ins->OpenSeting(true); }, [] { return Open(MainUI::ins->settingUI); }},
             {"gold", [](GameScreens&) { MainUI::ins->OpenShopGold(true); }, [] { return Open(MainUI::ins->shopGoldUI); }},
             {"levels", [](GameScreens&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
@@ -208,7 +217,7 @@ class GameScreens {
         Animator* panel = screen == "shop"       ? m->shopWeaponsUI
                           : screen == "missions" ? m->missionsUI
                           : screen == "daily"    ? DailyReward::ins->anim
-                          : screen == "wheel"    ? SpinHome::ins->anim
+                          : screen == "wheel" || screen == "won" ? SpinHome::ins->anim
                           : screen == "settings" || screen == "pause" ? m->settingUI
                           : screen == "gold"     ? m->shopGoldUI
                           : screen == "levels"   ? m->selectLevelsUI
