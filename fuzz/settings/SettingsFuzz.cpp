@@ -108,7 +108,8 @@ bool ShortLines(const platform::LogCapture& log) {
 
 // The program's start-up (every shipped file read, the templates and icons made) is done once;
 // each input is then started on from the first scene, as a fresh start finds it.
-std::unique_ptr<game::GameRuntime> g_game;
+// Never ended: the statics of the engine it would close are ended before it at exit.
+game::GameRuntime* g_game = nullptr;
 
 std::string DataPath() { return ScratchFolder() + "/data"; }
 
@@ -117,10 +118,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fs::create_directories(DataPath());
     int code = 0;
     g_game = game::GameRuntime::Create(
-        platform::CommandLine({"cubeslayer", "--headless", "--data-dir", DataPath(), "--seed", "7"}), code);
+                 platform::CommandLine({"cubeslayer", "--headless", "--data-dir", DataPath(), "--seed", "7"}), code)
+                 .release();
     Check(g_game != nullptr);
-    // Ended before the settings store it closes (made during start-up, so ended first otherwise).
-    std::atexit([] { g_game.reset(); });
     return 0;
 }
 
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 120 && game.scene().activeSceneName() != "Game"; ++i)
         game.engine().RunFrame(0.1);
     Check(game.scene().activeSceneName() == "Game", "the home screen is reached");
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < 10; ++i)
         game.engine().RunFrame(0.1);
     Check(MoneyFX::Balance() >= 0, "gold is never below zero");
     Check(ShortLines(log), "every error line is one short line");

@@ -128,15 +128,25 @@ TEST(Notifications, DueOnesShowRepeatingOnesMoveOnAndUnknownChannelsAreRefused) 
 }
 
 TEST(Notifications, ADamagedFileIsMovedAsideWithOneError) {
-    TempFolder folder;
-    folder.Write("notifications.json", R"({"nextId": 3, "channels": [], "notifications": [{"id": "x"}]})");
-    platform::LogCapture log;
-    platform::LocalNotifications n(folder.path);
-    EXPECT_TRUE(n.entries().empty());
-    EXPECT_EQ(log.CountErrors(), 1);
-    EXPECT_TRUE(std::filesystem::exists(folder.File("notifications.json.damaged")));
-    n.RegisterChannel({"channel_id", "Default Channel", 3, "Generic notifications"});
-    EXPECT_GT(n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id"), 0);
+    const std::string damaged[] = {
+        R"({"nextId": 3, "channels": [], "notifications": [{"id": "x"}]})",
+        // Numbers that would be repaired, before the damage: the one line is the damage's.
+        R"({"nextId": 2147483647, "channels": [], "notifications": [{"id": 2147483647, "channel": "c", "title": "t",)"
+        R"( "text": "x", "smallIcon": "s", "fireTime": -1, "repeatSeconds": 0, "delivered": false}]})",
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        folder.Write("notifications.json", text);
+        platform::LogCapture log;
+        platform::LocalNotifications n(folder.path);
+        EXPECT_TRUE(n.entries().empty());
+        EXPECT_EQ(log.CountErrors(), 1);
+        EXPECT_EQ(log.Count("damaged"), 1);
+        EXPECT_EQ(folder.Read("notifications.json.damaged"), text) << "kept as it was";
+        n.RegisterChannel({"channel_id", "Default Channel", 3, "Generic notifications"});
+        EXPECT_GT(n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id"), 0);
+    }
 }
 
 // Stored numbers the scheduler adds to are held to bounds on reading: each stray one is set to

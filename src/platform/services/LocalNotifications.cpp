@@ -49,7 +49,8 @@ void LocalNotifications::Load() {
         if (!refused.empty()) throw std::runtime_error(refused);
         auto doc = nlohmann::json::parse(*text);
         // A stored number outside what the scheduler can add to is set to its nearest bound,
-        // one line each.
+        // one line each, written once the whole file is read (a damaged file gets one line).
+        std::vector<std::string> repairs;
         auto bounded = [&](const nlohmann::json& in, const char* key, int64_t lo, int64_t hi, const std::string& of) {
             const nlohmann::json& v = in.at(key);
             if (!v.is_number_integer()) throw std::runtime_error(fmt::format("\"{}\" is not a whole number", key));
@@ -58,8 +59,8 @@ void LocalNotifications::Load() {
                                   : v.get<int64_t>();
             if (n >= lo && n <= hi) return n;
             const int64_t fixed = std::clamp(n, lo, hi);
-            Log::Errorf("{}: {}\"{}\" {} is outside {}..{}; set to {}", path_, of, key, JsonText::Excerpt(v), lo, hi,
-                        fixed);
+            repairs.push_back(fmt::format("{}: {}\"{}\" {} is outside {}..{}; set to {}", path_, of, key,
+                                          JsonText::Excerpt(v), lo, hi, fixed));
             return fixed;
         };
         std::vector<NotificationChannel> channels;
@@ -92,6 +93,8 @@ void LocalNotifications::Load() {
             for (auto& e : entries)
                 e.id = nextId++;
         }
+        for (const std::string& line : repairs)
+            Log::Error(line);
         channels_ = std::move(channels);
         entries_ = std::move(entries);
         nextId_ = nextId;
