@@ -133,6 +133,8 @@ TEST(Notifications, ADamagedFileIsMovedAsideWithOneError) {
         // Numbers that would be repaired, before the damage: the one line is the damage's.
         R"({"nextId": 2147483647, "channels": [], "notifications": [{"id": 2147483647, "channel": "c", "title": "t",)"
         R"( "text": "x", "smallIcon": "s", "fireTime": -1, "repeatSeconds": 0, "delivered": false}]})",
+        // Cut inside a long run of text: the line quotes only its end.
+        R"({"nextId": 3, "channels": [{"id": ")" + std::string(5000, 'r'),
     };
     for (const std::string& text : damaged) {
         SCOPED_TRACE(text);
@@ -143,6 +145,8 @@ TEST(Notifications, ADamagedFileIsMovedAsideWithOneError) {
         EXPECT_TRUE(n.entries().empty());
         EXPECT_EQ(log.CountErrors(), 1);
         EXPECT_EQ(log.Count("damaged"), 1);
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_LT(log.Lines().back().text.size(), 2 * folder.File("notifications.json").size() + 300);
         EXPECT_EQ(folder.Read("notifications.json.damaged"), text) << "kept as it was";
         n.RegisterChannel({"channel_id", "Default Channel", 3, "Generic notifications"});
         EXPECT_GT(n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id"), 0);

@@ -45,9 +45,9 @@ void LocalNotifications::Load() {
         return;
     }
     try {
-        std::string refused = JsonText::Refusal(*text);
-        if (!refused.empty()) throw std::runtime_error(refused);
-        auto doc = nlohmann::json::parse(*text);
+        std::string why;
+        const nlohmann::json doc = JsonText::Parse(*text, &why);
+        if (doc.is_discarded()) throw std::runtime_error(why);
         // A stored number outside what the scheduler can add to is set to its nearest bound,
         // one line each, written once the whole file is read (a damaged file gets one line).
         std::vector<std::string> repairs;
@@ -100,9 +100,10 @@ void LocalNotifications::Load() {
         nextId_ = nextId;
     } catch (const std::exception& e) {
         // Kept aside for inspection; the game schedules its reminder again at start.
+        const auto* json = dynamic_cast<const nlohmann::json::exception*>(&e);
         const std::string aside = Files::MoveAside(path_);
-        Log::Errorf("{}: damaged ({}); moved to {} and starting with no notifications", path_, e.what(),
-                    aside);
+        Log::Errorf("{}: damaged ({}); moved to {} and starting with no notifications", path_,
+                    json ? JsonText::Reason(*json) : std::string(e.what()), aside);
     }
 }
 
