@@ -305,19 +305,24 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
     menu->settingUI = AddPanel(canvas, "Settings", "SETTINGS");
     menu->settingUI->SetController(MainUI::SettingsPanelController());
     menu->settingUI->Play("close", 0, 1);
-    static const char* kToggleNames[6] = {"Music", "Sound", "Vibrate", "Post-processing", "Auto shoot", "Damage numbers"};
-    void (MainUI::*flips[6])() = {&MainUI::MusicOnOff, &MainUI::SoundOnOff, &MainUI::VibrateOnOff,
-                                  &MainUI::PostProcessingOnOff, &MainUI::AutoShootOnOff, &MainUI::ShowDamageOnOff};
-    for (int k = 0; k < 6; ++k) {
-        vec2 at(-400 + 800.0f * (k % 2), 240 - 115.0f * (k / 2));
+    static const char* kToggleNames[MainUI::kToggles] = {"Music",      "Sound",          "Vibrate",   "Post-processing",
+                                                         "Auto shoot", "Damage numbers", "Fight tips"};
+    void (MainUI::*flips[MainUI::kToggles])() = {&MainUI::MusicOnOff,     &MainUI::SoundOnOff,
+                                                 &MainUI::VibrateOnOff,   &MainUI::PostProcessingOnOff,
+                                                 &MainUI::AutoShootOnOff, &MainUI::ShowDamageOnOff,
+                                                 &MainUI::FightTipsOnOff};
+    // Three columns of three rows.
+    const vec2 switchSize(540, 100);
+    for (int k = 0; k < MainUI::kToggles; ++k) {
+        vec2 at(-580 + 580.0f * (k % 3), 240 - 115.0f * (k / 3));
         auto flip = flips[k];
-        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, vec2(680, 100), [menu, flip] { (menu->*flip)(); }, Look::Card);
+        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, switchSize, [menu, flip] { (menu->*flip)(); }, Look::Card);
         Text* label = LabelOf(b);
         label->alignment = TextAnchor::MiddleLeft;
         label->bold = false;
-        R(label)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(30, 0), vec2(480, 80));
+        R(label)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(24, 0), vec2(switchSize.x - 180, 80));
         // A switch: the green "On" knob on the right, the grey "Off" one on the left.
-        UiImage* track = UiFactory::CreateBox(T(b), "Switch", vec2(250, 0), vec2(120, 56), Look::Inset);
+        UiImage* track = UiFactory::CreateBox(T(b), "Switch", vec2(switchSize.x * 0.5f - 90, 0), vec2(120, 56), Look::Inset);
         track->borderScale = 28.0f / Theme::kPictureRadius;
         track->raycastTarget = false;
         UiImage* on = UiFactory::CreateImage(T(track), "On", vec2(30, 0), vec2(52, 52), "Interface/Joystick Knob", th.success);
@@ -363,13 +368,16 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
     AddIconButton(T(menu->rateGameUI), "Rate", "Rate", "Icons/Star", vec2(0, -120), vec2(360, 120), [menu] { menu->RateGame(); }, Look::Accent);
     AddBack(T(menu->rateGameUI), [menu] { menu->OpenRateGame(false); });
 
-    // --- Home buttons: a column of tiles on the left edge, settings in the top-right corner ---
+    // --- Home buttons: tiles two by two under the wallet, settings in the top-right corner ---
     const char* tiles[4][2] = {{"Shop", "Icons/Shop"}, {"Missions", "Icons/Mission"}, {"Daily", "Icons/Gift"}, {"Spin", "Icons/Wheel"}};
     std::function<void()> opens[4] = {[menu] { menu->OpenShopWeapons(true); }, [menu] { menu->OpenMissions(true); },
                                       [daily] { daily->SetupReward(); }, [spin] { spin->OpenThis(); }};
+    // Pinned to the top-left corner: the bottom-left one is the cross-promotion's (a square of
+    // 0.15 of the window's width), which a column down the left edge ran into.
     for (int i = 0; i < 4; ++i) {
-        Button* tile = AddTile(home, tiles[i][0], tiles[i][1], vec2(-960 + 40 + 95, 250 - 172.0f * i), vec2(190, 156), opens[i]);
-        Pin(tile, vec2(0, 0.5f));
+        const vec2 at(-960 + 40 + 95 + 206.0f * (i % 2), 540 - 136 - 78 - 172.0f * (i / 2));
+        Button* tile = AddTile(home, tiles[i][0], tiles[i][1], at, vec2(190, 156), opens[i]);
+        Pin(tile, vec2(0, 1));
     }
     Button* addGold = AddButton(home, "+", vec2(-960 + 36 + 330 + 20 + 40, 540 - 36 - 40), vec2(80, 80), [menu] { menu->OpenShopGold(true); }, Look::Accent);
     LabelOf(addGold)->fontSize = th.headingSize;
