@@ -2,6 +2,8 @@
 
 #include "core/Data.h"
 #include "economy/DesktopSettings.h"
+#include "levels/MissionLevels.h"
+#include "platform/anim/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -14,6 +16,11 @@ bool MouseLook::Wanted() {
     if (!DesktopSettings::ins || !DesktopSettings::ins->values.mouseLook) return false;
     const Data* data = Data::ins;
     if (!data || !data->ingame || data->victory || data->defeat) return false;
+    // The end panel of a lost fight opens while the fight's flags are down again: its buttons
+    // need the pointer.
+    if (const MissionLevels* levels = MissionLevels::ins; levels && levels->anim &&
+                                                          levels->anim->currentState().starts_with("open"))
+        return false;
     // The pause menu and the settings stop the game clock; a focus loss pauses the engine.
     if (platform::Time::timeScale <= 0) return false;
     if (const platform::Engine* engine = platform::Engine::Get(); engine && engine->paused()) return false;

@@ -1,7 +1,7 @@
 // Mouse look on a real window (a private Xvfb display at 1280 x 720): the pointer is free at
 // home, locked in a fight (SDL's relative mouse mode), let go by Escape with the pause menu
 // open, locked again when the fight goes on, free while the desktop setting is off and once
-// the fight ends. A picture of the fight with the pads hidden.
+// the fight ends, also on a lost fight's end panel. A picture of the fight with the pads hidden.
 #include "../levels/GameRoad.h"
 #include "support/XvfbDisplay.h"
 
@@ -83,6 +83,44 @@ TEST(MouseLookWindow, ThePointerIsLockedInARunningFightAndFreeEverywhereElse) {
     PlayerControl::ins->TakeDamge(PlayerControl::ins->healthMax * 2);
     road.Frames(2);
     EXPECT_FALSE(Input::mouseLocked()) << "the defeat screen takes the pointer";
+}
+
+// A lost fight ends on the level's end panel once the defeat panel goes: the fight's flags are
+// down again there, yet the pointer must stay free so that HOME and REPLAY can be clicked.
+TEST(MouseLookWindow, TheEndPanelOfALostFightKeepsThePointerForItsButtons) {
+    testing_support::XvfbDisplay display;
+    if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}, true));
+    if (testing::Test::IsSkipped()) return;
+    road.Press("Play");
+    road.Seconds(0.3);
+    road.Press("Start Play");
+    road.Seconds(0.5);
+    ASSERT_TRUE(Locked());
+
+    struct Way {
+        const char* button;
+        bool fightAgain;
+    };
+    for (const Way& way : {Way{"End Replay", true}, Way{"End Home", false}}) {
+        SCOPED_TRACE(way.button);
+        PlayerControl::ins->TakeDamge(PlayerControl::ins->healthMax * 2);
+        road.Seconds(1);
+        ASSERT_EQ(road.State("Defeat"), "open");
+        road.Press("Defeat No Thanks");
+        road.Seconds(1);
+        ASSERT_EQ(road.State("Mission Panel"), "open_end_lose");
+        road.Seconds(2);
+        EXPECT_FALSE(Input::mouseLocked()) << "the end panel keeps the pointer";
+        EXPECT_EQ(SDL_GetRelativeMouseMode(), SDL_FALSE);
+        road.Press(way.button);
+        road.Seconds(0.5);
+        EXPECT_EQ(Data::ins->ingame, way.fightAgain);
+        EXPECT_EQ(road.State("Mission Panel"), "close");
+        EXPECT_EQ(Locked(), way.fightAgain) << "a new fight takes the pointer again, home leaves it free";
+    }
 }
 
 } // namespace
