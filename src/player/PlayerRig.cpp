@@ -41,6 +41,7 @@ bool PlayerSetup::Load(const std::string& weaponsPath, const std::string& poolsP
                                 setup.heldModels, error))
         return false;
     if (!PlayerAnimations::Load(PlayerAnimations::DefaultPath(), setup.animations, error)) return false;
+    if (!FightTipsData::Load(FightTipsData::DefaultPath(), setup.tips, error)) return false;
     out = std::move(setup);
     return true;
 }
@@ -180,7 +181,7 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     controlObject->SetActive(true);
     body->SetActive(true);
     player->InHomeUI(); // parked and disabled until a level sets it up
-    BuildFightHud(scene, *player, *wc, setup.animations.crosshair);
+    BuildFightHud(scene, *player, *wc, setup.animations.crosshair, setup.tips);
     player->mouseDegreesPerCount = setup.tuning.mouseDegreesPerCount;
     scene.CreateObject("Mouse Look")->AddComponent<MouseLook>();
     // The look pad is a touch pad: the view turns with the finger from the first pixel on,

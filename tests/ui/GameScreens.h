@@ -15,6 +15,7 @@
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
 #include "levels/VictoryUI.h"
+#include "player/FightTips.h"
 #include "player/PlayerControl.h"
 #include "player/WeaponControl.h"
 #include "platform/anim/Animator.h"
@@ -125,6 +126,8 @@ class GameScreens {
             {"levels", [](GameScreens&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
             {"mission", [](GameScreens&) { SelectLevel::ins->PlayNow(); }, [] { return Open(MissionLevels::ins->anim); }},
             {"fight", [](GameScreens& g) { g.StartFight(); }, [] { return Data::ins->ingame; }},
+            // The same fight a few seconds on: the first fight's first tip.
+            {"tips", [](GameScreens&) {}, [] { return FightTips::ins && FightTips::ins->shown() != FightTips::kNone; }},
             // The same fight with the grenade launcher in hand, the view lifted to lob: its arc.
             {"grenade",
              [](GameScreens&) {
@@ -170,7 +173,7 @@ class GameScreens {
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
         const std::string name = screen.name;
-        if (name != "grenade" && name != "arrow" && name != "paused" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
+        if (name != "tips" && name != "grenade" && name != "arrow" && name != "paused" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);
