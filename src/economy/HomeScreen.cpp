@@ -155,7 +155,8 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
     shop->LoadSceneData(ShopWeapons::DefaultDataPath());
     shop->table = weapons;
     const float listY = -175, itemHeight = 520;
-    ScrollRect* list = UiFactory::CreateScrollList(T(menu->shopWeaponsUI), "Weapon List", vec2(0, listY), vec2(1480, itemHeight + 40));
+    // Five whole items to a page: the view's width is the items' pitch times five plus the inset.
+    ScrollRect* list = UiFactory::CreateScrollList(T(menu->shopWeaponsUI), "Weapon List", vec2(0, listY), vec2(20 + 5 * 300.0f, itemHeight + 40));
     list->content->sizeDelta = vec2(300.0f * WeaponTable::kWeaponCount + 20, itemHeight + 40);
     shop->content = list->content->gameObject();
     shop->scroll = list->scrollbar();

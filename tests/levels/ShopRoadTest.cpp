@@ -141,6 +141,15 @@ std::vector<int> ItemsInView(GameRoad& road) {
     return in;
 }
 
+/// The list's edges cut no item: a player reads the figures of every card shown.
+void ExpectNoItemCut(GameRoad& road) {
+    const platform::Rect view = ScreenRect(road.Find("Weapon List"));
+    for (size_t i = 0; i < ShopWeapons::ins->weapons.size(); ++i) {
+        const platform::Rect item = ScreenRect(ShopWeapons::ins->weapons[i]);
+        EXPECT_TRUE(Inside(item, view) || Apart(item, view)) << "weapon " << i << " is cut by the list's edge";
+    }
+}
+
 /// An item in view shows its weapon's name and the figures the fight fires it with, and its
 /// parts stand apart inside its card.
 void ExpectItemShowsItsWeapon(int id) {
@@ -205,6 +214,7 @@ TEST(ShopRoad, TheArrowsPageThroughEveryWeaponEachNamedWithTheFiguresItFightsWit
             pages.push_back(page);
             seen.insert(page.begin(), page.end());
             for (int id : page) ExpectItemShowsItsWeapon(id);
+            ExpectNoItemCut(road);
             ExpectLayoutClean(road, size);
             if (!next->activeSelf()) break;
             road.Press(next);

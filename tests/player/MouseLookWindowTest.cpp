@@ -32,13 +32,19 @@ void Tap(GameRoad& road, const char* key) {
     road.Frames(3);
 }
 
-TEST(MouseLookWindow, ThePointerIsLockedInARunningFightAndFreeEverywhereElse) {
+/// The game on its own display, booted to the home screen with no adverts.
+class MouseLookWindow : public testing::Test {
+  protected:
+    void SetUp() override {
+        if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
+        setenv("DISPLAY", display.name().c_str(), 1);
+        ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}, true));
+    }
     testing_support::XvfbDisplay display;
-    if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
-    setenv("DISPLAY", display.name().c_str(), 1);
     GameRoad road;
-    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}, true));
-    if (testing::Test::IsSkipped()) return;
+};
+
+TEST_F(MouseLookWindow, ThePointerIsLockedInARunningFightAndFreeEverywhereElse) {
     road.Frames(3);
     EXPECT_FALSE(Input::mouseLocked()) << "home keeps the pointer";
 
@@ -87,13 +93,7 @@ TEST(MouseLookWindow, ThePointerIsLockedInARunningFightAndFreeEverywhereElse) {
 
 // A lost fight ends on the level's end panel once the defeat panel goes: the fight's flags are
 // down again there, yet the pointer must stay free so that HOME and REPLAY can be clicked.
-TEST(MouseLookWindow, TheEndPanelOfALostFightKeepsThePointerForItsButtons) {
-    testing_support::XvfbDisplay display;
-    if (!display.ok()) GTEST_SKIP() << "Xvfb is not available";
-    setenv("DISPLAY", display.name().c_str(), 1);
-    GameRoad road;
-    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}, true));
-    if (testing::Test::IsSkipped()) return;
+TEST_F(MouseLookWindow, TheEndPanelOfALostFightKeepsThePointerForItsButtons) {
     road.Press("Play");
     road.Seconds(0.3);
     road.Press("Start Play");
