@@ -124,6 +124,8 @@ void MissionsUI::ShowMissions() {
         if (infor[k].claim) {
             ++claimed;
             SetActive(button, false);
+            // Its button gone, the row says the mission is over rather than still "CLAIM".
+            if (countText[k]) countText[k]->text = kDoneText;
             continue;
         }
         SetActive(button, true);

@@ -25,6 +25,8 @@ class MissionsUI : public platform::Behaviour<MissionsUI> {
     };
 
     static constexpr int kMissions = 5;
+    /// What a claimed mission's row shows where its count stood.
+    static constexpr const char* kDoneText = "DONE";
     /// Weapon ids the big reward may give.
     static constexpr int kLastRewardWeapon = 20;
     static constexpr int kBigRewardGold = 3000;

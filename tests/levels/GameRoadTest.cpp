@@ -5,6 +5,7 @@
 
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "economy/MissionsUI.h"
 #include "levels/DefeatedUI.h"
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
@@ -13,8 +14,10 @@
 #include "platform/storage/SettingsStore.h"
 #include "services/ServiceHub.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "voxel/SetupVoxels.h"
 #include "voxel/ShowWeakPoint.h"
@@ -350,4 +353,52 @@ TEST(GameRoad, TheRatingPanelNeverShowsInTheFirstFramesOfAFirstStart) {
         EXPECT_FALSE(shows) << "the rating panel shows in frame " << frame;
     }
     EXPECT_GT(homeFrames, 30) << "the home screen was reached";
+}
+
+/// The home screen's tile of that name (the panels it opens may share the name).
+platform::GameObject* HomeTile(const std::string& name) {
+    for (platform::Button* b : MainUI::ins->homeUI->gameObject()->GetComponentsInChildren<platform::Button>())
+        if (b->gameObject()->name == name) return b->gameObject();
+    return nullptr;
+}
+
+TEST(GameRoad, AClaimedMissionPaysOnceAndSaysDoneAlsoAfterARestart) {
+    const int width = platform::Screen::width, height = platform::Screen::height;
+    constexpr int kKills = 1;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        platform::Screen::width = w;
+        platform::Screen::height = h;
+        platform::Input::SetWindowSize(w, h);
+        GameRoad road;
+        ASSERT_NO_FATAL_FAILURE(road.Boot());
+        MissionsUI& missions = *MissionsUI::ins;
+        // What the bosses' deaths report over a day of fights.
+        missions.UpdateQuest(kKills, missions.amount[kKills]);
+        road.Press(HomeTile("Missions"));
+        road.Seconds(0.5);
+        ASSERT_EQ(missions.countText[kKills]->text, "CLAIM");
+        const int gold = platform::SettingsStore::Main().GetInt("gold");
+        const int reward = missions.goldReward[kKills];
+        road.Press(missions.claimButtons[kKills]->gameObject());
+        road.Seconds(1);
+        EXPECT_EQ(platform::SettingsStore::Main().GetInt("gold"), gold + reward);
+        for (int start = 0; start < 2; ++start) {
+            SCOPED_TRACE(start ? "after a restart" : "just claimed");
+            MissionsUI& now = *MissionsUI::ins;
+            EXPECT_FALSE(Active(now.claimButtons[kKills]->gameObject()));
+            EXPECT_EQ(now.countText[kKills]->text, MissionsUI::kDoneText);
+            EXPECT_FALSE(now.countText[kKills]->Overflows());
+            EXPECT_NE(now.countText[kKills + 1]->text, MissionsUI::kDoneText) << "the unclaimed ones keep their counts";
+            if (start) break;
+            road.Frames(2);
+            ASSERT_NO_FATAL_FAILURE(road.Boot());
+            road.Press(HomeTile("Missions"));
+            road.Seconds(0.5);
+        }
+        EXPECT_EQ(platform::SettingsStore::Main().GetInt("gold"), gold + reward) << "paid once";
+    }
+    platform::Screen::width = width;
+    platform::Screen::height = height;
+    platform::Input::SetWindowSize(width, height);
 }
