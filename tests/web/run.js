@@ -21,10 +21,6 @@ const site = path.resolve(argv[0] || 'build/web');
 const native = option('--native');
 const shots = option('--shots') || path.join(os.tmpdir(), 'cubeslayer-web-shots');
 const only = option('--only');
-// With CUBESLAYER_LONG_TESTS only: the bot's level takes minutes on a slow machine, and there the
-// fight test's home pop-ups (daily reward, lucky wheel) open over the fight before the fingers
-// are down.
-const long = !!process.env.CUBESLAYER_LONG_TESTS;
 fs.mkdirSync(shots, { recursive: true });
 
 // --- serving the site -------------------------------------------------------------------------
@@ -169,12 +165,8 @@ async function touch(cdp, type, points) {
 // --- the tests --------------------------------------------------------------------------------
 const results = [];
 const figures = [];
-async function test(name, body, { slow = false } = {}) {
+async function test(name, body) {
   if (only && !new RegExp(only).test(name)) return;
-  if (slow && !long) {
-    console.log(`SKIP ${name} (CUBESLAYER_LONG_TESTS=1 runs it)`);
-    return;
-  }
   const start = Date.now();
   try {
     await body();
@@ -281,8 +273,8 @@ function shaderTrouble(lines) {
 
   await test('two fingers move and turn the player in a fight', async () => {
     const fight = '?fight-test=Angry_Flower&level=1&seed=3&print-hash';
-    // The claim test's profile: its daily reward, which would open over the fight, is taken.
-    const context = await openProfile(profile('claim'), smallPhone);
+    // A first start's profile: the fight must still take the fingers, not wait for a mouse.
+    const context = await openProfile(profile('fight'), smallPhone);
     const page = context.pages()[0] || await context.newPage();
     let seen = await play(page, base, fight);
     await page.waitForFunction(() => Module.frames.count > 20, null, { timeout: 60000 });
@@ -315,7 +307,7 @@ function shaderTrouble(lines) {
     const turn = Math.abs(((moved.playerYaw - still.playerYaw + 540) % 360) - 180);
     expect(distance > 0.5, `the player moved ${distance.toFixed(2)} m`);
     expect(turn > 5, `the player turned ${turn.toFixed(1)} degrees`);
-  }, { slow: true });
+  });
 
   let won = null;
   await test('the bot reaches and wins level 1', async () => {
@@ -327,7 +319,7 @@ function shaderTrouble(lines) {
     await page.waitForTimeout(2000); // the saves reach IndexedDB
     await context.close();
     expect(won.result === 'won', 'the bot lost level 1: ' + JSON.stringify(won));
-  }, { slow: true });
+  });
 
   await test('gold and stars survive a reload and a browser restart', async () => {
     expect(won, 'no won level from the bot test');
@@ -347,7 +339,7 @@ function shaderTrouble(lines) {
     for (const later of [again, restarted])
       expect(later.gold === first.gold && JSON.stringify(later.stars) === JSON.stringify(first.stars),
              `a second load shows gold ${later.gold}, stars ${later.stars}; the first ${first.gold}, ${first.stars}`);
-  }, { slow: true });
+  });
 
   for (const [w, h] of [[780, 360], [360, 780]]) {
     await test(`a ${w * 3} x ${h * 3} phone at pixel ratio 3 gets the whole screen`, async () => {
