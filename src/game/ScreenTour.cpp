@@ -76,6 +76,15 @@ const std::vector<ScreenTour::Screen>& ScreenTour::All() {
         {"missions", [](ScreenTour&) { MainUI::ins->OpenMissions(true); }, [] { return Open(MainUI::ins->missionsUI); }},
         {"daily", [](ScreenTour&) { DailyReward::ins->SetupReward(); }, [] { return Open(DailyReward::ins->anim); }},
         {"wheel", [](ScreenTour&) { SpinHome::ins->OpenThis(); }, [] { return Open(SpinHome::ins->anim); }},
+        // The wheel at rest after a spin, the prize named on the panel.
+        {"won",
+         [](ScreenTour& g) {
+             SpinHome::ins->OpenThis();
+             const int claims = SpinHome::ins->claims;
+             SpinHome::ins->Spin();
+             g.RunUntil([claims] { return SpinHome::ins->claims > claims; }, 4000);
+         },
+         [] { return Open(SpinHome::ins->anim) && SpinHome::ins->claims > 0; }},
         {"settings", [](ScreenTour&) { MainUI::ins->OpenSeting(true); }, [] { return Open(MainUI::ins->settingUI); }},
         {"gold", [](ScreenTour&) { MainUI::ins->OpenShopGold(true); }, [] { return Open(MainUI::ins->shopGoldUI); }},
         {"levels", [](ScreenTour&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
@@ -166,7 +175,7 @@ const GameObject* ScreenTour::PanelOf(const std::string& screen) {
     Animator* panel = screen == "shop"                          ? m->shopWeaponsUI
                       : screen == "missions"                    ? m->missionsUI
                       : screen == "daily"                       ? DailyReward::ins->anim
-                      : screen == "wheel"                       ? SpinHome::ins->anim
+                      : screen == "wheel" || screen == "won"    ? SpinHome::ins->anim
                       : screen == "settings" || screen == "pause" ? m->settingUI
                       : screen == "gold"                        ? m->shopGoldUI
                       : screen == "levels"                      ? m->selectLevelsUI
