@@ -305,19 +305,24 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
     menu->settingUI = AddPanel(canvas, "Settings", "SETTINGS");
     menu->settingUI->SetController(MainUI::SettingsPanelController());
     menu->settingUI->Play("close", 0, 1);
-    static const char* kToggleNames[6] = {"Music", "Sound", "Vibrate", "Post-processing", "Auto shoot", "Damage numbers"};
-    void (MainUI::*flips[6])() = {&MainUI::MusicOnOff, &MainUI::SoundOnOff, &MainUI::VibrateOnOff,
-                                  &MainUI::PostProcessingOnOff, &MainUI::AutoShootOnOff, &MainUI::ShowDamageOnOff};
-    for (int k = 0; k < 6; ++k) {
-        vec2 at(-400 + 800.0f * (k % 2), 240 - 115.0f * (k / 2));
+    static const char* kToggleNames[MainUI::kToggles] = {"Music",      "Sound",          "Vibrate",   "Post-processing",
+                                                         "Auto shoot", "Damage numbers", "Fight tips"};
+    void (MainUI::*flips[MainUI::kToggles])() = {&MainUI::MusicOnOff,     &MainUI::SoundOnOff,
+                                                 &MainUI::VibrateOnOff,   &MainUI::PostProcessingOnOff,
+                                                 &MainUI::AutoShootOnOff, &MainUI::ShowDamageOnOff,
+                                                 &MainUI::FightTipsOnOff};
+    // Three columns of three rows.
+    const vec2 switchSize(540, 100);
+    for (int k = 0; k < MainUI::kToggles; ++k) {
+        vec2 at(-580 + 580.0f * (k % 3), 240 - 115.0f * (k / 3));
         auto flip = flips[k];
-        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, vec2(680, 100), [menu, flip] { (menu->*flip)(); }, Look::Card);
+        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, switchSize, [menu, flip] { (menu->*flip)(); }, Look::Card);
         Text* label = LabelOf(b);
         label->alignment = TextAnchor::MiddleLeft;
         label->bold = false;
-        R(label)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(30, 0), vec2(480, 80));
+        R(label)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(24, 0), vec2(switchSize.x - 180, 80));
         // A switch: the green "On" knob on the right, the grey "Off" one on the left.
-        UiImage* track = UiFactory::CreateBox(T(b), "Switch", vec2(250, 0), vec2(120, 56), Look::Inset);
+        UiImage* track = UiFactory::CreateBox(T(b), "Switch", vec2(switchSize.x * 0.5f - 90, 0), vec2(120, 56), Look::Inset);
         track->borderScale = 28.0f / Theme::kPictureRadius;
         track->raycastTarget = false;
         UiImage* on = UiFactory::CreateImage(T(track), "On", vec2(30, 0), vec2(52, 52), "Interface/Joystick Knob", th.success);

@@ -141,8 +141,8 @@ void MissionsUI::ClaimBigReward() {
     if (left.empty()) {
         if (weaponImage) {
             weaponImage->SetPicture("Weapons Image/100");
-            weaponImage->transform()->localRotation = platform::quat(1, 0, 0, 0);
-            weaponImage->transform()->localScale = platform::vec3(1.0f);
+            weaponImage->transform()->SetLocalRotation(platform::quat(1, 0, 0, 0));
+            weaponImage->transform()->SetLocalScale(platform::vec3(1.0f));
             weaponImage->SetNativeSize();
         }
         StartRoutine([](MissionsUI* self) -> platform::Routine {

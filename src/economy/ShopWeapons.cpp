@@ -166,7 +166,7 @@ void ShopWeapons::Label(int i, bool setup) {
     // A weapon is equipped only once it is bought: until then its item offers the price alone.
     if (equip) equip->SetActive(infor[i].bought);
     if (!infor[i].bought) {
-        if (equip) equip->transform.localScale = platform::vec3(1.0f);
+        if (equip) equip->transform.SetLocalScale(platform::vec3(1.0f));
         // Items are copies of the first, which may have been labelled "equiped" already.
         if (auto* label = Child(equip, 0) ? Child(equip, 0)->GetComponent<platform::Text>() : nullptr) label->text = "equip";
         if (buy && setup) buy->SetActive(true);
@@ -175,7 +175,7 @@ void ShopWeapons::Label(int i, bool setup) {
     if (buy) buy->SetActive(false);
     if (!equip) return;
     bool on = infor[i].equiped;
-    equip->transform.localScale = platform::vec3(on ? 1.3f : 1.0f);
+    equip->transform.SetLocalScale(platform::vec3(on ? 1.3f : 1.0f));
     if (auto* label = Child(equip, 0) ? Child(equip, 0)->GetComponent<platform::Text>() : nullptr)
         label->text = on ? "equiped" : "equip";
 }

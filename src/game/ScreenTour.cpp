@@ -20,6 +20,7 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Theme.h"
+#include "player/FightTips.h"
 #include "player/PlayerControl.h"
 #include "player/WeaponControl.h"
 
@@ -90,6 +91,8 @@ const std::vector<ScreenTour::Screen>& ScreenTour::All() {
         {"levels", [](ScreenTour&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
         {"mission", [](ScreenTour&) { SelectLevel::ins->PlayNow(); }, [] { return Open(MissionLevels::ins->anim); }},
         {"fight", [](ScreenTour& g) { g.StartFight(); }, [] { return Data::ins->ingame; }},
+        // The same fight a few seconds on: the first fight's first tip.
+        {"tips", [](ScreenTour&) {}, [] { return FightTips::ins && FightTips::ins->shown() != FightTips::kNone; }},
         // The same fight with the grenade launcher in hand, the view lifted to lob: its arc.
         {"grenade",
          [](ScreenTour&) {
@@ -134,7 +137,7 @@ const std::vector<ScreenTour::Screen>& ScreenTour::All() {
 
 void ScreenTour::Show(const Screen& screen) {
     const std::string name = screen.name;
-    if (name != "grenade" && name != "arrow" && name != "paused" && name != "pause" && name != "victory" &&
+    if (name != "tips" && name != "grenade" && name != "arrow" && name != "paused" && name != "pause" && name != "victory" &&
         name != "draw" && name != "defeat")
         ToHome();
     screen.open(*this);

@@ -57,7 +57,7 @@ TEST(TileFaces, InTheArenaEveryTileKeepsExactlyItsUncoveredSides) {
     std::set<std::tuple<int, int, int>> taken;
     for (int f = 0; f < 4; ++f)
         for (size_t i = 0; i < floors[f]->childCount(); ++i) {
-            const vec3 p = floors[f]->GetChild(i)->localPosition;
+            const vec3 p = floors[f]->GetChild(i)->localPosition();
             taken.insert({f, static_cast<int>(p.x), static_cast<int>(p.z)});
         }
     const int step = map->sizeGround;
@@ -67,7 +67,7 @@ TEST(TileFaces, InTheArenaEveryTileKeepsExactlyItsUncoveredSides) {
         for (size_t i = 0; i < floors[f]->childCount(); ++i) {
             GameObject* tile = floors[f]->GetChild(i)->gameObject();
             ASSERT_NE(tile->GetComponent<TileFaces>(), nullptr);
-            const vec3 p = tile->transform.localPosition;
+            const vec3 p = tile->transform.localPosition();
             const int x = static_cast<int>(p.x), z = static_cast<int>(p.z);
             auto has = [&](int ff, int xx, int zz) { return taken.count({ff, xx, zz}) > 0; };
             const size_t open = !has(f, x + step, z) + !has(f, x - step, z) + !has(f + 1, x, z) +

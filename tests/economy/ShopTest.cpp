@@ -33,7 +33,7 @@ class ShopTest : public EconomyWorld {
     Button* BuyButton(int id) const { return Item(id)->children()[2]->GetComponent<Button>(); }
     Button* EquipButton(int id) const { return Item(id)->children()[1]->GetComponent<Button>(); }
     std::string EquipLabel(int id) const { return Item(id)->children()[1]->children()[0]->GetComponent<Text>()->text; }
-    float EquipScale(int id) const { return Item(id)->children()[1]->transform.localScale.x; }
+    float EquipScale(int id) const { return Item(id)->children()[1]->transform.localScale().x; }
 
     ScrollRect* list = nullptr;
 };

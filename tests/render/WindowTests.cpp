@@ -351,7 +351,7 @@ TEST_F(InProcessWindowTest, InterfacePostEffectAndQualityShowInThePixels) {
 
 TEST_F(InProcessWindowTest, MeshBeyondSixteenBitIndicesDrawsWhole) {
     GameObject* cam = scene->CreateObject("cam");
-    cam->transform.localPosition = vec3(0, 0, -40);
+    cam->transform.SetLocalPosition(vec3(0, 0, -40));
     cam->AddComponent<Camera>();
     GameObject* sun = scene->CreateObject("sun");
     sun->transform.SetLocalEulerAngles(vec3(0, 0, 0)); // shining along +z, onto the wall
@@ -362,7 +362,7 @@ TEST_F(InProcessWindowTest, MeshBeyondSixteenBitIndicesDrawsWhole) {
     for (int x = 0; x < 60; ++x)
         for (int y = 0; y < 50; ++y) {
             GameObject* v = scene->CreateObject("voxel", &wall->transform);
-            v->transform.localPosition = vec3(x - 29.5f, y - 24.5f, 0);
+            v->transform.SetLocalPosition(vec3(x - 29.5f, y - 24.5f, 0));
             v->AddComponent<MeshFilter>()->mesh = cube;
         }
     auto* combiner = wall->AddComponent<MeshCombiner>();
@@ -419,7 +419,7 @@ TEST_F(InProcessWindowTest, TheArenaLooksTheSameCutIntoChunksWithJoinedFaces) {
             window->Apply(size);
             engine->Run(*window, 2);
             for (const View& v : views) {
-                cam->transform.localPosition = v.eye;
+                cam->transform.SetLocalPosition(v.eye);
                 cam->transform.LookAt(v.target);
                 Image img = Frame(fmt::format("{} {}x{}{}", v.name, width, height, cut ? " cut.png" : " whole.png"));
                 EXPECT_EQ(img.width, width);
