@@ -10,6 +10,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
+#include "platform/storage/KillPoint.h"
+#include "platform/storage/SaveQueue.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -104,11 +106,30 @@ void ShopWeapons::MatchSlots() {
     SaveJson();
 }
 
+bool ShopWeapons::ListSaved() const {
+    return !platform::SaveQueue::Waiting(RecordFile(gameObject()->name).path());
+}
+
+void ShopWeapons::FinishCutPurchase() {
+    SettingsStore& store = SettingsStore::Main();
+    const int id = store.GetInt(kPendingBuyKey, -1);
+    if (id < 0) return;
+    if (Valid(id) && !infor[id].bought) {
+        platform::Log::Debugf("weapon list: the purchase of weapon {} was cut short after its gold; it is bought", id);
+        infor[id].bought = true;
+        SaveJson();
+    }
+    if (ListSaved()) store.SetInt(kPendingBuyKey, -1);
+}
+
 void ShopWeapons::LoadJson() {
     RecordFile file(gameObject()->name);
     tempInfor = infor;
+    const bool first = !loaded_;
+    loaded_ = true;
     if (file.Load(tempInfor)) {
         infor = tempInfor;
+        if (first) FinishCutPurchase();
         MatchSlots();
         return;
     }
@@ -189,9 +210,16 @@ void ShopWeapons::UpdateInfor() {
 void ShopWeapons::BuyWeapon(int id) {
     if (!Valid(id) || !MoneyFX::ins) return;
     int price = id < static_cast<int>(gold.size()) ? gold[id] : 0;
+    // The gold commits with a note of the purchase, so a kill before the list is saved leaves
+    // the weapon paid for and, at the next start, bought.
     MoneyFX::ins->UseGold({[this, id] {
+                              SettingsStore& store = SettingsStore::Main();
+                              store.SetInt(kPendingBuyKey, id);
+                              store.Commit();
+                              platform::KillPoint("buy");
                               infor[id].bought = true;
                               UpdateInfor();
+                              if (ListSaved()) store.SetInt(kPendingBuyKey, -1);
                           }},
                           price);
 }
@@ -206,7 +234,10 @@ void ShopWeapons::EquipWeapon(int id) {
 void ShopWeapons::ChangeWeapon(int order) {
     if (!changeIcon || !changeIcon->activeSelf() || order < 0 || order > 2 || !Bought(weaponChangeID)) return;
     int previous = SlotWeapon(order);
+    // The slot is saved first; a kill before the list follows is mended by MatchSlots.
     SettingsStore::Main().SetInt(SlotKey(order), weaponChangeID);
+    SettingsStore::Main().Commit();
+    platform::KillPoint("equip");
     if (Valid(previous)) infor[previous].equiped = false;
     if (Valid(weaponChangeID)) infor[weaponChangeID].equiped = true;
     UpdateInfor();

@@ -64,6 +64,8 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
 
     /// The first-run slots.
     static constexpr std::array<int, 3> kFirstSlots{0, 2, 24};
+    /// Settings key: the weapon whose purchase is paid and not yet in the saved list, or -1.
+    static constexpr const char* kPendingBuyKey = "pending_buy";
 
     void Setup();
     /// Reads the ownership list; without a file, writes the first-run slot keys and the
@@ -120,8 +122,14 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     /// neither a weapon marked equipped outside the slots nor a slotted one the shop would put
     /// into a second slot.
     void MatchSlots();
+    /// A purchase commits its gold with a note of the weapon ("pending_buy"); a note left by
+    /// a purchase cut short before the list was saved marks the weapon bought.
+    void FinishCutPurchase();
+    /// True when the list's last save is on the disk.
+    bool ListSaved() const;
     void Label(int id, bool setup);
     bool setUp_ = false;
+    bool loaded_ = false;
 };
 
 JSON_RECORD(ShopWeapons::Weapons, bought, equiped)

@@ -12,6 +12,7 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiImage.h"
 #include "player/WeaponTable.h"
 #include "services/IronSourceBridge.h"
@@ -56,7 +57,10 @@ void SpinHome::OnDestroy() {
 }
 
 void SpinHome::Start() {
-    if (resultText) hint_ = resultText->text;
+    if (resultText) {
+        hint_ = resultText->text;
+        hintColor_ = resultText->color;
+    }
     if (auto* b = freeSpinButton ? freeSpinButton->GetComponent<platform::Button>() : nullptr)
         b->onClick += [this] { Spin(); };
     Setup();
@@ -104,7 +108,11 @@ void SpinHome::Setup() {
 
 void SpinHome::OpenThis() {
     if (SettingsStore::Main().GetInt("free_spin") != 1) SetActive(freeSpinButton, true);
-    if (resultText && claimed_) resultText->text = hint_;
+    if (resultText && claimed_) {
+        resultText->text = hint_;
+        resultText->color = hintColor_;
+        resultText->bold = false;
+    }
     if (anim) anim->Play("open");
 }
 
@@ -191,7 +199,11 @@ void SpinHome::ClaimReward() {
     claimed_ = true;
     ++claims;
     SetActive(blockTouch, false);
-    if (resultText) resultText->text = PrizeText(id);
+    if (resultText) {
+        resultText->text = PrizeText(id);
+        resultText->color = platform::Theme::Current().accent;
+        resultText->bold = true;
+    }
     if (id < kWeaponSegment) {
         if (MoneyFX::ins)
             MoneyFX::ins->GoldFX(MoneyFX::PositionOf(rewardImage[id] ? rewardImage[id]->gameObject() : nullptr), {},

@@ -4,6 +4,7 @@
 // counted from the sixth.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 #include <array>
 #include <string>
@@ -94,4 +95,5 @@ class SpinHome : public platform::Behaviour<SpinHome> {
     void Pulse(bool on);
     bool claimed_ = true;
     std::string hint_;
+    platform::vec4 hintColor_{1.0f};
 };
