@@ -230,6 +230,35 @@ TEST(SettingsStore, EmptyOrTablelessFileIsDamageWithOneLine) {
     }
 }
 
+// A settings table made by another hand, without the key constraint: rows without a key are
+// passed over and left in the file, every keyed value is read.
+TEST(SettingsStore, RowsWithoutAKeyArePassedOverAndTheOthersRead) {
+    TempFolder dir;
+    const std::string path = dir.File("settings.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE settings(key, value);"
+                           "INSERT INTO settings VALUES(NULL, 1), ('gold', 250), (5, 'five'), (x'6c6576656c', 3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("gold"), 250);
+        EXPECT_EQ(store.GetString("5"), "five");
+        EXPECT_EQ(store.GetInt("level"), 3);
+    }
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM settings WHERE key IS NULL", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1) << "the keyless row is still in the file";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
 // A folder where the file should be: the writes wait in memory, saving counts as failing,
 // and once the way is clear the next try makes the file with everything written meanwhile.
 TEST(SettingsStore, UnusablePathKeepsWritesInMemoryAndSavesThemOnceTheFileCanBeMade) {

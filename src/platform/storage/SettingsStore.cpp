@@ -137,7 +137,10 @@ struct SettingsStore::Impl {
         int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr);
         if (rc != SQLITE_OK) return rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            // A table of another shape may hold a row without a key: no read can reach it.
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (!keyText) continue;
+            std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
             if (keep && values.count(key)) continue;
             switch (sqlite3_column_type(st, 1)) {
             case SQLITE_INTEGER:
