@@ -85,13 +85,13 @@ struct Boss {
             GameObject* part = scene.CreateObject(fmt::format("part {}", p), &root->transform);
             // Twelve blocks around the body, like limbs, head and trunk pieces.
             float a = p * 6.2831853f / kBossParts;
-            part->transform.localPosition = vec3(std::cos(a) * 5, 4 + (p % 3) * 3.5f, std::sin(a) * 5);
+            part->transform.SetLocalPosition(vec3(std::cos(a) * 5, 4 + (p % 3) * 3.5f, std::sin(a) * 5));
             int count = kBossVoxels / kBossParts + (p < kBossVoxels % kBossParts ? 1 : 0);
             for (int i = 0; i < count; ++i) {
                 int x = i % 12, y = (i / 12) % 12, z = i / 144;
                 GameObject* v = scene.CreateObject("voxel", &part->transform);
                 v->layer = Layers::Voxel;
-                v->transform.localPosition = (vec3(x, y, z) - 6.0f) * kEdge;
+                v->transform.SetLocalPosition((vec3(x, y, z) - 6.0f) * kEdge);
                 if (!colliders) continue;
                 auto* box = v->AddComponent<BoxCollider>();
                 box->SetTrigger(true);
@@ -118,7 +118,7 @@ struct Boss {
         ++frame;
         hitsThisFrame = 0;
         for (size_t p = 0; p < parts.size(); ++p)
-            parts[p]->transform.localRotation = math::Euler(0, frame * 2.0f + p * 30.0f, std::sin(frame * 0.05f) * 20);
+            parts[p]->transform.SetLocalRotation(math::Euler(0, frame * 2.0f + p * 30.0f, std::sin(frame * 0.05f) * 20));
     }
 
     void Frame() {
@@ -172,7 +172,7 @@ struct CompoundBoss {
         for (GameObject* part : boss.parts) {
             auto shape = std::make_unique<btCompoundShape>(true, static_cast<int>(part->transform.childCount()));
             for (size_t i = 0; i < part->transform.childCount(); ++i) {
-                btTransform at(btQuaternion::getIdentity(), Bt(part->transform.GetChild(i)->localPosition));
+                btTransform at(btQuaternion::getIdentity(), Bt(part->transform.GetChild(i)->localPosition()));
                 shape->addChildShape(at, &voxelBox);
             }
             auto object = std::make_unique<btCollisionObject>();
@@ -300,12 +300,12 @@ struct Arena {
         for (int z = 0; z < 10; ++z)
             for (int x = 0; x < 10; ++x) {
                 GameObject* tile = scene.CreateObject("tile");
-                tile->transform.localPosition = vec3((x - 5) * 10 + 5, -0.5f, (z - 5) * 10 + 5);
+                tile->transform.SetLocalPosition(vec3((x - 5) * 10 + 5, -0.5f, (z - 5) * 10 + 5));
                 tile->AddComponent<BoxCollider>()->SetSize({10, 1, 10});
             }
         for (int i = 0; i < 8; ++i) {
             GameObject* block = scene.CreateObject("block");
-            block->transform.localPosition = vec3((i % 4) * 12 - 18, 1, (i / 4) * 24 - 12);
+            block->transform.SetLocalPosition(vec3((i % 4) * 12 - 18, 1, (i / 4) * 24 - 12));
             block->AddComponent<BoxCollider>()->SetSize({3, 2, 3});
         }
         GameObject* pool = scene.CreateObject("pool");
@@ -323,8 +323,8 @@ struct Arena {
         Random::Seed(5);
         for (GameObject* v : pieces) {
             v->SetActive(false);
-            v->transform.localPosition = vec3(Random::Range(-3.f, 3.f), Random::Range(4.f, 12.f), Random::Range(-3.f, 3.f));
-            v->transform.localRotation = math::Euler(Random::Range(0.f, 359.f), Random::Range(0.f, 359.f), 0);
+            v->transform.SetLocalPosition(vec3(Random::Range(-3.f, 3.f), Random::Range(4.f, 12.f), Random::Range(-3.f, 3.f)));
+            v->transform.SetLocalRotation(math::Euler(Random::Range(0.f, 359.f), Random::Range(0.f, 359.f), 0));
             v->SetActive(true);
             vec3 e(Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f), Random::Range(-1.f, 1.f));
             v->GetComponent<Rigidbody>()->SetVelocity(glm::normalize(e + vec3(0, 0.3f, 0)) * Random::Range(5.f, 15.f));
@@ -449,10 +449,10 @@ void StaticTiles(benchmark::State& state, bool moving) {
     GameObject* map = scene.CreateObject("map");
     for (int r = 0; r < kTileRows; ++r) {
         GameObject* row = scene.CreateObject("row", &map->transform);
-        row->transform.localPosition = vec3(0, 0, r * 2.0f);
+        row->transform.SetLocalPosition(vec3(0, 0, r * 2.0f));
         for (int i = 0; i < kTilesPerRow; ++i) {
             GameObject* tile = scene.CreateObject("tile", &row->transform);
-            tile->transform.localPosition = vec3(i * 2.0f, 0, 0);
+            tile->transform.SetLocalPosition(vec3(i * 2.0f, 0, 0));
             tile->AddComponent<BoxCollider>()->SetSize({2, 1, 2});
         }
     }
@@ -461,7 +461,7 @@ void StaticTiles(benchmark::State& state, bool moving) {
     int frame = 0;
     Clocks clocks;
     for (auto _ : state) {
-        if (moving) map->transform.localPosition.y = 0.01f * float(++frame % 2);
+        if (moving) map->transform.SetLocalPosition(vec3(0, 0.01f * float(++frame % 2), 0));
         clocks.Time([] { Physics::Simulate(0.02f); });
     }
     clocks.Report(state, "step", double(state.iterations()));

@@ -115,7 +115,7 @@ void BM_CombinerOnPart(benchmark::State& state) {
     const auto cube = Mesh::Cube(0.5f);
     for (const VoxelCell& c : Cells()) {
         GameObject* v = scene.CreateObject("voxel", &part->transform);
-        v->transform.localPosition = c.center;
+        v->transform.SetLocalPosition(c.center);
         v->AddComponent<MeshFilter>()->mesh = cube;
     }
     auto* combiner = part->AddComponent<MeshCombiner>();

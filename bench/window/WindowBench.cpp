@@ -5,6 +5,7 @@
 // triangles sent; the resident memory of the session.
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "economy/DailyReward.h"
 #include "game/GameRuntime.h"
 #include "levels/SelectLevel.h"
 #include "player/PlayerControl.h"
@@ -91,6 +92,11 @@ class WindowedGame {
         // The splash and the home screen at a tenth of a second a frame: only the fight is measured.
         while (game_->scene().activeSceneName() == game::kFirstScene) Step(0.1);
         for (int i = 0; i < 600 && !SelectLevel::ins; ++i) Step(0.1);
+        // At a first start the day's login reward opens over everything, the fight included;
+        // a player claims it (its coins fly, the panel closes) before playing.
+        for (int i = 0; i < 20; ++i) Step(0.1);
+        if (DailyReward::ins) DailyReward::ins->ClaimReward();
+        for (int i = 0; i < 40; ++i) Step(0.1);
         // Three seconds of real frames at home: the game's slow-device check sees this
         // machine's frame rate and picks the quality a player here gets.
         const auto home = Clock::now();

@@ -28,12 +28,11 @@ bool FightRunning() {
 }
 
 vec2 Anchored(const platform::GameObject& widget) {
-    return vec2(widget.transform.localPosition);
+    return vec2(widget.transform.localPosition());
 }
 
 void SetAnchored(platform::GameObject& widget, vec2 p) {
-    widget.transform.localPosition.x = p.x;
-    widget.transform.localPosition.y = p.y;
+    widget.transform.SetLocalPosition(platform::vec3(p, widget.transform.localPosition().z));
 }
 
 } // namespace
@@ -253,12 +252,12 @@ void BossHealthbarUI::Update() {
         if (!notifi[i]) continue;
         platform::GameObject& text = *notifi[i]->gameObject();
         if (!text.activeSelf()) continue;
-        text.transform.localScale = platform::math::Lerp(text.transform.localScale, vec3(scale[i]), grow);
+        text.transform.SetLocalScale(platform::math::Lerp(text.transform.localScale(), vec3(scale[i]), grow));
         const vec2 at = glm::mix(Anchored(text), targetPos[i], move);
         SetAnchored(text, at);
         if (glm::distance(at, targetPos[i]) <= distanceInactive && scale[i] <= kStayingScale) {
             text.SetActive(false);
-            text.transform.localScale = vec3(0.0f);
+            text.transform.SetLocalScale(vec3(0.0f));
         }
     }
     for (size_t i = 0; i < notifImage.size() && i < targetPos2.size(); ++i) {

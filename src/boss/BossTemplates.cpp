@@ -80,7 +80,7 @@ GameObject* BossTemplates::Build(platform::Scene& scene, Transform* parent,
     health->bossControl = control;
 
     GameObject* model = scene.CreateObject("Model", &root->transform);
-    model->transform.localScale = platform::vec3(definition.modelScale);
+    model->transform.SetLocalScale(platform::vec3(definition.modelScale));
     auto* skin = model->AddComponent<platform::MeshRenderer>();
     skin->SetMaterial(platform::Material::Create(std::string(kResourceFolder) + definition.name));
     skin->SetEnabled(false);
@@ -97,7 +97,7 @@ GameObject* BossTemplates::Build(platform::Scene& scene, Transform* parent,
         Transform* above = part.parentIndex >= 0 ? &joint(static_cast<size_t>(part.parentIndex))->transform
                                                  : &model->transform;
         joints[i] = scene.CreateObject(part.name, above);
-        joints[i]->transform.localPosition = definition.PartLocalPosition(static_cast<int>(i));
+        joints[i]->transform.SetLocalPosition(definition.PartLocalPosition(static_cast<int>(i)));
         cells.clear();
         for (const BossVoxel& v : part.voxels)
             cells.push_back({v.cell, v.color});
@@ -128,8 +128,8 @@ GameObject* BossTemplates::Build(platform::Scene& scene, Transform* parent,
         if (lp.partIndex < 0 || static_cast<size_t>(lp.partIndex) >= n) continue;
         const BossPart& part = definition.parts[static_cast<size_t>(lp.partIndex)];
         points[i] = scene.CreateObject(lp.name, &joints[static_cast<size_t>(lp.partIndex)]->transform);
-        points[i]->transform.localPosition = (lp.position - part.pivot) * definition.voxelsSize;
-        points[i]->transform.localRotation = platform::math::Euler(lp.rotation);
+        points[i]->transform.SetLocalPosition((lp.position - part.pivot) * definition.voxelsSize);
+        points[i]->transform.SetLocalRotation(platform::math::Euler(lp.rotation));
     }
     for (const BossSkill& s : definition.skills) {
         const bool known = s.launchPointIndex >= 0 && static_cast<size_t>(s.launchPointIndex) < points.size();

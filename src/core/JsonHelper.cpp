@@ -29,10 +29,5 @@ bool JsonHelper::ParseWrapper(std::string_view json, nlohmann::ordered_json& roo
 }
 
 std::string JsonHelper::Reason(const nlohmann::json::exception& e) {
-    std::string text = e.what();
-    if (!text.empty() && text[0] == '[') {
-        size_t close = text.find("] ");
-        if (close != std::string::npos) text.erase(0, close + 2);
-    }
-    return text;
+    return platform::JsonText::Reason(e);
 }

@@ -33,6 +33,10 @@ bool RecordFile::SaveText(const std::string& text) {
     return platform::SaveQueue::Write(path_, text);
 }
 
+void RecordFile::SaveSoonText(const std::string& text) {
+    if (Usable()) platform::SaveQueue::Defer(path_, text);
+}
+
 bool RecordFile::Delete() {
     if (!Usable()) return false;
     platform::SaveQueue::Forget(path_);

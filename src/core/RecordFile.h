@@ -23,6 +23,10 @@ class RecordFile {
     /// be written: the previous file stays as it was and the text waits in platform::SaveQueue,
     /// which writes it when the disk allows and gives it to Load meanwhile.
     template <typename Range> bool Save(const Range& infor) { return SaveText(JsonHelper::ToJson(infor)); }
+    /// The same for a list that changes many times a second: written by the end of a frame
+    /// within platform::SaveQueue::kDeferLimit, or sooner by any Save, a scene change, pause
+    /// or quit; Load sees it at once.
+    template <typename Range> void SaveSoon(const Range& infor) { SaveSoonText(JsonHelper::ToJson(infor)); }
 
     /// Replaces infor[i] with record i of the file for as many records as both hold; records
     /// past the file's count keep their values, records past the list's end are dropped.
@@ -45,6 +49,7 @@ class RecordFile {
   private:
     using Accept = std::function<bool(const std::string& text, std::string& why)>;
     bool SaveText(const std::string& text);
+    void SaveSoonText(const std::string& text);
     bool LoadText(const Accept& accept);
     bool RestoreFromBackup(const Accept& accept, std::string& why);
     bool Usable() const;

@@ -280,6 +280,12 @@ void DesktopSettings::FollowWindow() {
         values.window.height = std::clamp(shown.height, limits.minHeight, limits.maxHeight);
         store.SetInt(kWidth, values.window.width);
         store.SetInt(kHeight, values.window.height);
+        // Dragged smaller or larger than the game can lay out: the window goes back into range.
+        if (!shown.fullscreen && (values.window.width != shown.width || values.window.height != shown.height)) {
+            platform::Log::Debugf("window dragged to {} x {}; set to {} x {}", shown.width, shown.height,
+                                  values.window.width, values.window.height);
+            ApplyWindow();
+        }
     }
 }
 

@@ -257,8 +257,10 @@ void DesktopSettingsPanel::Update() {
     if (waiting_ >= 0) {
         if (const KeyCode key = KeyBindings::TakeCaptured(); key != Keys::None) FinishRebind(key);
     }
-    // The fullscreen key changes the window behind the panel's back.
-    if (settings) SetCaption(switches[kFullscreen], kSwitchCaptions[kFullscreen][settings->values.window.fullscreen]);
+    // The fullscreen key and the player's dragging change the window behind the panel's back.
+    if (!settings) return;
+    SetCaption(switches[kFullscreen], kSwitchCaptions[kFullscreen][settings->values.window.fullscreen]);
+    if (shownSize_ != std::array<int, 2>{settings->values.window.width, settings->values.window.height}) ShowWindowSize();
 }
 
 void DesktopSettingsPanel::OnDisable() {
@@ -275,21 +277,26 @@ void DesktopSettingsPanel::Refresh() {
         if (sliders[k]) sliders[k]->SetValueWithoutNotify(value);
         if (sliderValues[k]) sliderValues[k]->text = RangeCaption(k, value);
     }
-    if (windowSize) {
-        // A stored size that is not in the list shows as an extra entry.
-        const auto& list = settings->limits.windowSizes;
-        int index = -1;
-        for (int i = 0; i < static_cast<int>(list.size()); ++i)
-            if (list[i][0] == v.window.width && list[i][1] == v.window.height) index = i;
-        windowSize->options.resize(list.size());
-        if (index < 0) {
-            windowSize->options.push_back(SizeCaption(v.window.width, v.window.height));
-            index = static_cast<int>(list.size());
-        }
-        windowSize->SetValueWithoutNotify(index);
-    }
+    ShowWindowSize();
     for (int i = 0; i < static_cast<int>(keyButtons.size()); ++i)
         if (Text* t = CaptionOf(keyButtons[i])) t->text = KeyCaption(i);
+}
+
+void DesktopSettingsPanel::ShowWindowSize() {
+    if (!settings || !windowSize) return;
+    const DesktopSettings::Values& v = settings->values;
+    shownSize_ = {v.window.width, v.window.height};
+    // A size that is not in the list shows as an extra entry.
+    const auto& list = settings->limits.windowSizes;
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(list.size()); ++i)
+        if (list[i][0] == v.window.width && list[i][1] == v.window.height) index = i;
+    windowSize->options.resize(list.size());
+    if (index < 0) {
+        windowSize->options.push_back(SizeCaption(v.window.width, v.window.height));
+        index = static_cast<int>(list.size());
+    }
+    windowSize->SetValueWithoutNotify(index);
 }
 
 void DesktopSettingsPanel::RemapReferences(const CloneMap& map) {

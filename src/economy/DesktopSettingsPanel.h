@@ -61,5 +61,8 @@ class DesktopSettingsPanel : public platform::Behaviour<DesktopSettingsPanel> {
     void Flip(Switch which);
     void Changed(Range which, float value);
     void FinishRebind(int key);
+    /// The window size drop-down from the current values.
+    void ShowWindowSize();
     int waiting_ = -1;
+    std::array<int, 2> shownSize_{};
 };

@@ -126,7 +126,7 @@ UiImage* AddCard(Transform* parent, const std::string& name, vec2 at, vec2 size)
 
 } // namespace
 
-HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
+HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const WeaponTable* weapons) {
     Parts parts;
     const Theme& th = Th();
 
@@ -153,25 +153,44 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     GameObject* shopObject = scene.CreateInactive("ShopWeapons", T(menu->shopWeaponsUI));
     ShopWeapons* shop = parts.shop = shopObject->AddComponent<ShopWeapons>();
     shop->LoadSceneData(ShopWeapons::DefaultDataPath());
-    ScrollRect* list = UiFactory::CreateScrollList(T(menu->shopWeaponsUI), "Weapon List", vec2(0, -160), vec2(1480, 480));
-    list->content->sizeDelta = vec2(300.0f * WeaponTable::kWeaponCount + 20, 480);
+    shop->table = weapons;
+    const float listY = -175, itemHeight = 520;
+    ScrollRect* list = UiFactory::CreateScrollList(T(menu->shopWeaponsUI), "Weapon List", vec2(0, listY), vec2(1480, itemHeight + 40));
+    list->content->sizeDelta = vec2(300.0f * WeaponTable::kWeaponCount + 20, itemHeight + 40);
     shop->content = list->content->gameObject();
     shop->scroll = list->scrollbar();
-    // One item: picture frame (child 0, its picture child 0), Equip (1), Buy (2); copies follow.
-    UiImage* itemBox = AddCard(list->content->transform(), "Weapon", vec2(0), vec2(280, 440));
-    R(itemBox)->Place(vec2(0, 1), vec2(0, 1), vec2(20, -20), vec2(280, 440));
+    // One item: picture frame (child 0, its picture child 0), Equip (1), Buy (2), the weapon's
+    // name (3) and its figures (4: one row per figure, caption and value); copies follow.
+    UiImage* itemBox = AddCard(list->content->transform(), "Weapon", vec2(0), vec2(280, itemHeight));
+    R(itemBox)->Place(vec2(0, 1), vec2(0, 1), vec2(20, -20), vec2(280, itemHeight));
     Transform* item = T(itemBox);
-    UiImage* frame = UiFactory::CreateBox(item, "Frame", vec2(0, 98), vec2(244, 220), Look::Inset);
+    UiImage* frame = UiFactory::CreateBox(item, "Frame", vec2(0, 118), vec2(244, 164), Look::Inset);
     frame->raycastTarget = false;
-    UiFactory::CreateIcon(T(frame), "Picture", vec2(0), vec2(220, 200), "");
-    UiFactory::CreateButton(item, "Equip", "equip", vec2(0, -72), vec2(204, 84)); // room to grow when equipped
-    Button* buy = AddIconButton(item, "Buy", "", "Icons/Coin", vec2(0, -170), vec2(236, 84), nullptr, Look::Accent);
-    (void)buy;
+    UiFactory::CreateIcon(T(frame), "Picture", vec2(0), vec2(220, 150), "");
+    // Equip and Buy share a place: a weapon shows one of them, never both.
+    UiFactory::CreateButton(item, "Equip", "equip", vec2(0, -190), vec2(204, 84)); // room to grow when equipped
+    AddIconButton(item, "Buy", "", "Icons/Coin", vec2(0, -190), vec2(236, 84), nullptr, Look::Accent);
+    Text* name = UiFactory::CreateText(item, "Name", "", th.smallSize, vec2(0, 228), vec2(256, 44));
+    name->bold = true;
+    name->shrinkToFit = true;
+    Transform* figures = T(UiFactory::CreateRect(item, "Figures", vec2(0, -46), vec2(248, 144)));
+    for (size_t k = 0; k < ShopWeapons::kFigures.size(); ++k) {
+        Transform* row = T(UiFactory::CreateRect(figures, ShopWeapons::kFigures[k], vec2(0, 54 - 36.0f * k), vec2(248, 34)));
+        Text* caption = UiFactory::CreateText(row, "Caption", ShopWeapons::kFigures[k], th.smallSize, vec2(-54, 0), vec2(140, 34));
+        caption->alignment = TextAnchor::MiddleLeft;
+        caption->color = th.textMuted;
+        caption->shrinkToFit = true;
+        Text* value = UiFactory::CreateText(row, "Value", "", th.smallSize, vec2(74, 0), vec2(100, 34));
+        value->alignment = TextAnchor::MiddleRight;
+        value->bold = true;
+        value->shrinkToFit = true;
+    }
     shop->weapons = {item->gameObject()};
     for (int i = 1; i < WeaponTable::kWeaponCount; ++i) shop->weapons.push_back(nullptr);
     // Items after the first are copies placed along the list when the shop sets itself up.
-    shop->buttonScroll[0] = AddButton(T(menu->shopWeaponsUI), ">", vec2(810, -160), vec2(90, 200), [shop] { shop->ChangeScrollValue(1); }, Look::Secondary)->gameObject();
-    shop->buttonScroll[1] = AddButton(T(menu->shopWeaponsUI), "<", vec2(-810, -160), vec2(90, 200), [shop] { shop->ChangeScrollValue(0); }, Look::Secondary)->gameObject();
+    // The arrows turn the list a page at a time and hide at its ends.
+    shop->buttonScroll[0] = AddButton(T(menu->shopWeaponsUI), ">", vec2(810, listY), vec2(90, 200), [shop] { shop->Page(1); }, Look::Secondary)->gameObject();
+    shop->buttonScroll[1] = AddButton(T(menu->shopWeaponsUI), "<", vec2(-810, listY), vec2(90, 200), [shop] { shop->Page(-1); }, Look::Secondary)->gameObject();
     // The equipped slots: a row over the list, opened with the shop.
     for (int s = 0; s < 3; ++s) {
         Button* slot = AddButton(T(menu->selectWeaponUI), "Slot " + std::to_string(s + 1), vec2(-240 + 240 * s, 190), vec2(220, 140),
@@ -275,6 +294,7 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     UiFactory::CreateIcon(T(spin->anim), "Pointer", vec2(-220, 262), vec2(80, 80), "Interface/Wheel Pointer");
     Text* luck = UiFactory::CreateText(T(spin->anim), "Spin Hint", "Spin the wheel for gold or a weapon!", th.headingSize, vec2(480, 160), vec2(640, 200));
     luck->wrap = true;
+    spin->resultText = luck;
     spin->freeSpinButton = AddIconButton(T(spin->anim), "Free Spin", "FREE SPIN", "Icons/Wheel", vec2(480, -60), vec2(440, 120), nullptr, Look::Success)->gameObject();
     spin->freeSpinButton->SetActive(false);
     AddIconButton(T(spin->anim), "Advert Spin", "SPIN", "Icons/Advert", vec2(480, -220), vec2(440, 120), [spin] { spin->WatchAdToSpin(); }, Look::Accent);
@@ -285,19 +305,24 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     menu->settingUI = AddPanel(canvas, "Settings", "SETTINGS");
     menu->settingUI->SetController(MainUI::SettingsPanelController());
     menu->settingUI->Play("close", 0, 1);
-    static const char* kToggleNames[6] = {"Music", "Sound", "Vibrate", "Post-processing", "Auto shoot", "Damage numbers"};
-    void (MainUI::*flips[6])() = {&MainUI::MusicOnOff, &MainUI::SoundOnOff, &MainUI::VibrateOnOff,
-                                  &MainUI::PostProcessingOnOff, &MainUI::AutoShootOnOff, &MainUI::ShowDamageOnOff};
-    for (int k = 0; k < 6; ++k) {
-        vec2 at(-400 + 800.0f * (k % 2), 240 - 115.0f * (k / 2));
+    static const char* kToggleNames[MainUI::kToggles] = {"Music",      "Sound",          "Vibrate",   "Post-processing",
+                                                         "Auto shoot", "Damage numbers", "Fight tips"};
+    void (MainUI::*flips[MainUI::kToggles])() = {&MainUI::MusicOnOff,     &MainUI::SoundOnOff,
+                                                 &MainUI::VibrateOnOff,   &MainUI::PostProcessingOnOff,
+                                                 &MainUI::AutoShootOnOff, &MainUI::ShowDamageOnOff,
+                                                 &MainUI::FightTipsOnOff};
+    // Three columns of three rows.
+    const vec2 switchSize(540, 100);
+    for (int k = 0; k < MainUI::kToggles; ++k) {
+        vec2 at(-580 + 580.0f * (k % 3), 240 - 115.0f * (k / 3));
         auto flip = flips[k];
-        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, vec2(680, 100), [menu, flip] { (menu->*flip)(); }, Look::Card);
+        Button* b = AddButton(T(menu->settingUI), kToggleNames[k], at, switchSize, [menu, flip] { (menu->*flip)(); }, Look::Card);
         Text* label = LabelOf(b);
         label->alignment = TextAnchor::MiddleLeft;
         label->bold = false;
-        R(label)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(30, 0), vec2(480, 80));
+        R(label)->Place(vec2(0, 0.5f), vec2(0, 0.5f), vec2(24, 0), vec2(switchSize.x - 180, 80));
         // A switch: the green "On" knob on the right, the grey "Off" one on the left.
-        UiImage* track = UiFactory::CreateBox(T(b), "Switch", vec2(250, 0), vec2(120, 56), Look::Inset);
+        UiImage* track = UiFactory::CreateBox(T(b), "Switch", vec2(switchSize.x * 0.5f - 90, 0), vec2(120, 56), Look::Inset);
         track->borderScale = 28.0f / Theme::kPictureRadius;
         track->raycastTarget = false;
         UiImage* on = UiFactory::CreateImage(T(track), "On", vec2(30, 0), vec2(52, 52), "Interface/Joystick Knob", th.success);
@@ -343,13 +368,16 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas) {
     AddIconButton(T(menu->rateGameUI), "Rate", "Rate", "Icons/Star", vec2(0, -120), vec2(360, 120), [menu] { menu->RateGame(); }, Look::Accent);
     AddBack(T(menu->rateGameUI), [menu] { menu->OpenRateGame(false); });
 
-    // --- Home buttons: a column of tiles on the left edge, settings in the top-right corner ---
+    // --- Home buttons: tiles two by two under the wallet, settings in the top-right corner ---
     const char* tiles[4][2] = {{"Shop", "Icons/Shop"}, {"Missions", "Icons/Mission"}, {"Daily", "Icons/Gift"}, {"Spin", "Icons/Wheel"}};
     std::function<void()> opens[4] = {[menu] { menu->OpenShopWeapons(true); }, [menu] { menu->OpenMissions(true); },
                                       [daily] { daily->SetupReward(); }, [spin] { spin->OpenThis(); }};
+    // Pinned to the top-left corner: the bottom-left one is the cross-promotion's (a square of
+    // 0.15 of the window's width), which a column down the left edge ran into.
     for (int i = 0; i < 4; ++i) {
-        Button* tile = AddTile(home, tiles[i][0], tiles[i][1], vec2(-960 + 40 + 95, 250 - 172.0f * i), vec2(190, 156), opens[i]);
-        Pin(tile, vec2(0, 0.5f));
+        const vec2 at(-960 + 40 + 95 + 206.0f * (i % 2), 540 - 136 - 78 - 172.0f * (i / 2));
+        Button* tile = AddTile(home, tiles[i][0], tiles[i][1], at, vec2(190, 156), opens[i]);
+        Pin(tile, vec2(0, 1));
     }
     Button* addGold = AddButton(home, "+", vec2(-960 + 36 + 330 + 20 + 40, 540 - 36 - 40), vec2(80, 80), [menu] { menu->OpenShopGold(true); }, Look::Accent);
     LabelOf(addGold)->fontSize = th.headingSize;

@@ -16,6 +16,7 @@ class MissionsUI;
 class MoneyFX;
 class ShopWeapons;
 class SpinHome;
+class WeaponTable;
 
 class HomeScreen {
   public:
@@ -31,6 +32,7 @@ class HomeScreen {
 
     /// Builds every panel under `canvas` (a canvas of 1920 x 1080 reference units) with the
     /// scene values of assets/economy/. Every panel but the home panel starts closed. False
-    /// parts (and one error line each) for a bad data file.
-    static Parts Build(platform::Scene& scene, platform::Transform* canvas);
+    /// parts (and one error line each) for a bad data file. The shop shows `weapons`, the
+    /// fight's table (the shipped one when empty).
+    static Parts Build(platform::Scene& scene, platform::Transform* canvas, const WeaponTable* weapons = nullptr);
 };

@@ -26,6 +26,7 @@
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/TweenClip.h"
+#include "player/FightTips.h"
 #include "player/PlayerControl.h"
 #include "services/IronSourceBridge.h"
 #include "services/ServiceHub.h"
@@ -33,11 +34,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 using platform::SettingsStore;
 
 namespace {
-enum Toggle { kMusic, kSound, kVibrate, kPost, kAutoShoot, kShowDamage };
+enum Toggle { kMusic, kSound, kVibrate, kPost, kAutoShoot, kShowDamage, kFightTips };
 constexpr float kFirstSensitivity = 1.5f;
 constexpr int kClickSound = 1;
 
@@ -45,6 +47,8 @@ void SetSensitivity(PlayerControl* player, float value) {
     if (player) player->sensitivity = value;
 }
 } // namespace
+
+static_assert(std::string_view(MainUI::kToggleKeys[kFightTips]) == FightTips::kSwitchKey);
 
 bool MainUI::ManualFire() const { return shootButton[0] && shootButton[0]->activeSelf(); }
 
@@ -74,6 +78,7 @@ void MainUI::Start() {
     PostProcessingBegin();
     AutoShootBegin();
     ShowDamageBegin();
+    FightTipsBegin();
     StartRoutine(AddClickSounds());
 
     SettingsStore& store = SettingsStore::Main();
@@ -155,7 +160,8 @@ void MainUI::Apply(int k, int value) {
 
 void MainUI::Flip(int k) {
     SettingsStore& store = SettingsStore::Main();
-    int value = store.GetInt(kToggleKeys[k]) != 1 ? 1 : 0;
+    const int absent = k == kFightTips ? 1 : 0;
+    int value = store.GetInt(kToggleKeys[k], absent) != 1 ? 1 : 0;
     Show(k, value);
     store.SetInt(kToggleKeys[k], value);
     Apply(k, value);
@@ -183,6 +189,7 @@ void MainUI::ShowDamageBegin() {
     Show(kShowDamage, v);
     Apply(kShowDamage, v);
 }
+void MainUI::FightTipsBegin() { Show(kFightTips, FightTips::SwitchOn() ? 1 : 0); }
 void MainUI::MusicOnOff() { Flip(kMusic); }
 void MainUI::SoundOnOff() { Flip(kSound); }
 void MainUI::VibrateOnOff() { Flip(kVibrate); }
@@ -192,6 +199,10 @@ void MainUI::PostProcessingOnOff() {
 }
 void MainUI::AutoShootOnOff() { Flip(kAutoShoot); }
 void MainUI::ShowDamageOnOff() { Flip(kShowDamage); }
+void MainUI::FightTipsOnOff() {
+    Flip(kFightTips);
+    if (FightTips::SwitchOn()) SettingsStore::Main().SetInt(FightTips::kDoneKey, 0);
+}
 
 void MainUI::ChangeQualityLevel() {
     if (!dropdown) return;

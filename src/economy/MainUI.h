@@ -1,4 +1,4 @@
-// The menu hub of the game scene: the home screen's panels, the settings panel with its six
+// The menu hub of the game scene: the home screen's panels, the settings panel with its seven
 // switches, graphics quality and look sensitivity, the slow-device check, the click sound of
 // every button, the minute timer of the playing-time mission, gold for an advert, rating,
 // and the home-only interface hidden during a fight.
@@ -39,8 +39,8 @@ class MainUI : public platform::Behaviour<MainUI> {
     /// Shown only during a fight: the pause menu's resume, restart and home buttons.
     std::vector<platform::GameObject*> onIngame;
     /// On and off indicators of "music", "sound", "vibrate", "post_processing", "auto_shoot",
-    /// "show_damage", in that order.
-    std::array<platform::GameObject*, 12> settingButton{};
+    /// "show_damage", "fight_tips", in that order.
+    std::array<platform::GameObject*, 14> settingButton{};
     platform::PostProcessing* postProcessing = nullptr;
     /// Mirrors the stored "vibrate" switch.
     bool vibrate = true;
@@ -56,8 +56,9 @@ class MainUI : public platform::Behaviour<MainUI> {
 
     static inline MainUI* ins = nullptr;
 
-    static constexpr const char* kToggleKeys[6] = {"music", "sound", "vibrate", "post_processing", "auto_shoot",
-                                                   "show_damage"};
+    static constexpr int kToggles = 7;
+    static constexpr const char* kToggleKeys[kToggles] = {"music",      "sound",       "vibrate",   "post_processing",
+                                                          "auto_shoot", "show_damage", "fight_tips"};
     static constexpr int kMinuteReports = 16;
     /// The daily mission that counts minutes of play.
     static constexpr int kMinuteQuest = 4;
@@ -83,12 +84,16 @@ class MainUI : public platform::Behaviour<MainUI> {
     void PostProcessingBegin();
     void AutoShootBegin();
     void ShowDamageBegin();
+    /// The first fight's tips: on unless switched off (a store from before the switch has no key).
+    void FightTipsBegin();
     void MusicOnOff();
     void SoundOnOff();
     void VibrateOnOff();
     void PostProcessingOnOff();
     void AutoShootOnOff();
     void ShowDamageOnOff();
+    /// Switched on again, every tip shows again.
+    void FightTipsOnOff();
     void ChangeQualityLevel();
     void ChangeSensitivity();
     void GraphicAndPostProcessing();

@@ -1,5 +1,6 @@
 #include "economy/MissionsUI.h"
 
+#include "core/Data.h"
 #include "core/RecordFile.h"
 #include "core/TuningFile.h"
 #include "economy/MainUI.h"
@@ -12,6 +13,8 @@
 #include "platform/input/Input.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/DataFolder.h"
+#include "platform/storage/KillPoint.h"
+#include "platform/storage/SaveQueue.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -62,12 +65,33 @@ void MissionsUI::DeleteJson() {
     if (Persistent()) RecordFile(gameObject()->name).Delete();
 }
 
+bool MissionsUI::ListSaved() {
+    return !platform::SaveQueue::Waiting(RecordFile(gameObject()->name).path());
+}
+
+void MissionsUI::FinishCutClaim() {
+    SettingsStore& store = SettingsStore::Main();
+    const int id = store.GetInt(kPendingClaimKey, -1);
+    if (id < 0) return;
+    // Only a finished mission can have been claimed: after a restart the note is stale.
+    if (id < static_cast<int>(infor.size()) && id < static_cast<int>(amount.size()) && !infor[id].claim &&
+        infor[id].count >= amount[id]) {
+        platform::Log::Debugf("daily missions: the claim of mission {} was cut short after its gold; it is claimed", id);
+        infor[id].claim = true;
+        SaveJson();
+    }
+    if (ListSaved()) store.SetInt(kPendingClaimKey, -1);
+}
+
 void MissionsUI::LoadJson() {
     if (!Persistent()) return;
     RecordFile file(gameObject()->name);
     tempInfor = infor;
+    const bool first = !loaded_;
+    loaded_ = true;
     if (file.Load(tempInfor)) {
         infor = tempInfor;
+        if (first) FinishCutClaim();
     } else {
         SaveJson(); // a first run, or a file lost with its backup, starts from the list in memory
     }
@@ -77,8 +101,14 @@ void MissionsUI::UpdateQuest(int id, int add) {
     if (id < 0 || id >= static_cast<int>(infor.size()) || id >= static_cast<int>(amount.size())) return;
     if (infor[id].count >= amount[id]) return;
     infor[id].count += add;
-    SaveJson();
-    // Every damage report lands here: the file just written need not be read back.
+    // Every damage report lands here: during a fight the file is written at most once a
+    // second (and when the fight or the app stops), not once per shot.
+    const bool fighting = Data::ins && Data::ins->ingame && !Data::ins->victory && !Data::ins->defeat;
+    if (fighting && Persistent())
+        RecordFile(gameObject()->name).SaveSoon(infor);
+    else
+        SaveJson();
+    // The file just written need not be read back.
     ShowMissions();
 }
 
@@ -120,12 +150,16 @@ void MissionsUI::ClaimReward(int id) {
     if (infor[id].claim) return; // a second press in the same frame pays nothing more
     GameObject* button = claimButtons[id] ? claimButtons[id]->gameObject() : nullptr;
     SetActive(button, false);
-    // The gold is on the disk before the claim: a crash between the two may let a mission be
-    // claimed twice, never leave it claimed and unpaid.
+    // The gold commits with a note of the claim, so a kill before the list is saved leaves
+    // the mission paid and, at the next start, claimed: never paid twice, never unpaid.
     if (MoneyFX::ins) MoneyFX::ins->GoldFX(MoneyFX::PositionOf(button), {}, goldReward[id], 10, 0);
-    SettingsStore::Main().Commit();
+    SettingsStore& store = SettingsStore::Main();
+    store.SetInt(kPendingClaimKey, id);
+    store.Commit();
+    platform::KillPoint("claim");
     infor[id].claim = true;
     SaveJson();
+    if (ListSaved()) store.SetInt(kPendingClaimKey, -1);
     ReloadMissions();
 }
 
@@ -141,8 +175,8 @@ void MissionsUI::ClaimBigReward() {
     if (left.empty()) {
         if (weaponImage) {
             weaponImage->SetPicture("Weapons Image/100");
-            weaponImage->transform()->localRotation = platform::quat(1, 0, 0, 0);
-            weaponImage->transform()->localScale = platform::vec3(1.0f);
+            weaponImage->transform()->SetLocalRotation(platform::quat(1, 0, 0, 0));
+            weaponImage->transform()->SetLocalScale(platform::vec3(1.0f));
             weaponImage->SetNativeSize();
         }
         StartRoutine([](MissionsUI* self) -> platform::Routine {

@@ -28,6 +28,8 @@ class MissionsUI : public platform::Behaviour<MissionsUI> {
     /// Weapon ids the big reward may give.
     static constexpr int kLastRewardWeapon = 20;
     static constexpr int kBigRewardGold = 3000;
+    /// Settings key: the mission whose claim is paid and not yet in the saved list, or -1.
+    static constexpr const char* kPendingClaimKey = "pending_claim";
 
     std::vector<platform::Button*> claimButtons = std::vector<platform::Button*>(kMissions, nullptr);
     /// Covers shown while a mission is not finished; an active cover refuses the claim.
@@ -89,6 +91,11 @@ class MissionsUI : public platform::Behaviour<MissionsUI> {
 
   private:
     bool Persistent();
+    /// A claim commits its gold with a note of the mission; a note left by a claim cut short
+    /// before the list was saved marks the (finished) mission claimed.
+    void FinishCutClaim();
+    bool ListSaved();
+    bool loaded_ = false;
     bool setUp_ = false;
     bool reportedNoFolder_ = false;
 };

@@ -10,6 +10,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
+#include "platform/storage/KillPoint.h"
+#include "platform/storage/SaveQueue.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
@@ -19,7 +21,10 @@
 #include "player/WeaponControl.h"
 #include "player/WeaponTable.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 using platform::GameObject;
@@ -32,6 +37,20 @@ GameObject* Child(GameObject* g, size_t i) {
     return g && i < g->children().size() ? g->children()[i].get() : nullptr;
 }
 int Percent(float v) { return platform::math::RoundToInt(v * 100); }
+// Items stand one item width and a gap apart.
+constexpr float kItemGap = 20;
+float ItemPitch(const platform::RectTransform& item) { return item.sizeDelta.x + kItemGap; }
+platform::Text* TextOf(GameObject* g) { return g ? g->GetComponent<platform::Text>() : nullptr; }
+// The item's name (child 3) and its figure rows (child 4), from the weapon's row of the table.
+void ShowFigures(GameObject* item, const WeaponStats& w, float voxelEdge) {
+    if (platform::Text* name = TextOf(Child(item, 3))) name->text = w.name;
+    GameObject* rows = Child(item, 4);
+    const std::string values[ShopWeapons::kFigures.size()] = {
+        std::to_string(w.ShotDamage(voxelEdge)), fmt::format("{:.1f}/s", w.fireRate > 0 ? 1 / w.fireRate : 0.0f),
+        std::to_string(w.bullets), fmt::format("{:.1f} s", w.cooldown)};
+    for (size_t k = 0; k < ShopWeapons::kFigures.size(); ++k)
+        if (platform::Text* value = TextOf(Child(Child(rows, k), 1))) value->text = values[k];
+}
 // The weapon a slot holds: the weapon control's copy when it runs, else the stored key.
 int SlotWeapon(int slot) {
     return WeaponControl::ins ? WeaponControl::ins->id[slot] : SettingsStore::Main().GetInt(SlotKey(slot));
@@ -87,11 +106,30 @@ void ShopWeapons::MatchSlots() {
     SaveJson();
 }
 
+bool ShopWeapons::ListSaved() const {
+    return !platform::SaveQueue::Waiting(RecordFile(gameObject()->name).path());
+}
+
+void ShopWeapons::FinishCutPurchase() {
+    SettingsStore& store = SettingsStore::Main();
+    const int id = store.GetInt(kPendingBuyKey, -1);
+    if (id < 0) return;
+    if (Valid(id) && !infor[id].bought) {
+        platform::Log::Debugf("weapon list: the purchase of weapon {} was cut short after its gold; it is bought", id);
+        infor[id].bought = true;
+        SaveJson();
+    }
+    if (ListSaved()) store.SetInt(kPendingBuyKey, -1);
+}
+
 void ShopWeapons::LoadJson() {
     RecordFile file(gameObject()->name);
     tempInfor = infor;
+    const bool first = !loaded_;
+    loaded_ = true;
     if (file.Load(tempInfor)) {
         infor = tempInfor;
+        if (first) FinishCutPurchase();
         MatchSlots();
         return;
     }
@@ -107,10 +145,10 @@ void ShopWeapons::Setup() {
     if (setUp_) return;
     setUp_ = true;
     LoadJson();
+    const WeaponTable& weaponTable = Table();
     if (gold.size() < infor.size()) {
-        const WeaponTable& table = WeaponTable::Shipped();
         gold.resize(infor.size(), 0);
-        for (size_t i = 0; i < infor.size() && i < table.weapons.size(); ++i) gold[i] = table.weapons[i].price;
+        for (size_t i = 0; i < infor.size() && i < weaponTable.weapons.size(); ++i) gold[i] = weaponTable.weapons[i].price;
     }
     if (weapons.empty() || !weapons[0]) return; // no list on screen
     weapons.resize(infor.size(), nullptr);
@@ -123,12 +161,13 @@ void ShopWeapons::Setup() {
         // Copies line up after the first item, one item width (and a gap) apart.
         if (auto* first = weapons[0]->GetComponent<platform::RectTransform>())
             if (auto* rt = weapons[i]->GetComponent<platform::RectTransform>())
-                rt->SetAnchoredPosition(first->anchoredPosition() + platform::vec2((first->sizeDelta.x + 20) * i, 0));
+                rt->SetAnchoredPosition(first->anchoredPosition() + platform::vec2(ItemPitch(*first) * i, 0));
     }
     for (int i = 0; i < static_cast<int>(weapons.size()); ++i) {
         if (auto* picture = Child(Child(weapons[i], 0), 0) ? Child(Child(weapons[i], 0), 0)->GetComponent<platform::UiImage>() : nullptr)
             picture->SetPicture("Weapons Image/" + std::to_string(i));
         Label(i, true);
+        if (i < static_cast<int>(weaponTable.weapons.size())) ShowFigures(weapons[i], weaponTable.weapons[i], damageVoxelEdge);
         GameObject* buy = Child(weapons[i], 2);
         if (buy && !infor[i].bought)
             if (auto* price = Child(buy, 0) ? Child(buy, 0)->GetComponent<platform::Text>() : nullptr)
@@ -139,6 +178,8 @@ void ShopWeapons::Setup() {
     }
 }
 
+const WeaponTable& ShopWeapons::Table() const { return table ? *table : WeaponTable::Shipped(); }
+
 void ShopWeapons::Label(int i, bool setup) {
     if (i >= static_cast<int>(weapons.size()) || !weapons[i]) return;
     GameObject* equip = Child(weapons[i], 1);
@@ -146,7 +187,7 @@ void ShopWeapons::Label(int i, bool setup) {
     // A weapon is equipped only once it is bought: until then its item offers the price alone.
     if (equip) equip->SetActive(infor[i].bought);
     if (!infor[i].bought) {
-        if (equip) equip->transform.localScale = platform::vec3(1.0f);
+        if (equip) equip->transform.SetLocalScale(platform::vec3(1.0f));
         // Items are copies of the first, which may have been labelled "equiped" already.
         if (auto* label = Child(equip, 0) ? Child(equip, 0)->GetComponent<platform::Text>() : nullptr) label->text = "equip";
         if (buy && setup) buy->SetActive(true);
@@ -155,7 +196,7 @@ void ShopWeapons::Label(int i, bool setup) {
     if (buy) buy->SetActive(false);
     if (!equip) return;
     bool on = infor[i].equiped;
-    equip->transform.localScale = platform::vec3(on ? 1.3f : 1.0f);
+    equip->transform.SetLocalScale(platform::vec3(on ? 1.3f : 1.0f));
     if (auto* label = Child(equip, 0) ? Child(equip, 0)->GetComponent<platform::Text>() : nullptr)
         label->text = on ? "equiped" : "equip";
 }
@@ -169,9 +210,16 @@ void ShopWeapons::UpdateInfor() {
 void ShopWeapons::BuyWeapon(int id) {
     if (!Valid(id) || !MoneyFX::ins) return;
     int price = id < static_cast<int>(gold.size()) ? gold[id] : 0;
+    // The gold commits with a note of the purchase, so a kill before the list is saved leaves
+    // the weapon paid for and, at the next start, bought.
     MoneyFX::ins->UseGold({[this, id] {
+                              SettingsStore& store = SettingsStore::Main();
+                              store.SetInt(kPendingBuyKey, id);
+                              store.Commit();
+                              platform::KillPoint("buy");
                               infor[id].bought = true;
                               UpdateInfor();
+                              if (ListSaved()) store.SetInt(kPendingBuyKey, -1);
                           }},
                           price);
 }
@@ -186,7 +234,10 @@ void ShopWeapons::EquipWeapon(int id) {
 void ShopWeapons::ChangeWeapon(int order) {
     if (!changeIcon || !changeIcon->activeSelf() || order < 0 || order > 2 || !Bought(weaponChangeID)) return;
     int previous = SlotWeapon(order);
+    // The slot is saved first; a kill before the list follows is mended by MatchSlots.
     SettingsStore::Main().SetInt(SlotKey(order), weaponChangeID);
+    SettingsStore::Main().Commit();
+    platform::KillPoint("equip");
     if (Valid(previous)) infor[previous].equiped = false;
     if (Valid(weaponChangeID)) infor[weaponChangeID].equiped = true;
     UpdateInfor();
@@ -233,6 +284,25 @@ void ShopWeapons::ChangeScrollValue(float value) {
 
 void ShopWeapons::StopChangeScrollValue() { changeScrollValue = false; }
 
+void ShopWeapons::Page(int step) {
+    if (!scroll || !content || step == 0 || weapons.empty() || !weapons[0]) return;
+    auto* list = content->GetComponent<platform::RectTransform>();
+    auto* view = content->parent() ? content->parent()->GetComponent<platform::RectTransform>() : nullptr;
+    auto* first = weapons[0]->GetComponent<platform::RectTransform>();
+    if (!list || !view || !first) return;
+    const float pitch = ItemPitch(*first);
+    const float inset = first->anchoredPosition().x - first->sizeDelta.x * first->pivot.x; // left edge of item 0
+    const float range = list->rect().size.x - view->rect().size.x;
+    if (range <= 0 || pitch <= 0) return;
+    // From where a running scroll is heading, so quick presses go page by page.
+    const float from = (changeScrollValue ? newScrollValue : scroll->value()) * range;
+    const int inView = std::max(1, static_cast<int>(std::floor((view->rect().size.x - inset + kItemGap) / pitch)));
+    const int last = static_cast<int>(weapons.size()) - 1;
+    const int shown = std::clamp(static_cast<int>(std::ceil((from - 0.5f) / pitch)), 0, last); // first item fully in view
+    const int to = std::clamp(shown + (step > 0 ? inView : -inView), 0, last);
+    ChangeScrollValue(std::clamp(to * pitch / range, 0.0f, 1.0f));
+}
+
 void ShopWeapons::FixedUpdate() {
     if (!scroll) return;
     int p = Percent(scroll->value());
@@ -258,8 +328,9 @@ void ShopWeapons::FixedUpdate() {
 
 bool ShopWeapons::LoadSceneData(const std::string& path) {
     TuningFile file(path);
-    float speed = changeScrollValueSpeed;
+    float speed = changeScrollValueSpeed, edge = damageVoxelEdge;
     file.Read("changeScrollValueSpeed", speed, 0.01f, 100);
+    file.Read("damageVoxelEdge", edge, 0.01f, 10);
     std::vector<Weapons> list(WeaponTable::kWeaponCount);
     if (const nlohmann::json* owned = file.Value("owned")) {
         bool ok = owned->is_array();
@@ -279,6 +350,7 @@ bool ShopWeapons::LoadSceneData(const std::string& path) {
         return false;
     }
     changeScrollValueSpeed = speed;
+    damageVoxelEdge = edge;
     infor = list;
     return true;
 }
@@ -303,4 +375,6 @@ void ShopWeapons::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("changeIcon", changeIcon);
     refs.Need("weaponsImage", weaponsImage);
     refs.Need("closeEquip", closeEquip);
+    // Worlds without a fight leave it empty and read the shipped table.
+    refs.Need("table", table);
 }

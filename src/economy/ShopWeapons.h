@@ -15,6 +15,8 @@ class Scrollbar;
 class UiImage;
 } // namespace platform
 
+class WeaponTable;
+
 class ShopWeapons : public platform::Behaviour<ShopWeapons> {
   public:
     /// Ownership of one weapon id.
@@ -49,11 +51,21 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     /// The pictures of the three slots (not owned).
     std::array<platform::UiImage*, 3> weaponsImage{};
     platform::GameObject* closeEquip = nullptr;
+    /// The fight's weapon table (not owned): prices, names and the figures each item shows.
+    /// May be empty: the shipped table is read then.
+    const WeaponTable* table = nullptr;
+    /// Voxel edge of the bosses, for the damage an item shows.
+    float damageVoxelEdge = 0.25f;
 
     static inline ShopWeapons* ins = nullptr;
 
+    /// Figure rows of an item's "Figures" child, in order; each row's child 1 holds the value.
+    static constexpr std::array<const char*, 4> kFigures{"Damage", "Fire rate", "Magazine", "Reload"};
+
     /// The first-run slots.
     static constexpr std::array<int, 3> kFirstSlots{0, 2, 24};
+    /// Settings key: the weapon whose purchase is paid and not yet in the saved list, or -1.
+    static constexpr const char* kPendingBuyKey = "pending_buy";
 
     void Setup();
     /// Reads the ownership list; without a file, writes the first-run slot keys and the
@@ -76,6 +88,11 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     void LoadWeaponsImage();
     void ChangeScrollValue(float value);
     void StopChangeScrollValue();
+    /// Scrolls the list by the whole items in view, forwards (`step` > 0) or back, so that the
+    /// first item of the new page lines up with the list's left edge; the far end is the last page.
+    void Page(int step);
+    /// The table the items are labelled from.
+    const WeaponTable& Table() const;
 
     /// A reward weapon: bought, into slot 0 in place of what it held, marked new.
     void GiveWeapon(int id);
@@ -105,8 +122,14 @@ class ShopWeapons : public platform::Behaviour<ShopWeapons> {
     /// neither a weapon marked equipped outside the slots nor a slotted one the shop would put
     /// into a second slot.
     void MatchSlots();
+    /// A purchase commits its gold with a note of the weapon ("pending_buy"); a note left by
+    /// a purchase cut short before the list was saved marks the weapon bought.
+    void FinishCutPurchase();
+    /// True when the list's last save is on the disk.
+    bool ListSaved() const;
     void Label(int id, bool setup);
     bool setUp_ = false;
+    bool loaded_ = false;
 };
 
 JSON_RECORD(ShopWeapons::Weapons, bought, equiped)

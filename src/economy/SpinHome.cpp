@@ -12,10 +12,13 @@
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Theme.h"
 #include "platform/ui/UiImage.h"
+#include "player/WeaponTable.h"
 #include "services/IronSourceBridge.h"
 #include "services/VelkoBridge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +27,9 @@ using platform::SettingsStore;
 
 namespace {
 constexpr float kStepSeconds = 0.02f;
+/// Degrees per step the wheel eases by when it stopped near a line.
+constexpr float kSettleStep = 0.2f;
+constexpr float kSegmentDegrees = 360.0f / SpinHome::kSegments;
 void SetActive(GameObject* g, bool on) {
     if (g) g->SetActive(on);
 }
@@ -36,10 +42,13 @@ int SpinHome::SegmentOf(float degrees) {
     return std::clamp(s, 0, kSegments - 1);
 }
 
-int SpinHome::CurrentSegment() const {
+float SpinHome::CurrentAngle() const {
     if (!circleSpin) return 0;
-    return SegmentOf(circleSpin->transform.localEulerAngles().z);
+    float a = std::fmod(circleSpin->transform.localEulerAngles().z, 360.0f);
+    return a < 0 ? a + 360.0f : a;
 }
+
+int SpinHome::CurrentSegment() const { return SegmentOf(CurrentAngle()); }
 
 void SpinHome::Awake() { ins = this; }
 
@@ -48,6 +57,10 @@ void SpinHome::OnDestroy() {
 }
 
 void SpinHome::Start() {
+    if (resultText) {
+        hint_ = resultText->text;
+        hintColor_ = resultText->color;
+    }
     if (auto* b = freeSpinButton ? freeSpinButton->GetComponent<platform::Button>() : nullptr)
         b->onClick += [this] { Spin(); };
     Setup();
@@ -95,6 +108,11 @@ void SpinHome::Setup() {
 
 void SpinHome::OpenThis() {
     if (SettingsStore::Main().GetInt("free_spin") != 1) SetActive(freeSpinButton, true);
+    if (resultText && claimed_) {
+        resultText->text = hint_;
+        resultText->color = hintColor_;
+        resultText->bold = false;
+    }
     if (anim) anim->Play("open");
 }
 
@@ -161,7 +179,17 @@ platform::Routine SpinHome::Decrease() {
             }
         }
         tempSpeed = v;
-        if (stop) ClaimReward();
+        if (stop) {
+            // At rest inside the segment paid, clear of its lines: a stop near one eases in.
+            for (;;) {
+                float rel = std::fmod(CurrentAngle() - kSegmentDegrees * id + 540.0f, 360.0f) - 180.0f;
+                const float d = std::clamp(rel, stopMargin, kSegmentDegrees - stopMargin) - rel;
+                if (circleSpin) circleSpin->transform.Rotate(platform::vec3(0, 0, std::clamp(d, -kSettleStep, kSettleStep)));
+                if (std::abs(d) <= kSettleStep) break;
+                co_await platform::Wait(kStepSeconds);
+            }
+            ClaimReward();
+        }
         co_await platform::Wait(kStepSeconds);
     }
 }
@@ -171,6 +199,11 @@ void SpinHome::ClaimReward() {
     claimed_ = true;
     ++claims;
     SetActive(blockTouch, false);
+    if (resultText) {
+        resultText->text = PrizeText(id);
+        resultText->color = platform::Theme::Current().accent;
+        resultText->bold = true;
+    }
     if (id < kWeaponSegment) {
         if (MoneyFX::ins)
             MoneyFX::ins->GoldFX(MoneyFX::PositionOf(rewardImage[id] ? rewardImage[id]->gameObject() : nullptr), {},
@@ -187,6 +220,15 @@ void SpinHome::ClaimReward() {
     if (ShopWeapons::ins) ShopWeapons::ins->GiveWeapon(idWeapon);
 }
 
+std::string SpinHome::PrizeText(int segment) const {
+    if (segment >= 0 && segment < kWeaponSegment) return "You won " + std::to_string(golds[segment]) + " gold!";
+    platform::Text* label = goldsText[kWeaponSegment];
+    if (label && label->gameObject()->activeSelf()) return "You won " + std::to_string(kNoWeaponGold) + " gold!";
+    const WeaponTable& table = ShopWeapons::ins ? ShopWeapons::ins->Table() : WeaponTable::Shipped();
+    const bool named = idWeapon >= 0 && idWeapon < static_cast<int>(table.weapons.size());
+    return "You won the " + (named ? table.weapons[idWeapon].name : "weapon " + std::to_string(idWeapon)) + "!";
+}
+
 void SpinHome::WatchAdToSpin() {
     if (IronSourceBridge::instance) IronSourceBridge::instance->ShowRewarAdsIron({[this] { Spin(); }}, {});
     if (VelkoBridge::instance) VelkoBridge::instance->LogEvent("watch_ad_to_spin_at_home");
@@ -194,12 +236,13 @@ void SpinHome::WatchAdToSpin() {
 
 bool SpinHome::LoadSceneData(const std::string& path) {
     TuningFile file(path);
-    float s = speed, r = rateMinus, m = minusSpeed;
+    float s = speed, r = rateMinus, m = minusSpeed, margin = stopMargin;
     int w = idWeapon;
     file.Read("speed", s, 1, 100);
     file.Read("rateMinus", r, 0.5f, 0.999f);
     file.Read("minusSpeed", m, 0.2f, 50);
     file.Read("idWeapon", w, 0, 26);
+    file.Read("stopMargin", margin, 0, 25);
     file.Check(s + 5 > 2 * m, "speed", "must start above twice minusSpeed");
     file.Finish();
     if (!file.ok()) {
@@ -210,6 +253,7 @@ bool SpinHome::LoadSceneData(const std::string& path) {
     rateMinus = r;
     minusSpeed = m;
     idWeapon = w;
+    stopMargin = margin;
     return true;
 }
 
@@ -223,6 +267,7 @@ void SpinHome::RemapReferences(const platform::CloneMap& map) {
     freeSpinButton = map.Remap(freeSpinButton);
     blockTouch = map.Remap(blockTouch);
     weaponPulse = map.Remap(weaponPulse);
+    resultText = map.Remap(resultText);
 }
 
 void SpinHome::ListReferences(platform::ReferenceList& refs) const {
@@ -231,4 +276,5 @@ void SpinHome::ListReferences(platform::ReferenceList& refs) const {
     refs.Need("freeSpinButton", freeSpinButton);
     refs.Need("blockTouch", blockTouch);
     refs.MayBeEmpty("weaponPulse", weaponPulse);
+    refs.MayBeEmpty("resultText", resultText);
 }

@@ -4,6 +4,7 @@
 // counted from the sixth.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 #include <array>
 #include <string>
@@ -48,6 +49,11 @@ class SpinHome : public platform::Behaviour<SpinHome> {
     /// Pulses the weapon segment's picture while it is won (not owned). May be empty: the
     /// won picture then stands still.
     platform::Animator* weaponPulse = nullptr;
+    /// Says what the last spin won once the wheel rests; reopening the panel brings back the
+    /// hint it was built with. May be empty: a win then shows only as the gold or weapon paid.
+    platform::Text* resultText = nullptr;
+    /// Degrees: the wheel never rests closer than this to a line between two prizes.
+    float stopMargin = 5;
 
     static inline SpinHome* ins = nullptr;
 
@@ -55,6 +61,10 @@ class SpinHome : public platform::Behaviour<SpinHome> {
     static int SegmentOf(float degrees);
     /// The segment under the pointer now.
     int CurrentSegment() const;
+    /// The wheel's turn in degrees, 0..360.
+    float CurrentAngle() const;
+    /// What a claim of segment `segment` pays, in words ("You won 764 gold!").
+    std::string PrizeText(int segment) const;
     /// Claims paid since start (one per spin).
     int claims = 0;
 
@@ -84,4 +94,6 @@ class SpinHome : public platform::Behaviour<SpinHome> {
     void ChooseWeapon();
     void Pulse(bool on);
     bool claimed_ = true;
+    std::string hint_;
+    platform::vec4 hintColor_{1.0f};
 };

@@ -71,7 +71,7 @@ template <typename Visit> void ForEachPresentVoxel(GameObject& boss, Visit&& vis
         if (!body || !Drawn(*body)) continue;
         const platform::mat4 toWorld = body->transform()->localToWorldMatrix();
         for (const platform::Transform* v : body->voxels)
-            if (v->gameObject()->activeSelf()) visit(*body, *v, vec3(toWorld * platform::vec4(v->localPosition, 1.0f)));
+            if (v->gameObject()->activeSelf()) visit(*body, *v, vec3(toWorld * platform::vec4(v->localPosition(), 1.0f)));
     }
 }
 
@@ -136,7 +136,7 @@ void FightTestGunner::Retarget(GameObject& boss) {
         if (d2 >= nearest) return;
         nearest = d2;
         target_ = &part;
-        targetLocal_ = voxel.localPosition;
+        targetLocal_ = voxel.localPosition();
     });
 }
 

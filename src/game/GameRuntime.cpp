@@ -14,10 +14,20 @@
 #include "services/ServiceHub.h"
 
 #include <filesystem>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace game {
 
 std::unique_ptr<GameRuntime> GameRuntime::Create(const platform::CommandLine& flags, int& exitCode) {
+#if defined(__GLIBC__)
+    // Blocks of 128 kB and more come from the system and go back to it when freed, so the
+    // big passing buffers of a build (arena and boss meshes, shader compiles of the driver)
+    // leave no freed heap behind in the resident size. A fixed threshold: glibc would
+    // otherwise raise it after each such block is freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     exitCode = 2;
     bool ok = true;
     long long seed = flags.GetInt("seed", 1, &ok);

@@ -71,14 +71,14 @@ void AddImpFlame(platform::Scene& scene, imp_ctrl& imp, const MonsterModel& mode
     const vec3 mouth((model.boundsMin.x + model.boundsMax.x) * 0.5f, model.boundsMax.y * 0.8f,
                      model.boundsMax.z);
     platform::GameObject* flame = scene.CreateObject("Flame", &model.root->transform);
-    flame->transform.localPosition = mouth;
+    flame->transform.SetLocalPosition(mouth);
     auto* particles = flame->AddComponent<platform::ParticleSystem>(platform::ParticleKind::FireBreath);
     particles->playOnEnable = false;
     particles->Stop(true);
     imp.flame = particles;
 
     platform::GameObject* glow = scene.CreateObject("Flame Light", &model.root->transform);
-    glow->transform.localPosition = mouth + vec3(0, 0, 1);
+    glow->transform.SetLocalPosition(mouth + vec3(0, 0, 1));
     auto* light = glow->AddComponent<platform::Light>();
     light->type = platform::LightType::Point;
     light->color = vec3(1.0f, 0.55f, 0.2f);
@@ -119,7 +119,7 @@ bool PreviewScene::BuildMonster(platform::Scene& scene, const std::string& monst
     const float scale = definition.modelScale;
     const vec3 size = (model.boundsMax - model.boundsMin) * scale;
     // Start a little above the floor so that the first frames settle the body onto it.
-    root->transform.localPosition = vec3(0, 0.05f, 0);
+    root->transform.SetLocalPosition(vec3(0, 0.05f, 0));
 
     // The capsule reaches from the floor (the model's y = 0) to the top of the model, so that
     // a hovering monster keeps its height.

@@ -209,8 +209,8 @@ bool ReadVec2(const json& j, platform::vec2& out) {
 
 /// The event of one line; an empty result names the problem in `why`.
 std::optional<InputEvent> ReadEvent(const json& line, std::string& why) {
-    const json& t = line["t"];
-    const EventKind* kind = t.is_string() ? KindNamed(t.get<std::string>()) : nullptr;
+    const auto t = line.find("t");
+    const EventKind* kind = t != line.end() && t->is_string() ? KindNamed(t->get<std::string>()) : nullptr;
     if (!kind) {
         why = "\"t\": not an input event kind";
         return std::nullopt;
@@ -257,6 +257,17 @@ bool IsSaveFile(const fs::directory_entry& entry) {
 }
 
 constexpr uintmax_t kMaxDataBytes = 16u << 20;
+/// Recorded moments lie between the year 2200 and its mirror before 1970, so each fits the
+/// clock's count of nanoseconds.
+constexpr int64_t kMaxClockMicros = int64_t{7'258'118'400} * 1'000'000;
+/// The longest frame a recording holds: a day (a machine asleep during the run).
+constexpr double kMaxFrameSeconds = 86'400;
+
+/// A whole number of microseconds inside kMaxClockMicros either side of 1970.
+bool IsRecordedMoment(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) return v.get<uint64_t>() <= uint64_t(kMaxClockMicros);
+    return v.is_number_integer() && v.get<int64_t>() >= -kMaxClockMicros && v.get<int64_t>() <= kMaxClockMicros;
+}
 
 bool ReadDataFolder(const std::string& folder, std::map<std::string, std::string>& out, std::string& error) {
     std::error_code ec;
@@ -383,8 +394,9 @@ std::string ReadRunLine(json& j, Recording& r) {
     for (const char* key : {"seed", "wallClock", "utcOffset"})
         if (!has(key, V::number_integer, V::number_unsigned))
             return fmt::format("run: \"{}\": expected a whole number", key);
-    if (!has("frameSeconds", V::number_float, V::number_unsigned) || !(j["frameSeconds"].get<double>() > 0))
-        return "run: \"frameSeconds\": expected a number above 0";
+    if (!has("frameSeconds", V::number_float, V::number_unsigned) || !(j["frameSeconds"].get<double>() > 0) ||
+        !(j["frameSeconds"].get<double>() <= kMaxFrameSeconds))
+        return "run: \"frameSeconds\": expected a number above 0, at most a day";
     for (const char* key : {"headless", "autoplay"})
         if (!has(key, V::boolean)) return fmt::format("run: \"{}\": expected true or false", key);
     if (!has("flags", V::array) || !std::all_of(j["flags"].begin(), j["flags"].end(),
@@ -396,6 +408,8 @@ std::string ReadRunLine(json& j, Recording& r) {
             return fmt::format("run: \"{}\": expected an object of texts", key);
     r.seed = j["seed"].get<uint64_t>();
     r.frameSeconds = j["frameSeconds"].get<double>();
+    if (!IsRecordedMoment(j["wallClock"]))
+        return "run: \"wallClock\": beyond the year 2200";
     r.wallClockMicros = j["wallClock"].get<int64_t>();
     r.utcOffsetSeconds = j["utcOffset"].get<int64_t>();
     if (r.utcOffsetSeconds < -14 * 3600 || r.utcOffsetSeconds > 14 * 3600)
@@ -436,13 +450,14 @@ std::string ReadFrameLine(const json& j, int64_t frame, Recording& r) {
         return "";
     }
     if (j.contains("clock")) {
-        if (!j["clock"].is_number_integer()) return "\"clock\": expected microseconds since 1970";
+        if (!IsRecordedMoment(j["clock"]))
+            return "\"clock\": expected microseconds since 1970, before the year 2200";
         r.clockChanges[frame] = j["clock"].get<int64_t>();
         return "";
     }
     if (j.contains("dt")) {
-        if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0) || !std::isfinite(j["dt"].get<double>()))
-            return "\"dt\": expected seconds, 0 or more";
+        if (!j["dt"].is_number() || !(j["dt"].get<double>() >= 0) || !(j["dt"].get<double>() <= kMaxFrameSeconds))
+            return "\"dt\": expected seconds, 0 to a day";
         r.frameLengths[frame] = j["dt"].get<double>();
         return "";
     }
@@ -693,7 +708,9 @@ void RunSession::MoveWallClock(int64_t frame) {
                                             duration_cast<microseconds>(observed.time_since_epoch()).count())
                     << '\n';
     }
-    clock_ += duration_cast<system_clock::duration>(duration<double>(lastFrameSeconds_));
+    // A frame is at most a day; a clock run to its last moment stays there.
+    const auto step = duration_cast<system_clock::duration>(duration<double>(lastFrameSeconds_));
+    clock_ = clock_ > system_clock::time_point::max() - step ? system_clock::time_point::max() : clock_ + step;
     if (replay_) {
         auto it = replay_->clockChanges.find(frame);
         if (it != replay_->clockChanges.end())

@@ -162,6 +162,7 @@ json SaveStress::Snapshot() {
     json v = json::object();
     SettingsStore& store = SettingsStore::Main();
     v["gold"] = store.GetInt("gold");
+    v["level"] = store.GetInt("level");
     for (int s = 0; s < 3; ++s) v[SlotKey(s)] = store.GetInt(SlotKey(s));
     if (ShopWeapons* shop = ShopWeapons::ins)
         for (size_t id = 0; id < shop->infor.size(); ++id) {
@@ -267,17 +268,28 @@ void SaveStress::AfterFrame() {
         lastNotice_ = notice;
         Write({{"kind", "saving"}, {"failing", failing}, {"notice", notice}});
     }
-    if (exitCode_ != 0) return;
+    if (exitCode_ != 0 || ended_) return;
+    // The run ends once its last step is saved and the notice agrees (it follows a frame late).
+    if (started_ && steps_ > 0 && doneStep_ >= steps_) {
+        if (notice != failing) return;
+        ended_ = true;
+        Write({{"kind", "end"}, {"step", doneStep_}});
+        engine_.Quit();
+        return;
+    }
 
     if (!started_) {
         // A few frames after the home screen's owners exist, their start steps have loaded.
         if (!Ready()) return;
         // The played minutes would otherwise save between the journal's lines.
         MainUI::ins->minutesByClock = false;
-        if (++readyFrames_ < 3 || !Saved()) return;
+        // A start that cannot save (a read-only folder) goes on after a while with what it shows.
+        ++readyFrames_;
+        const bool saved = Saved();
+        if (readyFrames_ < 3 || (!saved && readyFrames_ < 3 + kSaveWaitFrames)) return;
         started_ = true;
         expected_ = Snapshot();
-        Write({{"kind", "start"}, {"values", expected_}});
+        Write({{"kind", "start"}, {"saved", saved}, {"values", expected_}});
         return;
     }
     if (step_ == doneStep_) return;
@@ -299,10 +311,6 @@ void SaveStress::AfterFrame() {
     if (settled_ && Saved()) {
         doneStep_ = step_;
         Write({{"kind", "done"}, {"step", step_}, {"values", expected_}});
-        if (steps_ > 0 && doneStep_ >= steps_) {
-            Write({{"kind", "end"}, {"step", doneStep_}});
-            engine_.Quit();
-        }
     }
 }
 

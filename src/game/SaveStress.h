@@ -7,13 +7,14 @@
 // have survived.
 //
 // Journal: one JSON object per line, each written whole and synced:
-//   {"kind":"start","values":{...}}               the saved state this run found
+//   {"kind":"start","saved":b,"values":{...}}     the state this run found, and whether
+//                                                 it is all on the disk (false while saving fails)
 //   {"kind":"intent","step":n,"op":"...","values":{...}}   what step n will leave
 //   {"kind":"done","step":n,"values":{...}}       steps up to n are saved
 //   {"kind":"saving","failing":b,"notice":b}      saving started or stopped failing
 //   {"kind":"mismatch","step":n,"expected":{...},"values":{...}}   an operation went wrong
 //   {"kind":"end","step":n}                       the asked number of steps is done
-// "values" maps "gold", "weapon_0".."weapon_2", "ShopWeapons/<id>/bought|equiped",
+// "values" maps "gold", "level", "weapon_0".."weapon_2", "ShopWeapons/<id>/bought|equiped",
 // "MissionsUI/<i>/count|claim" and "MissionLevels/<level>/stars/<s>" to whole numbers.
 #pragma once
 #include <nlohmann/json.hpp>
@@ -65,6 +66,7 @@ class SaveStress {
     int64_t step_ = 0;
     int64_t doneStep_ = 0;
     bool started_ = false;
+    bool ended_ = false;
     int readyFrames_ = 0;
     int waitFrames_ = 0;
     bool settled_ = true;

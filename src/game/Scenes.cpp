@@ -115,7 +115,7 @@ void BuildGame(platform::Scene& scene, const SceneSetup& setup) {
     scene.CreateObject("MiniBossControl")->AddComponent<MiniBossControl>(setup.miniBosses);
     screens.select = scene.CreateObject("SelectLevel")->AddComponent<SelectLevel>(setup.levels);
     platform::Canvas* home = platform::UiFactory::CreateCanvas(scene, "Home Canvas");
-    const HomeScreen::Parts homeParts = HomeScreen::Build(scene, home->transform());
+    const HomeScreen::Parts homeParts = HomeScreen::Build(scene, home->transform(), &setup.player.weapons);
     screens.menu = homeParts.menu;
     // The fight screen's fire buttons are the menu's manual fire controls: shown exactly while
     // automatic firing is off, which is how the weapons read the setting.

@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
+#include "platform/storage/SaveQueue.h"
 #include "platform/storage/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -97,6 +98,7 @@ void SetVictory(bool on) {
 
 void SetIngame(bool on) {
     if (Data::ins) Data::ins->ingame = on;
+    platform::SaveQueue::Flush(); // the fight's progress, saved at most once a second during it
 }
 
 void StampTimePlay() {

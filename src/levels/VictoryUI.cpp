@@ -101,8 +101,8 @@ void VictoryUI::FillWeaponSlots() {
         goldReward[static_cast<size_t>(k)] = DrawGold();
         if (platform::UiImage* image = At(rewardImage, k)) {
             image->SetPicture("Weapons Image/100");
-            image->transform()->localRotation = platform::quat(1, 0, 0, 0);
-            image->transform()->localScale = platform::vec3(1.0f);
+            image->transform()->SetLocalRotation(platform::quat(1, 0, 0, 0));
+            image->transform()->SetLocalScale(platform::vec3(1.0f));
             image->SetNativeSize();
         }
         if (platform::Text* line = At(goldText, k)) {

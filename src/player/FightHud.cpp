@@ -20,6 +20,7 @@
 #include "platform/ui/UiFactory.h"
 #include "platform/ui/UiImage.h"
 #include "player/BossArrow.h"
+#include "player/FightTips.h"
 #include "player/GrenadeArc.h"
 #include "player/PlayerControl.h"
 #include "player/ScreenFlash.h"
@@ -141,7 +142,7 @@ platform::Button* IconButton(platform::Transform* parent, const std::string& nam
 } // namespace
 
 FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons,
-                        const std::shared_ptr<const platform::AnimatorController>& crosshair) {
+                        const std::shared_ptr<const platform::AnimatorController>& crosshair, const FightTipsData& tips) {
     const platform::Theme& theme = platform::Theme::Current();
     platform::Canvas* canvas = UiFactory::CreateCanvas(scene, "Fight HUD", {1920, 1080}, 1);
     auto* hud = canvas->gameObject()->AddComponent<FightHud>();
@@ -308,6 +309,24 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
                                             vec4(theme.danger.x, theme.danger.y, theme.danger.z, 0.9f));
     pointer->arrow->raycastTarget = false;
     pointer->arrow->gameObject()->SetActive(false);
+
+    // The first fight's tips: low in the middle, between the move hint and heal and shield,
+    // clear of the crosshair and the release hint; pinned to the bottom edge with them.
+    platform::RectTransform* tipsHolder = UiFactory::CreateRect(root, "Fight Tips", vec2(0.0f), vec2(0.0f));
+    tipsHolder->Stretch();
+    auto* teach = tipsHolder->gameObject()->AddComponent<FightTips>();
+    teach->data = tips;
+    UiImage* tipBox = UiFactory::CreateBox(teach->transform(), "Fight Tip", vec2(0, -335), vec2(960, 130), UiFactory::Look::Inset);
+    tipBox->color = vec4(theme.shade.x, theme.shade.y, theme.shade.z, 0.72f);
+    tipBox->raycastTarget = false;
+    Pin(tipBox, vec2(0.5f, 0));
+    teach->text = UiFactory::CreateText(tipBox->transform(), "Fight Tip Text", "", theme.bodySize, vec2(0.0f), vec2(900, 116));
+    teach->text->wrap = true;
+    teach->text->bold = true;
+    teach->group = tipBox->gameObject()->AddComponent<platform::CanvasGroup>();
+    teach->group->alpha = 0;
+    teach->group->blocksRaycasts = false;
+    tipBox->gameObject()->SetActive(false);
 
     // Over everything of the fight but under the panels of the other canvases.
     platform::RectTransform* flashHolder = UiFactory::CreateRect(root, "Screen Flash", vec2(0.0f), vec2(0.0f));

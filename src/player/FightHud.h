@@ -1,7 +1,8 @@
 // The fight screen of the player: move and look pads (and the second look area above the move
 // pad), two fire buttons, the three slot buttons with ammunition, reload ring and new-weapon
 // badge, the crosshair with its pulse animator, the release hint, the
-// health bar and the heal and shield buttons with their cooldown rings. Shown during a fight.
+// health bar and the heal and shield buttons with their cooldown rings, the first fight's tips.
+// Shown during a fight.
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -19,6 +20,7 @@ class GameObject;
 class Scene;
 class UiImage;
 } // namespace platform
+struct FightTipsData;
 class PlayerControl;
 class ScreenFlash;
 class WeaponControl;
@@ -79,4 +81,4 @@ void PinToEdge(platform::RectTransform& rt, platform::vec2 anchor);
 
 /// Builds the screen on its own canvas and hands its widgets to the player and the weapons.
 FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponControl& weapons,
-                        const std::shared_ptr<const platform::AnimatorController>& crosshair);
+                        const std::shared_ptr<const platform::AnimatorController>& crosshair, const FightTipsData& tips);

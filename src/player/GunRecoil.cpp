@@ -78,13 +78,13 @@ void GunRecoil::Update() {
     using platform::math::Clamp01;
     targetRotation += (vec3(0.0f) - targetRotation) * Clamp01(returnSpeed[id] * kFrameFactor);
     currentRotation = SlerpVector(currentRotation, targetRotation, snappiness[id] * kFrameFactor);
-    if (camera) camera->transform.localRotation = platform::math::Euler(currentRotation);
+    if (camera) camera->transform.SetLocalRotation(platform::math::Euler(currentRotation));
     targetPosition += (vec3(0.0f) - targetPosition) * Clamp01(gunReturnSpeed[id] * kFrameFactor);
     currentPosition = SlerpVector(currentPosition, targetPosition, gunSnappiness[id] * kFrameFactor);
-    transform()->localPosition = currentPosition;
+    transform()->SetLocalPosition(currentPosition);
     gunTargetRotation += (vec3(0.0f) - gunTargetRotation) * Clamp01(gunReturnSpeed[id] * kFrameFactor);
     gunCurrentRotation = SlerpVector(gunCurrentRotation, gunTargetRotation, gunSnappiness[id] * kFrameFactor);
-    transform()->localRotation = platform::math::Euler(gunCurrentRotation);
+    transform()->SetLocalRotation(platform::math::Euler(gunCurrentRotation));
 }
 
 void GunRecoil::Awake() { ins = this; }

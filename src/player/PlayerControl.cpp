@@ -131,7 +131,7 @@ void PlayerControl::LookWithMouse(vec2 counts) {
 
 float PlayerControl::PitchUp() const {
     if (!mainCamera) return 0;
-    const vec3 forward = mainCamera->transform.localRotation * vec3(0, 0, 1);
+    const vec3 forward = mainCamera->transform.localRotation() * vec3(0, 0, 1);
     return glm::degrees(std::asin(std::clamp(forward.y, -1.0f, 1.0f)));
 }
 
@@ -230,7 +230,7 @@ void PlayerControl::Setup() {
     platform::Transform& body = *transform();
     body.SetPosition(vec3(x, 15, z));
     body.LookAt(vec3(0, 15, 0));
-    if (mainCamera) mainCamera->transform.localRotation = platform::quat(1, 0, 0, 0);
+    if (mainCamera) mainCamera->transform.SetLocalRotation(platform::quat(1, 0, 0, 0));
     health = 1;
     SetHealthBar(1);
     if (controller) controller->SetEnabled(true);

@@ -41,6 +41,7 @@ bool PlayerSetup::Load(const std::string& weaponsPath, const std::string& poolsP
                                 setup.heldModels, error))
         return false;
     if (!PlayerAnimations::Load(PlayerAnimations::DefaultPath(), setup.animations, error)) return false;
+    if (!FightTipsData::Load(FightTipsData::DefaultPath(), setup.tips, error)) return false;
     out = std::move(setup);
     return true;
 }
@@ -49,7 +50,7 @@ namespace {
 
 platform::GameObject* CreateAt(platform::Scene& scene, const char* name, platform::GameObject& parent, vec3 at) {
     platform::GameObject* g = scene.CreateObject(name, &parent.transform);
-    g->transform.localPosition = at;
+    g->transform.SetLocalPosition(at);
     return g;
 }
 
@@ -95,14 +96,14 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     player->healCooldownTime = setup.tuning.healCooldownTime;
     player->shieldCooldownTime = setup.tuning.shieldCooldownTime;
     platform::GameObject* eye = scene.CreateObject("Main Camera", &body->transform);
-    eye->transform.localPosition = vec3(0, setup.tuning.eyeHeight, 0);
+    eye->transform.SetLocalPosition(vec3(0, setup.tuning.eyeHeight, 0));
     player->mainCamera = eye;
     platform::GameObject* recoilPivot = scene.CreateObject("Recoil Pivot", &eye->transform);
     // The aim points turn with the recoil's kick, so shots land where the crosshair shows.
     platform::GameObject* aim = scene.CreateObject("Aim", &recoilPivot->transform);
-    aim->transform.localPosition = vec3(0, 0, 1);
+    aim->transform.SetLocalPosition(vec3(0, 0, 1));
     platform::GameObject* pelletAim = scene.CreateObject("Pellet Aim", &recoilPivot->transform);
-    pelletAim->transform.localPosition = vec3(0, 0, 2);
+    pelletAim->transform.SetLocalPosition(vec3(0, 0, 2));
     // The one camera of the game scene: the home view and the fight, with recoil and sway in it.
     auto* camera = recoilPivot->AddComponent<platform::Camera>();
     camera->fieldOfView = setup.tuning.fieldOfView;
@@ -127,7 +128,7 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     wc->anim = AddAnimator(*arms, setup.animations.arms);
     // Sparkles rising in front of the eye; shown again (restarted) by every paid heal.
     platform::GameObject* heal = scene.CreateInactive("Heal FX", &eye->transform);
-    heal->transform.localPosition = vec3(0, -0.35f, 1.1f);
+    heal->transform.SetLocalPosition(vec3(0, -0.35f, 1.1f));
     heal->AddComponent<platform::ParticleSystem>(platform::ParticleKind::Heal);
     player->healFX = heal;
     // Launchers share one look so the release hint can flash them all between two materials.
@@ -140,7 +141,7 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
         const HeldWeaponModel& m = setup.heldModels.models[static_cast<size_t>(w.id)];
         platform::GameObject* weapon = scene.CreateInactive("Weapon " + std::to_string(w.id), &holder->transform);
         // Every sight on one line below the crosshair; the grip at the hold's depth.
-        weapon->transform.localPosition = vec3(hold.x - m.sight.x, hold.y - m.sight.y, hold.z);
+        weapon->transform.SetLocalPosition(vec3(hold.x - m.sight.x, hold.y - m.sight.y, hold.z));
         const bool flashes = WeaponTable::IsReleaseFire(w.id);
         const auto& look = flashes ? wc->material[0] : gunLook;
         platform::MeshRenderer* bodyLook = AddMesh(*scene.CreateObject("Model", &weapon->transform), m.body, look);
@@ -180,7 +181,7 @@ PlayerControl* BuildPlayer(platform::Scene& scene, const PlayerSetup& setup) {
     controlObject->SetActive(true);
     body->SetActive(true);
     player->InHomeUI(); // parked and disabled until a level sets it up
-    BuildFightHud(scene, *player, *wc, setup.animations.crosshair);
+    BuildFightHud(scene, *player, *wc, setup.animations.crosshair, setup.tips);
     player->mouseDegreesPerCount = setup.tuning.mouseDegreesPerCount;
     scene.CreateObject("Mouse Look")->AddComponent<MouseLook>();
     // The look pad is a touch pad: the view turns with the finger from the first pixel on,

@@ -2,6 +2,7 @@
 // camera, recoil and sway holders, one held model per weapon id with its weapon component,
 // the weapon control and the projectile and effect pools.
 #pragma once
+#include "player/FightTips.h"
 #include "player/HeldWeapons.h"
 #include "player/PlayerAnimations.h"
 #include "player/PlayerTuning.h"
@@ -22,6 +23,7 @@ struct PlayerSetup {
     PlayerTuning tuning;
     HeldWeaponModels heldModels;
     PlayerAnimations animations;
+    FightTipsData tips;
 
     /// The weapon table and pool data given, then the shipped player values (one home position per
     /// level of `levelCount`) and held models; on a problem one line in `error` naming file,

@@ -59,7 +59,7 @@ void RegisterProjectile(const std::string& name, bool falls) {
         rocket->grenade = falls;
         rocket->rb = body;
         rocket->directionRaycast = child(root, "Ahead");
-        rocket->directionRaycast->transform.localPosition = platform::vec3(0, 0, 1);
+        rocket->directionRaycast->transform.SetLocalPosition(platform::vec3(0, 0, 1));
         platform::GameObject* trail = child(root, "Trail");
         trail->AddComponent<platform::TrailRenderer>()->time = 0.3f;
         rocket->offWhenHit = {trail};
@@ -70,7 +70,7 @@ void RegisterProjectile(const std::string& name, bool falls) {
             look->AddComponent<platform::MeshFilter>()->mesh = mesh;
             look->AddComponent<platform::MeshRenderer>()->SetMaterial(
                 platform::Material::Create(name + " look " + std::to_string(i), colours[i]));
-            look->transform.localScale = falls ? platform::vec3(1.0f) : platform::vec3(1, 1, 3);
+            look->transform.SetLocalScale(falls ? platform::vec3(1.0f) : platform::vec3(1, 1, 3));
             rocket->bulletType.push_back(look);
         }
         return root;

@@ -36,7 +36,7 @@ void ShotgunWeapon::Fire() {
         float y = platform::Random::Range(ranMin, ranMax);
         if (q == 1 || q == 3) x = -x;
         if (q == 2 || q == 3) y = -y;
-        pelletAim.localPosition += vec3(x, y, 0);
+        pelletAim.SetLocalPosition(pelletAim.localPosition() + vec3(x, y, 0));
         const vec3 from = pelletAim.position();
         const vec3 aim = from - wc->direction->transform.position();
         hit_.Begin();
@@ -50,7 +50,7 @@ void ShotgunWeapon::Fire() {
         }
         hit_.KnockFragments(p, r, wc->fragmnetLayer);
         if (hit_.RemoveVoxels(p, r, wc->layer, false) > 0) hit_.Report(p, kVitalNumberScale);
-        pelletAim.localPosition = wc->direction->transform.localPosition + vec3(0, 0, 1);
+        pelletAim.SetLocalPosition(wc->direction->transform.localPosition() + vec3(0, 0, 1));
         hit_.CheckTouchedParts(false);
     }
     hit_.RedrawTouched(); // once per volley, not per pellet

@@ -37,9 +37,9 @@ void SwayNBobScript::Step(vec2 move, vec2 look, vec2 look2, double t, float dt) 
 
     platform::Transform& self = *transform();
     const float k = platform::math::Clamp01(dt * smooth);
-    self.localPosition += (swayPos + bobPosition - self.localPosition) * k;
+    self.SetLocalPosition(self.localPosition() + (swayPos + bobPosition - self.localPosition()) * k);
     const platform::quat goal = platform::math::Euler(swayEulerRot) * platform::math::Euler(bobEulerRotation);
-    self.localRotation = glm::slerp(self.localRotation, goal, platform::math::Clamp01(dt * smoothRot));
+    self.SetLocalRotation(glm::slerp(self.localRotation(), goal, platform::math::Clamp01(dt * smoothRot)));
 }
 
 void SwayNBobScript::Update() {

@@ -32,7 +32,7 @@ platform::vec2 OnScreen(vec3 point) {
 /// Local scale of the first child of a body's root: the model scale its voxels are drawn at.
 vec3 ModelScale(const platform::Transform* root) {
     if (!root || root->childCount() == 0) return vec3(1.0f);
-    return root->GetChild(0)->localScale;
+    return root->GetChild(0)->localScale();
 }
 
 } // namespace
@@ -99,7 +99,7 @@ void VoxelHit::Remove(platform::Collider& voxelCollider, vec3 point, bool throwC
         edge = part->miniBoss->voxelsSize;
     }
     copy->transform.SetPosition(point);
-    copy->transform.localScale = scale;
+    copy->transform.SetLocalScale(scale);
     auto* source = voxel->GetComponent<platform::MeshFilter>();
     if (auto* holder = copy->GetComponent<platform::MeshFilter>()) holder->mesh = source ? source->mesh : nullptr;
     const auto& look = part->meshCombiner && part->meshCombiner->material ? part->meshCombiner->material : part->material;

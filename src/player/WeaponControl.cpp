@@ -117,8 +117,8 @@ void WeaponControl::ResetWeaponUi() {
 void WeaponControl::Update() {
     for (int s = 0; s < kSlots; ++s)
         if (weaponUI[s]) {
-            auto& scale = weaponUI[s]->transform.localScale;
-            scale = platform::math::MoveTowards(scale, vec3(scaleWeaponUI[s]), speedScaleWeaponUI);
+            platform::Transform& t = weaponUI[s]->transform;
+            t.SetLocalScale(platform::math::MoveTowards(t.localScale(), vec3(scaleWeaponUI[s]), speedScaleWeaponUI));
         }
 
     AutoShooting();

@@ -4,10 +4,12 @@
 #include "platform/core/Log.h"
 #include "platform/storage/AssetFolder.h"
 #include "platform/storage/Files.h"
+#include "player/VoxelHit.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -242,6 +244,24 @@ bool WeaponTable::Load(const std::string& path, WeaponTable& out, std::string& e
         if (!seen[id]) return fail(fmt::format("weapon {}: \"id\": missing", id));
     out = std::move(table);
     return true;
+}
+
+int WeaponStats::ShotDamage(float voxelEdge) const {
+    if (!(voxelEdge > 0) || !(radiusHit > 0)) return 0;
+    // The hit point is the middle of a face on the body's surface (z = 0, the body below it):
+    // count the cubes whose nearest point lies within the radius.
+    const float e = voxelEdge, r2 = radiusHit * radiusHit;
+    const int reach = static_cast<int>(std::ceil(radiusHit / e)) + 1;
+    int voxels = 0;
+    for (int i = -reach; i <= reach; ++i)
+        for (int j = -reach; j <= reach; ++j)
+            for (int k = 0; k <= reach; ++k) {
+                const float dx = std::max(0.0f, std::abs(i) * e - e / 2), dy = std::max(0.0f, std::abs(j) * e - e / 2);
+                const float dz = k * e;
+                if (dx * dx + dy * dy + dz * dz < r2) ++voxels;
+            }
+    const int pellets = kind == WeaponKind::Shotgun ? std::max(1, amount) : 1;
+    return voxels * VoxelHit::kNormalDamage * pellets;
 }
 
 const WeaponTable& WeaponTable::Shipped() {

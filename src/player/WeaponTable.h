@@ -39,6 +39,10 @@ struct WeaponStats {
 
     bool launcher() const { return kind == WeaponKind::RocketLauncher || kind == WeaponKind::GrenadeLauncher; }
     bool hitscan() const { return !launcher(); }
+    /// Damage units of one shot (every pellet of a volley) that lands on a flat face of a solid
+    /// normal part built of voxels with edge `voxelEdge`: each voxel its sphere of `radiusHit`
+    /// touches is removed, as a shot or blast in the fight does.
+    int ShotDamage(float voxelEdge) const;
 };
 
 class WeaponTable {

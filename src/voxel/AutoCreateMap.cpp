@@ -44,7 +44,7 @@ float AutoCreateMap::Distance(Transform* level, int x, int z) const {
 
 Transform* AutoCreateMap::MakeHolder(const char* name, vec3 localPosition) {
     platform::GameObject* g = scene()->CreateObject(name, transform());
-    g->transform.localPosition = localPosition;
+    g->transform.SetLocalPosition(localPosition);
     return &g->transform;
 }
 
@@ -57,9 +57,9 @@ void AutoCreateMap::PlaceTile(const std::string& path, int floor, int x, int z) 
     platform::GameObject* tile = platform::Resources::Spawn(path, Floor(floor));
     if (!tile) return;
     tiles_.push_back({tile, floor, x, z});
-    tile->transform.localPosition = vec3(static_cast<float>(x), 0.0f, static_cast<float>(z));
+    tile->transform.SetLocalPosition(vec3(static_cast<float>(x), 0.0f, static_cast<float>(z)));
     float across = static_cast<float>(sizeGround / 2);
-    tile->transform.localScale = vec3(across, sizeGroundY * 0.5f, across);
+    tile->transform.SetLocalScale(vec3(across, sizeGroundY * 0.5f, across));
     tile->SetActive(true);
 }
 
@@ -67,8 +67,8 @@ void AutoCreateMap::PlaceDecoration(int maxNumber, float height, int x, int z) {
     int number = platform::Random::RangeInclusive(1, maxNumber);
     platform::GameObject* decor = platform::Resources::Spawn(kDecorations[number - 1], floor3);
     if (!decor) return;
-    decor->transform.localPosition = vec3(static_cast<float>(x), height, static_cast<float>(z));
-    decor->transform.localScale = vec3(static_cast<float>(sizeGround));
+    decor->transform.SetLocalPosition(vec3(static_cast<float>(x), height, static_cast<float>(z)));
+    decor->transform.SetLocalScale(vec3(static_cast<float>(sizeGround)));
     decor->transform.SetLocalEulerAngles(vec3(0.0f, 90.0f * platform::Random::RangeInclusive(0, 3), 0.0f));
     decor->transform.SetParent(decors, true);
     decor->SetActive(true);
@@ -195,7 +195,7 @@ void AutoCreateMap::CutIntoChunks(Transform* level) {
         platform::MergeCoplanarQuads(*column.mesh);
         const std::vector<uint32_t> from = platform::SortByFacing(*column.mesh);
         platform::GameObject* chunk = scene()->CreateObject(column.mesh->name, chunks);
-        chunk->transform.localPosition = level->localPosition;
+        chunk->transform.SetLocalPosition(level->localPosition());
         chunk->AddComponent<platform::MeshFilter>()->mesh = column.mesh;
         auto* r = chunk->AddComponent<platform::MeshRenderer>();
         for (uint32_t s : from)

@@ -82,9 +82,9 @@ void SetupVoxels::SetupAllVoxels() {
 
     const int axis = SlicingAxis(direction);
     const bool fromLargest = SlicesFromLargest(direction);
-    min = max = voxels[0]->localPosition[axis];
+    min = max = voxels[0]->localPosition()[axis];
     for (size_t i = 1; i < count; ++i) {
-        const float c = voxels[i]->localPosition[axis];
+        const float c = voxels[i]->localPosition()[axis];
         min = fromLargest ? std::max(min, c) : std::min(min, c);
         max = fromLargest ? std::min(max, c) : std::max(max, c);
     }
@@ -93,7 +93,7 @@ void SetupVoxels::SetupAllVoxels() {
     cutting.assign(static_cast<size_t>(sliceCount), Cutting{});
     for (Transform* t : voxels) {
         // Rounding is monotonic, so no voxel lies beyond the last slice.
-        const int b = SliceIndex(t->localPosition[axis], min, sizeVoxels);
+        const int b = SliceIndex(t->localPosition()[axis], min, sizeVoxels);
         cutting[static_cast<size_t>(std::min(b, sliceCount - 1))].vox.push_back(t);
     }
 
@@ -137,15 +137,15 @@ void SetupVoxels::RecordDrawnVoxels() {
         glm::ivec3 cell;
         const bool plainCube =
             mesh && mesh->isVoxelCube && !mesh->colors.empty() && v->childCount() == 0 &&
-            platform::math::SameRotation(v->localRotation, platform::quat(1, 0, 0, 0)) &&
-            glm::all(glm::lessThan(glm::abs(v->localScale * mesh->cubeEdge - vec3(sizeVoxels)),
+            platform::math::SameRotation(v->localRotation(), platform::quat(1, 0, 0, 0)) &&
+            glm::all(glm::lessThan(glm::abs(v->localScale() * mesh->cubeEdge - vec3(sizeVoxels)),
                                    vec3(sizeVoxels * 1e-3f))) &&
             lattice->CellOf(v->gameObject(), cell);
         if (!plainCube) {
             drawnVoxels_.clear();
             return;
         }
-        drawnVoxels_.push_back({v->gameObject(), {cell, v->localPosition, mesh->colors[0]}});
+        drawnVoxels_.push_back({v->gameObject(), {cell, v->localPosition(), mesh->colors[0]}});
     }
     presentCells_.reserve(drawnVoxels_.size());
 }
@@ -272,7 +272,7 @@ void SetupVoxels::Cutout() {
         fragment->layer = platform::Layers::Fragment;
         fragment->transform.SetPosition(transform()->position());
         fragment->transform.SetRotation(transform()->rotation());
-        fragment->transform.localScale = ModelRootScale();
+        fragment->transform.SetLocalScale(ModelRootScale());
     }
 
     int amount = 0;
@@ -334,7 +334,7 @@ void SetupVoxels::Throw(GameObject* object, vec3 position, platform::quat rotati
                         float edge) const {
     object->transform.SetPosition(position);
     object->transform.SetRotation(rotation);
-    object->transform.localScale = scale;
+    object->transform.SetLocalScale(scale);
     auto* source = voxel.gameObject()->GetComponent<platform::MeshFilter>();
     if (auto* holder = object->GetComponent<platform::MeshFilter>())
         holder->mesh = source ? source->mesh : nullptr;
@@ -370,7 +370,7 @@ vec3 SetupVoxels::ModelRootScale() const {
     else if (bossHealthbar)
         root = bossHealthbar->transform();
     if (!root || root->childCount() == 0) return vec3(1.0f);
-    return root->GetChild(0)->localScale;
+    return root->GetChild(0)->localScale();
 }
 
 float SetupVoxels::FlyingVoxelEdge() const {

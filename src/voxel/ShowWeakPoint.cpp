@@ -67,7 +67,8 @@ void ShowWeakPoint::Update() {
             // An interface marker is laid out by its rectangle, in the window's pixels.
             if (auto* rect = marker->GetComponent<platform::RectTransform>()) {
                 rect->SetCanvasPixelPosition(platform::vec2(screen));
-                marker->transform.localPosition.z = screen.z;
+                const platform::vec3 at = marker->transform.localPosition();
+                marker->transform.SetLocalPosition({at.x, at.y, screen.z});
             } else {
                 marker->transform.SetPosition(screen);
             }
@@ -84,7 +85,7 @@ void ShowWeakPoint::Update() {
         const float s = any && ahead_[i] ? Emphasis(nearest, DistanceToPlayer(i)) : 0.0f;
         if (!marker->children().empty())
             if (auto* image = marker->children()[0]->GetComponent<platform::Graphic>()) image->SetAlpha(s);
-        marker->transform.localScale = platform::vec3(s);
+        marker->transform.SetLocalScale(platform::vec3(s));
     }
 }
 

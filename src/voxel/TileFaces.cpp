@@ -5,17 +5,24 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 namespace {
 
-void AppendTriangle(const platform::Mesh& from, size_t first, platform::Mesh& to) {
+// Copies one triangle into `to`, its corners shared with the triangles already copied there
+// (`moved` maps `from`'s vertices to `to`'s), so that quads stay quads for the face joining.
+void AppendTriangle(const platform::Mesh& from, size_t first, platform::Mesh& to, std::vector<uint32_t>& moved) {
     for (size_t k = 0; k < 3; ++k) {
         const uint32_t v = from.indices[first + k];
-        to.indices.push_back(static_cast<uint32_t>(to.positions.size()));
-        to.positions.push_back(from.positions[v]);
-        to.normals.push_back(from.normals[v]);
-        to.colors.push_back(from.colors[v]);
-        if (!from.uvs.empty()) to.uvs.push_back(from.uvs[v]);
+        if (moved[v] == UINT32_MAX) {
+            moved[v] = static_cast<uint32_t>(to.positions.size());
+            to.positions.push_back(from.positions[v]);
+            to.normals.push_back(from.normals[v]);
+            to.colors.push_back(from.colors[v]);
+            if (!from.uvs.empty()) to.uvs.push_back(from.uvs[v]);
+        }
+        to.indices.push_back(moved[v]);
     }
 }
 
@@ -25,6 +32,7 @@ std::shared_ptr<TileFaces::Variants> TileFaces::Split(const platform::Mesh& mesh
                                                       platform::vec3 hi) {
     auto out = std::make_shared<Variants>();
     for (auto& g : out->groups) g = std::make_shared<platform::Mesh>();
+    std::vector<std::vector<uint32_t>> moved(out->groups.size(), std::vector<uint32_t>(mesh.vertexCount(), UINT32_MAX));
     const float eps = 1e-4f * (1.0f + glm::length(hi - lo));
     for (size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const uint32_t a = mesh.indices[t], b = mesh.indices[t + 1], c = mesh.indices[t + 2];
@@ -38,7 +46,7 @@ std::shared_ptr<TileFaces::Variants> TileFaces::Split(const platform::Mesh& mesh
                 std::fabs(mesh.positions[c][axis] - plane) < eps)
                 side = axis * 2 + (positive ? 0 : 1);
         }
-        AppendTriangle(mesh, t, *out->groups[static_cast<size_t>(side)]);
+        AppendTriangle(mesh, t, *out->groups[static_cast<size_t>(side)], moved[static_cast<size_t>(side)]);
     }
     return out;
 }

@@ -38,7 +38,7 @@ platform::GameObject* VoxelBody::Build(platform::Scene& scene, const std::string
             cube = platform::Mesh::Cube(edge,
                                         platform::vec4(v.color.r, v.color.g, v.color.b, v.color.a) / 255.0f);
         platform::GameObject* voxel = scene.CreateObject("voxel", &part->transform);
-        voxel->transform.localPosition = (platform::vec3(v.cell) + offset) * edge;
+        voxel->transform.SetLocalPosition((platform::vec3(v.cell) + offset) * edge);
         voxel->AddComponent<platform::MeshFilter>()->mesh = cube;
     }
     return part;

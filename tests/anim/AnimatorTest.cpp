@@ -25,8 +25,8 @@ class AnimatorTest : public ::testing::Test {
         neck = scene->CreateObject("Neck", &body->transform);
         head = scene->CreateObject("Head", &neck->transform);
         tail = scene->CreateObject("Tail", &body->transform);
-        head->transform.localPosition = vec3(0, 2, 1);
-        tail->transform.localPosition = vec3(0, 1, -2);
+        head->transform.SetLocalPosition(vec3(0, 2, 1));
+        tail->transform.SetLocalPosition(vec3(0, 1, -2));
         animator = body->AddComponent<Animator>();
     }
 
@@ -75,9 +75,9 @@ TEST_F(AnimatorTest, PartClipMovesPiecesFromTheirRestPose) {
         {0.5f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.0f}, {1.5f, 0.5f}}; // step, z
     for (auto [step, z] : cases) {
         animator->Step(step);
-        EXPECT_NEAR(head->transform.localPosition.z, 1 + z, 1e-5f) << "after " << step;
-        EXPECT_NEAR(head->transform.localScale.x, 1 + z, 1e-5f);
-        EXPECT_NEAR(head->transform.localPosition.y, 2, 1e-6f); // offsets, not absolute places
+        EXPECT_NEAR(head->transform.localPosition().z, 1 + z, 1e-5f) << "after " << step;
+        EXPECT_NEAR(head->transform.localScale().x, 1 + z, 1e-5f);
+        EXPECT_NEAR(head->transform.localPosition().y, 2, 1e-6f); // offsets, not absolute places
     }
     EXPECT_FALSE(animator->finished()); // a loop never finishes
 }
@@ -251,7 +251,7 @@ TEST_F(AnimatorTest, DefinitionFileBuildsAPlayableController) {
     animator->Step(0.1f);
     EXPECT_EQ(animator->currentState(), "walk");
     animator->Step(0.2f); // speed 2: 0.4 s into the clip
-    EXPECT_NEAR(head->transform.localPosition.y, 2 + 0.4f, 1e-4f);
+    EXPECT_NEAR(head->transform.localPosition().y, 2 + 0.4f, 1e-4f);
     animator->SetBool("moving", false);
     animator->Step(0.1f);
     EXPECT_EQ(animator->currentState(), "idle");

@@ -51,7 +51,7 @@ struct Arena : ::testing::Test {
     static std::set<std::pair<int, int>> Cells(Transform* level) {
         std::set<std::pair<int, int>> cells;
         for (size_t i = 0; i < level->childCount(); ++i) {
-            vec3 p = level->GetChild(i)->localPosition;
+            vec3 p = level->GetChild(i)->localPosition();
             cells.insert({static_cast<int>(p.x), static_cast<int>(p.z)});
         }
         return cells;
@@ -83,7 +83,7 @@ TEST_F(Arena, GridStepsAndTileScale) {
             if (glm::distance(vec3(x, 0, z), map->floor1->position()) < 20.0f) inside.insert({x, z});
     EXPECT_EQ(Cells(map->floor1), inside);
     ASSERT_GT(map->floor1->childCount(), 0u);
-    EXPECT_EQ(map->floor1->GetChild(0)->localScale, vec3(2, 1, 2)) << "tiles scaled 2 across";
+    EXPECT_EQ(map->floor1->GetChild(0)->localScale(), vec3(2, 1, 2)) << "tiles scaled 2 across";
     EXPECT_FALSE(map->floor1->GetChild(0)->gameObject()->activeSelf()) << "level 1 tiles are merged away";
     EXPECT_EQ(map->floor2->childCount(), 0u);
 }

@@ -40,6 +40,14 @@ TEST(TileFaces, ABlockSplitsIntoItsSixSidesAndAnyMaskJoinsThem) {
     for (vec3 n : top->normals) EXPECT_EQ(n, vec3(0, 1, 0));
     EXPECT_EQ(top->Validate(), "");
     EXPECT_EQ(sides->ForMask(1u << 2), top) << "one mesh per mask, shared";
+
+    // Each side keeps its quads' shared corners, so quads of one colour can still be joined.
+    for (int side = 0; side < TileFaces::kSides; ++side) {
+        Mesh joined = *sides->ForMask(static_cast<uint8_t>(1u << side));
+        EXPECT_EQ(joined.vertexCount(), 16u) << "side " << side;
+        MergeCoplanarQuads(joined);
+        EXPECT_EQ(joined.triangleCount(), 2u) << "side " << side;
+    }
 }
 
 TEST(TileFaces, InTheArenaEveryTileKeepsExactlyItsUncoveredSides) {
@@ -57,7 +65,7 @@ TEST(TileFaces, InTheArenaEveryTileKeepsExactlyItsUncoveredSides) {
     std::set<std::tuple<int, int, int>> taken;
     for (int f = 0; f < 4; ++f)
         for (size_t i = 0; i < floors[f]->childCount(); ++i) {
-            const vec3 p = floors[f]->GetChild(i)->localPosition;
+            const vec3 p = floors[f]->GetChild(i)->localPosition();
             taken.insert({f, static_cast<int>(p.x), static_cast<int>(p.z)});
         }
     const int step = map->sizeGround;
@@ -67,7 +75,7 @@ TEST(TileFaces, InTheArenaEveryTileKeepsExactlyItsUncoveredSides) {
         for (size_t i = 0; i < floors[f]->childCount(); ++i) {
             GameObject* tile = floors[f]->GetChild(i)->gameObject();
             ASSERT_NE(tile->GetComponent<TileFaces>(), nullptr);
-            const vec3 p = tile->transform.localPosition;
+            const vec3 p = tile->transform.localPosition();
             const int x = static_cast<int>(p.x), z = static_cast<int>(p.z);
             auto has = [&](int ff, int xx, int zz) { return taken.count({ff, xx, zz}) > 0; };
             const size_t open = !has(f, x + step, z) + !has(f, x - step, z) + !has(f + 1, x, z) +
@@ -79,5 +87,11 @@ TEST(TileFaces, InTheArenaEveryTileKeepsExactlyItsUncoveredSides) {
         }
     ASSERT_GT(tiles, 100u);
     EXPECT_LT(kept * 3, tiles * 6 * perSide) << "most sides of a tiled bowl touch a neighbour";
+    // The columns drawn join each plane's voxel faces of one colour.
+    size_t drawn = 0;
+    for (size_t i = 0; i < map->chunks->childCount(); ++i)
+        if (map->chunks->GetChild(i)->gameObject()->name.rfind("Floor", 0) == 0)
+            drawn += map->chunks->GetChild(i)->gameObject()->GetComponent<MeshFilter>()->mesh->triangleCount();
+    EXPECT_LT(drawn * 4, kept * 3) << drawn << " triangles drawn for " << kept << " of the tiles";
     Resources::ClearAll();
 }

@@ -20,7 +20,7 @@ struct Behaviour : BossWorld {
     }
     Transform* Point(const std::string& name, vec3 at) {
         GameObject* point = scene.CreateObject(name, &model->transform);
-        point->transform.localPosition = at;
+        point->transform.SetLocalPosition(at);
         return &point->transform;
     }
     /// A fire emitter facing the player, with flames on its first child.

@@ -108,12 +108,12 @@ TEST(HealthbarDisplay, ANumberFliesToItsTargetAndHidesThereUnlessItsScaleIsAbove
         w.RunSeconds(1.0);
         EXPECT_EQ(text->gameObject()->activeSelf(), c.stays);
         if (c.stays) {
-            EXPECT_NEAR(glm::distance(vec2(text->transform()->localPosition), target), 0.0f, 2.0f);
-            EXPECT_NEAR(text->transform()->localScale.x, c.textScale, 1e-3f);
+            EXPECT_NEAR(glm::distance(vec2(text->transform()->localPosition()), target), 0.0f, 2.0f);
+            EXPECT_NEAR(text->transform()->localScale().x, c.textScale, 1e-3f);
             w.ui->Setup();
             EXPECT_FALSE(text->gameObject()->activeSelf());
         } else {
-            EXPECT_FLOAT_EQ(text->transform()->localScale.x, 0.0f); // the next showing grows from nothing
+            EXPECT_FLOAT_EQ(text->transform()->localScale().x, 0.0f); // the next showing grows from nothing
         }
     }
 }

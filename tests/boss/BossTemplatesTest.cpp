@@ -56,7 +56,7 @@ TEST(BossTemplates, ACopyOfATemplateIsAPreparedBossLaidOutAsTheFightExpects) {
     EXPECT_EQ(health->bossControl, control);
 
     GameObject* model = boss->transform.GetChild(0)->gameObject();
-    EXPECT_FLOAT_EQ(model->transform.localScale.x, d.modelScale);
+    EXPECT_FLOAT_EQ(model->transform.localScale().x, d.modelScale);
     EXPECT_EQ(control->body, model);
     ASSERT_NE(control->anim, nullptr);
     EXPECT_NE(control->anim->controller(), nullptr);
@@ -82,7 +82,7 @@ TEST(BossTemplates, ACopyOfATemplateIsAPreparedBossLaidOutAsTheFightExpects) {
         for (size_t c = 0; c < part.childIndices.size(); ++c)
             EXPECT_EQ(health->childs[i].child[c], health->parts[static_cast<size_t>(part.childIndices[c])]);
         // A voxel sits where the definition puts it, in the part's local space.
-        EXPECT_LT(glm::distance(voxels->voxels[0]->localPosition, d.VoxelLocalPosition(part, part.voxels[0])),
+        EXPECT_LT(glm::distance(voxels->voxels[0]->localPosition(), d.VoxelLocalPosition(part, part.voxels[0])),
                   1e-4f);
     }
     ASSERT_EQ(control->skill.size(), d.skills.size());

@@ -102,7 +102,7 @@ struct BossWorld {
         body->transform.SetPosition(platform::vec3(0.0f, 0.0f, 20.0f));
         player = body->AddComponent<PlayerControl>();
         player->mainCamera = scene.CreateObject("Camera", &body->transform);
-        player->mainCamera->transform.localPosition = platform::vec3(0.0f, 1.0f, 0.0f);
+        player->mainCamera->transform.SetLocalPosition(platform::vec3(0.0f, 1.0f, 0.0f));
         ui = scene.CreateObject("BossHealthbarUI")->AddComponent<BossHealthbarUI>();
         platform::GameObject* poolObject = scene.CreateInactive("VoxelsPushOut");
         pool = poolObject->AddComponent<VoxelsPushOut>();
@@ -117,7 +117,7 @@ struct BossWorld {
         health->bossControl = control;
         control->bossHealthbar = health;
         model = scene.CreateObject("Model", &boss->transform);
-        model->transform.localScale = platform::vec3(2.0f);
+        model->transform.SetLocalScale(platform::vec3(2.0f));
         health->skinMesh = model->AddComponent<platform::MeshRenderer>();
         health->skinMesh->SetMaterial(skin);
         control->body = model;
@@ -129,12 +129,12 @@ struct BossWorld {
     platform::GameObject* AddPart(const std::string& name, glm::ivec3 dims, int direction, bool vital = false,
                                   platform::vec3 at = platform::vec3(0.0f)) {
         platform::GameObject* part = scene.CreateObject(name, &model->transform);
-        part->transform.localPosition = at;
+        part->transform.SetLocalPosition(at);
         for (int z = 0; z < dims.z; ++z)
             for (int y = 0; y < dims.y; ++y)
                 for (int x = 0; x < dims.x; ++x) {
                     platform::GameObject* v = scene.CreateObject("v", &part->transform);
-                    v->transform.localPosition = platform::vec3(x, y, z) * kEdge;
+                    v->transform.SetLocalPosition(platform::vec3(x, y, z) * kEdge);
                     v->AddComponent<platform::MeshFilter>()->mesh = cube;
                     v->AddComponent<platform::MeshRenderer>()->SetMaterial(skin);
                 }

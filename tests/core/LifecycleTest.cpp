@@ -134,7 +134,7 @@ TEST_F(World, InstantiateCopiesTreeAndRemapsReferences) {
     GameObject* proto = scene.CreateInactive("proto");
     GameObject* part = scene.CreateObject("part", &proto->transform);
     part->layer = 10;
-    part->transform.localPosition = {1, 2, 3};
+    part->transform.SetLocalPosition({1, 2, 3});
     auto* h = proto->AddComponent<Holder>();
     h->inside = part;
     h->outside = outside;
@@ -144,7 +144,7 @@ TEST_F(World, InstantiateCopiesTreeAndRemapsReferences) {
     GameObject* copiedPart = copy->children()[0].get();
     EXPECT_EQ(copiedPart->name, "part");
     EXPECT_EQ(copiedPart->layer, 10);
-    EXPECT_EQ(copiedPart->transform.localPosition, platform::vec3(1, 2, 3));
+    EXPECT_EQ(copiedPart->transform.localPosition(), platform::vec3(1, 2, 3));
     auto* ch = copy->GetComponent<Holder>();
     ASSERT_NE(ch, nullptr);
     EXPECT_EQ(ch->inside, copiedPart);

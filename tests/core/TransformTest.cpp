@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace platform;
 
@@ -48,16 +49,16 @@ TEST(Transform, EulerRoundTrip) {
 TEST(Transform, WorldAndLocalThroughParents) {
     Scene scene;
     GameObject* parent = scene.CreateObject("p");
-    parent->transform.localPosition = {10, 0, 0};
+    parent->transform.SetLocalPosition({10, 0, 0});
     parent->transform.SetLocalEulerAngles({0, 90, 0});
-    parent->transform.localScale = vec3(2);
+    parent->transform.SetLocalScale(vec3(2));
     GameObject* child = scene.CreateObject("c", &parent->transform);
-    child->transform.localPosition = {0, 0, 1};
+    child->transform.SetLocalPosition({0, 0, 1});
     ExpectNear(child->transform.position(), {12, 0, 0});
     ExpectNear(child->transform.forward(), {1, 0, 0});
 
     child->transform.SetPosition({10, 5, 0});
-    ExpectNear(child->transform.localPosition, {0, 2.5f, 0});
+    ExpectNear(child->transform.localPosition(), {0, 2.5f, 0});
     ExpectNear(child->transform.InverseTransformPoint(child->transform.TransformPoint({1, 2, 3})), {1, 2, 3});
 
     child->transform.SetParent(nullptr, true);
@@ -93,34 +94,41 @@ TEST(Transform, SetParentRefusesCycles) {
     EXPECT_EQ(capture.CountErrors(), 1);
 }
 
-TEST(Transform, PlacementStampGrowsWithEveryChangeAlongTheChainOnly) {
+/// A leaf under two levels, a sibling beside it and another root.
+struct Chain {
     Scene scene;
     GameObject* top = scene.CreateObject("top");
     GameObject* mid = scene.CreateObject("mid", &top->transform);
     GameObject* leaf = scene.CreateObject("leaf", &mid->transform);
     GameObject* sibling = scene.CreateObject("sibling", &mid->transform);
     GameObject* other = scene.CreateObject("other");
+};
+
+TEST(Transform, PlacementStampGrowsWithEveryChangeAlongTheChainOnly) {
+    Chain chain;
+    GameObject *top = chain.top, *mid = chain.mid, *leaf = chain.leaf, *sibling = chain.sibling, *other = chain.other;
     struct Case {
         const char* what;
         std::function<void()> change;
         bool moves; // the leaf's world placement may have changed
     } cases[] = {
         {"nothing", [] {}, false},
-        {"its own position", [&] { leaf->transform.localPosition = {1, 2, 3}; }, true},
+        {"its own position", [&] { leaf->transform.SetLocalPosition({1, 2, 3}); }, true},
         {"its parent's rotation", [&] { mid->transform.SetLocalEulerAngles({0, 30, 0}); }, true},
-        {"its grandparent's scale", [&] { top->transform.localScale = vec3(2); }, true},
-        {"a sibling", [&] { sibling->transform.localPosition = {5, 0, 0}; }, false},
-        {"another root", [&] { other->transform.localPosition = {0, 5, 0}; }, false},
-        {"the same value written again", [&] { leaf->transform.localPosition = {1, 2, 3}; }, false},
+        {"its grandparent's scale", [&] { top->transform.SetLocalScale(vec3(2)); }, true},
+        {"a sibling", [&] { sibling->transform.SetLocalPosition({5, 0, 0}); }, false},
+        {"another root", [&] { other->transform.SetLocalPosition({0, 5, 0}); }, false},
+        {"the same value written again", [&] { leaf->transform.SetLocalPosition({1, 2, 3}); }, false},
         {"a new parent keeping the world place", [&] { leaf->transform.SetParent(&other->transform); }, true},
-        {"the new parent moving", [&] { other->transform.localPosition = {0, 9, 0}; }, true},
+        {"the new parent moving", [&] { other->transform.SetLocalPosition({0, 9, 0}); }, true},
         {"back under the old parent, local values kept", [&] { leaf->transform.SetParent(&mid->transform, false); },
          true},
-        {"the other root moving", [&] { other->transform.localPosition = {7, 0, 0}; }, false},
+        {"the other root moving", [&] { other->transform.SetLocalPosition({7, 0, 0}); }, false},
+        // The setters hear a change at once, so a change undone still counts as a move.
         {"a change undone before the next look", [&] {
-             leaf->transform.localPosition.x += 1;
-             leaf->transform.localPosition.x -= 1;
-         }, false},
+             leaf->transform.SetLocalPosition({2, 2, 3});
+             leaf->transform.SetLocalPosition({1, 2, 3});
+         }, true},
     };
     uint64_t last = leaf->transform.placementStamp();
     for (const Case& c : cases) {
@@ -132,6 +140,56 @@ TEST(Transform, PlacementStampGrowsWithEveryChangeAlongTheChainOnly) {
         EXPECT_EQ(leaf->transform.placementStamp(), now) << "a second look finds no change";
         last = now;
     }
+}
+
+TEST(Transform, WatchedChainListsEachChangedTransformOnceUntilTaken) {
+    Chain chain;
+    Scene& scene = chain.scene;
+    GameObject *top = chain.top, *mid = chain.mid, *leaf = chain.leaf, *sibling = chain.sibling, *other = chain.other;
+    GameObject* doomed = scene.CreateObject("doomed", &leaf->transform);
+    leaf->transform.WatchPlacement();
+    EXPECT_TRUE(top->transform.placementWatched()) << "the whole chain above is watched";
+    EXPECT_FALSE(sibling->transform.placementWatched());
+    doomed->transform.WatchPlacement();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::vector<GameObject*> listed;
+    } cases[] = {
+        {"nothing", [] {}, {}},
+        {"the leaf, twice", [&] {
+             leaf->transform.SetLocalPosition({1, 0, 0});
+             leaf->transform.SetLocalPosition({2, 0, 0});
+         }, {leaf}},
+        {"the same value again", [&] { leaf->transform.SetLocalPosition({2, 0, 0}); }, {}},
+        {"an ancestor's rotation and the leaf's scale", [&] {
+             top->transform.SetLocalEulerAngles({0, 30, 0});
+             leaf->transform.SetLocalScale(vec3(2));
+         }, {top, leaf}},
+        {"a world-space write", [&] { mid->transform.SetPosition({0, 3, 0}); }, {mid}},
+        {"an unwatched sibling and another root", [&] {
+             sibling->transform.SetLocalPosition({5, 0, 0});
+             other->transform.SetLocalPosition({0, 5, 0});
+         }, {}},
+        {"a new parent", [&] { leaf->transform.SetParent(&other->transform); }, {leaf}},
+        {"the new parent, watched since", [&] { other->transform.SetLocalPosition({0, 9, 0}); }, {other}},
+        {"an object destroyed after it moved", [&] {
+             doomed->transform.SetLocalPosition({0, 1, 0});
+             scene.Destroy(doomed);
+             scene.EndFrame();
+         }, {}},
+    };
+    std::vector<Transform*> moved;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        moved.clear();
+        scene.TakeMovedTransforms(moved);
+        std::vector<Transform*> expected;
+        for (GameObject* g : c.listed) expected.push_back(&g->transform);
+        EXPECT_EQ(moved, expected);
+    }
+    EXPECT_TRUE(other->transform.placementWatched());
 }
 
 TEST(Math, RoundHalfToEven) {

@@ -430,7 +430,7 @@ TEST_F(DesktopTest, ThePlayerLooksWithTheSensitivityOfTheDeviceThatSteers) {
     // an inverted look pitches the other way.
     settings->SetInvertLook(false);
     auto pitchAfter = [&](vec2 scale) {
-        player->mainCamera->transform.localRotation = quat(1, 0, 0, 0);
+        player->mainCamera->transform.SetLocalRotation(quat(1, 0, 0, 0));
         player->oldX = player->oldY = player->newX = player->newY = 0;
         player->lookScale = scale;
         player->Look(vec2(0, 0.1f), vec2(0));

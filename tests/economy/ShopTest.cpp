@@ -33,7 +33,7 @@ class ShopTest : public EconomyWorld {
     Button* BuyButton(int id) const { return Item(id)->children()[2]->GetComponent<Button>(); }
     Button* EquipButton(int id) const { return Item(id)->children()[1]->GetComponent<Button>(); }
     std::string EquipLabel(int id) const { return Item(id)->children()[1]->children()[0]->GetComponent<Text>()->text; }
-    float EquipScale(int id) const { return Item(id)->children()[1]->transform.localScale.x; }
+    float EquipScale(int id) const { return Item(id)->children()[1]->transform.localScale().x; }
 
     ScrollRect* list = nullptr;
 };
@@ -141,6 +141,27 @@ TEST_F(ShopTest, DraggingStopsTheAutomaticScroll) {
     EXPECT_FLOAT_EQ(shop->scroll->value(), 1.0f);
     EXPECT_FALSE(shop->buttonScroll[0]->activeSelf());
     EXPECT_TRUE(shop->buttonScroll[1]->activeSelf());
+}
+
+TEST_F(ShopTest, BadShopDataIsRefusedWithOneLineAndChangesNothing) {
+    BuildShop();
+    ASSERT_TRUE(shop->LoadSceneData(ShopWeapons::DefaultDataPath()));
+    const float edge = shop->damageVoxelEdge, speed = shop->changeScrollValueSpeed;
+    const std::pair<const char*, const char*> files[] = {
+        {R"({"changeScrollValueSpeed": 1.5, "owned": [0, 2, 24], "damageVoxelEdge": 0})", "damageVoxelEdge"},
+        {R"({"changeScrollValueSpeed": 1.5, "owned": [0, 2, 24], "damageVoxelEdge": "big"})", "damageVoxelEdge"},
+        {R"({"changeScrollValueSpeed": 1.5, "owned": [0, 2], "damageVoxelEdge": 0.25})", "owned"},
+        {R"({"changeScrollValueSpeed": -1, "owned": [0, 2, 24], "damageVoxelEdge": 0.25})", "changeScrollValueSpeed"},
+    };
+    for (const auto& [text, key] : files) {
+        SCOPED_TRACE(text);
+        std::ofstream(folder + "/shop.json") << text;
+        LogCapture log;
+        EXPECT_FALSE(shop->LoadSceneData(folder + "/shop.json"));
+        EXPECT_EQ(log.Count(key), 1);
+        EXPECT_EQ(shop->damageVoxelEdge, edge);
+        EXPECT_EQ(shop->changeScrollValueSpeed, speed);
+    }
 }
 
 } // namespace economy_test

@@ -185,7 +185,7 @@ TEST(LevelScreens, AMarkerSitsOnTheWindowPixelOfItsPointOfTheBoss) {
         ASSERT_NE(rect, nullptr);
         EXPECT_NEAR(rect->canvasPixelPosition().x, expected.x, 0.5f);
         EXPECT_NEAR(rect->canvasPixelPosition().y, expected.y, 0.5f);
-        EXPECT_NEAR(w.markers->weak[1]->transform.localPosition.z, expected.z, 0.01f);
+        EXPECT_NEAR(w.markers->weak[1]->transform.localPosition().z, expected.z, 0.01f);
     }
     w.markers->InactiveAll();
     EXPECT_EQ(w.markers->ShownCount(), 0);

@@ -11,6 +11,11 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Screenshot.h"
+#include "platform/render/Window.h"
+#include "platform/storage/SettingsStore.h"
+#include "platform/ui/Dropdown.h"
+
+#include <SDL_syswm.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -122,3 +127,70 @@ TEST(LevelsWindow, HomeLevelListFightAndVictoryAt1280x720) {
 }
 
 } // namespace
+
+namespace {
+
+/// The caption the drop-down shows.
+std::string Shown(const platform::Dropdown& list) {
+    return list.value() >= 0 && list.value() < static_cast<int>(list.options.size()) ? list.options[static_cast<size_t>(list.value())]
+                                                                                   : "<none>";
+}
+
+} // namespace
+
+TEST(LevelsWindow, TheWindowSizeOnTheDesktopPageFollowsTheWindowAsThePlayerResizesIt) {
+    testing_support::XvfbDisplay display;
+    if (!display.ok() || std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb or xdotool is not available";
+    setenv("DISPLAY", display.name().c_str(), 1);
+    GameRoad road;
+    ASSERT_NO_FATAL_FAILURE(road.Boot({"--ads", "off"}, true));
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(road.window->sdlWindow(), &info)) << SDL_GetError();
+    const unsigned long id = static_cast<unsigned long>(info.info.x11.window);
+
+    road.Press("Settings");
+    road.Seconds(0.5);
+    road.Press("Desktop");
+    road.Seconds(0.5);
+    auto* list = road.Find("Window Size")->GetComponent<platform::Dropdown>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(Shown(*list), "1280 x 720");
+
+    struct Case {
+        int width, height;
+        const char* shown; // on the page, stored and what the window ends at
+    };
+    const Case cases[] = {
+        {1000, 600, "1000 x 600"},  // a size not in the list: an extra entry
+        {1600, 900, "1600 x 900"},  // one of the list
+        {1024, 1400, "1024 x 1400"}, // portrait
+        {300, 200, "640 x 360"},    // smaller than the game lays out: back to the smallest size
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        ASSERT_EQ(std::system(("xdotool windowsize " + std::to_string(id) + " " + std::to_string(c.width) + " " +
+                               std::to_string(c.height) + " >/dev/null 2>&1")
+                                  .c_str()),
+                  0);
+        // The window's events as the game's loop reads them, until the page has caught up.
+        for (int i = 0; i < 100 && Shown(*list) != c.shown; ++i) {
+            road.window->PollEvents();
+            road.Frames(1);
+            SDL_Delay(10);
+        }
+        for (int i = 0; i < 10; ++i) { // and the window has settled at its size
+            road.window->PollEvents();
+            road.Frames(1);
+        }
+        EXPECT_EQ(Shown(*list), c.shown);
+        const std::string stored = std::to_string(platform::SettingsStore::Main().GetInt("desktop_window_width")) + " x " +
+                                   std::to_string(platform::SettingsStore::Main().GetInt("desktop_window_height"));
+        EXPECT_EQ(stored, c.shown) << "stored for the next start";
+        EXPECT_EQ(std::to_string(road.window->width()) + " x " + std::to_string(road.window->height()), c.shown);
+    }
+    // The page as a player sees it after the last resize.
+    road.window->PollEvents();
+    Picture(road, "desktop_resized.png");
+}
+

@@ -6,6 +6,8 @@
 
 #include "core/Data.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "services/ServicesScreen.h"
 
@@ -56,4 +58,43 @@ TEST(PromotionRoad, TheCrossPromotionShowsInTheMenusAndNeverOverTheFightControls
     platform::Canvas::SetScreenSize(static_cast<int>(screen.x), static_cast<int>(screen.y));
 }
 
+/// The game started with a promoted game named in its remote settings.
+void BootWithPromotion(GameRoad& road) {
+    std::ofstream(road.dir.path() + "/promo.bmp", std::ios::binary) << OnePixelBmp();
+    std::ofstream(road.dir.path() + "/remote_config.json")
+        << R"({"crosspromotion_url_game": "https://cubeslayer.example.org/more", "image_url_game": "promo.bmp"})";
+    ASSERT_NO_FATAL_FAILURE(road.Boot());
+}
+
+TEST(PromotionRoad, TheCrossPromotionCoversNoHomeButtonOnAnyShapeOfWindow) {
+    const int width = platform::Screen::width, height = platform::Screen::height;
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{2340, 1080}, std::pair{1080, 2340}, std::pair{900, 900}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        // Started at this size: the button's side is a share of the window's width at the start.
+        platform::Screen::width = w;
+        platform::Screen::height = h;
+        platform::Input::SetWindowSize(w, h);
+        GameRoad road;
+        ASSERT_NO_FATAL_FAILURE(BootWithPromotion(road));
+        road.Frames(2);
+        platform::GameObject* promo = road.Find("Cross Promotion");
+        ASSERT_TRUE(Active(promo));
+        const platform::Rect p = promo->GetComponent<platform::RectTransform>()->screenRect();
+        EXPECT_GT(p.size.x, 0.1f * w) << "the promotion keeps its size";
+        size_t checked = 0;
+        for (platform::Button* b : MainUI::ins->homeUI->gameObject()->GetComponentsInChildren<platform::Button>()) {
+            if (!b->gameObject()->activeInHierarchy()) continue;
+            const platform::Rect r = b->gameObject()->GetComponent<platform::RectTransform>()->screenRect();
+            const bool apart = r.max().x <= p.min.x || p.max().x <= r.min.x || r.max().y <= p.min.y || p.max().y <= r.min.y;
+            EXPECT_TRUE(apart) << b->gameObject()->name << " under the promotion";
+            ++checked;
+        }
+        EXPECT_GE(checked, 6u) << "the home buttons were there to check";
+    }
+    platform::Screen::width = width;
+    platform::Screen::height = height;
+    platform::Input::SetWindowSize(width, height);
+}
+
 } // namespace promotion_road
+

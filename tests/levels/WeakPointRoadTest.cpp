@@ -29,7 +29,7 @@ Seen Fullest() {
         if (!marker->activeSelf() || marker->children().empty()) continue;
         platform::GameObject* image = marker->children()[0].get();
         Seen s;
-        s.scale = marker->transform.localScale.x;
+        s.scale = marker->transform.localScale().x;
         s.alpha = image->GetComponent<platform::Graphic>()->color.w;
         auto* rect = marker->GetComponent<platform::RectTransform>();
         const platform::Rect r = image->GetComponent<platform::RectTransform>()->screenRect();
@@ -84,7 +84,7 @@ TEST(WeakPointRoad, MarkersLookAlikeAtEveryWindowSizeAndHideBehindTheCamera) {
         platform::GameObject* marker = ShowWeakPoint::ins->weak[i];
         if (!marker->activeSelf()) continue;
         ASSERT_LT(platform::Camera::main()->WorldToScreenPoint(ShowWeakPoint::ins->target[i]->position()).z, 0);
-        EXPECT_EQ(marker->transform.localScale.x, 0.0f) << "slot " << i;
+        EXPECT_EQ(marker->transform.localScale().x, 0.0f) << "slot " << i;
         EXPECT_EQ(marker->children()[0]->GetComponent<platform::Graphic>()->color.w, 0.0f) << "slot " << i;
     }
 }

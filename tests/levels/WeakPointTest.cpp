@@ -72,7 +72,7 @@ TEST(ShowWeakPoint, TheNearestMarkerIsFullAndOthersFadeWithTheCubeOfTheRatio) {
         for (size_t i = 0; i < c.depths.size(); ++i) {
             platform::GameObject* marker = w.markers->weak[i];
             EXPECT_NEAR(marker->transform.position().z, c.depths[i], 0.01f);
-            EXPECT_NEAR(marker->transform.localScale.x, c.scales[i], 1e-4f);
+            EXPECT_NEAR(marker->transform.localScale().x, c.scales[i], 1e-4f);
             EXPECT_NEAR(MarkerWorld::Alpha(marker), c.scales[i], 1e-4f);
         }
         EXPECT_FALSE(w.markers->weak[3]->activeSelf());

@@ -5,6 +5,9 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 
+#include <functional>
+#include <string>
+
 namespace physics_test {
 namespace {
 
@@ -13,7 +16,7 @@ class BodyTest : public PhysicsFixture {
     GameObject* Body(vec3 pos, bool debris, float edge = 1.0f) {
         GameObject* g = scene.CreateObject(debris ? "flying voxel" : "box");
         g->layer = Layers::Fragment;
-        g->transform.localPosition = pos;
+        g->transform.SetLocalPosition(pos);
         g->AddComponent<BoxCollider>()->SetSize(vec3(edge));
         g->AddComponent<Rigidbody>()->SetDebris(debris);
         return g;
@@ -40,7 +43,7 @@ TEST_F(BodyTest, DroppedBoxComesToRestOnTheFloorAndSleeps) {
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
         GameObject* g = Body({0, 3, 0}, p.debris);
-        g->transform.localRotation = math::Euler(20, 10, 35); // lands on an edge first
+        g->transform.SetLocalRotation(math::Euler(20, 10, 35)); // lands on an edge first
         auto* rb = g->GetComponent<Rigidbody>();
         Step();
         EXPECT_EQ(rb->onDebrisPath(), p.debris);
@@ -121,7 +124,7 @@ TEST_F(BodyTest, DeactivatedBodyLeavesTheWorldAndReturnsWhenActivated) {
         Step(10);
         EXPECT_EQ(g->transform.position(), parked);
         // Back where the game puts it, with the velocity it had.
-        g->transform.localPosition = {5, 10, 0};
+        g->transform.SetLocalPosition({5, 10, 0});
         g->SetActive(true);
         Step();
         EXPECT_EQ(inWorld(), 1);
@@ -149,7 +152,7 @@ TEST_F(BodyTest, GravityKinematicAndShapeChoosePath) {
     Step();
     EXPECT_NEAR(falling->GetComponent<Rigidbody>()->velocity().y, vy + 9.81f * 0.02f, 1e-3f);
     Physics::SetGravity({0, -9.81f, 0});
-    kinematic->transform.localPosition = {10, 4, 0};
+    kinematic->transform.SetLocalPosition({10, 4, 0});
     Step();
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({10, 0, 0}, {0, 1, 0}, hit, Physics::Infinity, Layers::All));
@@ -226,7 +229,7 @@ TEST(MeshColliderTest, KeepsOnlyTheHullCornersOfWhatItIsGiven) {
 TEST_F(BodyTest, BodiesMeetStaticsWhereTheyAreAfterTheyMove) {
     GameObject* floor = Floor(5);
     Step();
-    floor->transform.localPosition.y = 1.5f; // top at 2; bounds are not refreshed unless it moves
+    floor->transform.SetLocalPosition(floor->transform.localPosition() * vec3(1, 0, 1) + vec3(0, 1.5f, 0)); // top at 2; bounds are not refreshed unless it moves
     for (const Path& p : kPaths) {
         SCOPED_TRACE(p.name);
         GameObject* g = Body({0, 6, 0}, p.debris);
@@ -235,18 +238,70 @@ TEST_F(BodyTest, BodiesMeetStaticsWhereTheyAreAfterTheyMove) {
         scene.Destroy(g);
         scene.EndFrame();
     }
-    floor->transform.localPosition.y = -0.5f;
+    floor->transform.SetLocalPosition(floor->transform.localPosition() * vec3(1, 0, 1) + vec3(0, -0.5f, 0));
     GameObject* g = Body({0, 6, 0}, false);
     Step(200);
     EXPECT_NEAR(Lowest(g), 0.0f, 0.06f) << "and where it went back to";
 }
 
 // The flying-voxel path keeps its own shapes; queries must see them as Bullet sees its boxes.
+// A body keeps flying from wherever the game or its parent puts it between steps, and what the
+// step writes back is its world placement, also under a turned, scaled and moved parent.
+TEST_F(BodyTest, BodiesFlyOnFromWhereTheGameOrTheirParentPutsThem) {
+    struct Holder {
+        const char* name;
+        vec3 position, euler, scale;
+        bool none;
+    } holders[] = {
+        {"a root", {}, {}, vec3(1), true},
+        {"under a plain parent", {}, {}, vec3(1), false},
+        {"under a turned, scaled, moved parent", {10, -2, 4}, {0, 90, 30}, vec3(2, 1, 0.5f), false},
+    };
+    for (const Path& p : kPaths)
+        for (const Holder& h : holders) {
+            SCOPED_TRACE(std::string(p.name) + ", " + h.name);
+            GameObject* holder = scene.CreateObject("holder");
+            holder->transform.SetLocalPosition(h.position);
+            holder->transform.SetLocalEulerAngles(h.euler);
+            holder->transform.SetLocalScale(h.scale);
+            GameObject* g = Body({}, p.debris, 0.2f);
+            if (!h.none) g->transform.SetParent(&holder->transform);
+            g->transform.SetPosition({0, 20, 0});
+            g->transform.SetRotation(quat(1, 0, 0, 0));
+            auto* rb = g->GetComponent<Rigidbody>();
+            rb->SetUseGravity(false);
+            rb->SetVelocity({1, 0, 0});
+            struct Move {
+                const char* what;
+                std::function<void()> change;
+                vec3 expected; // world position after the next step
+            } moves[] = {
+                {"a step", [] {}, {0.02f, 20, 0}},
+                {"another step", [] {}, {0.04f, 20, 0}},
+                {"placed by the game", [&] { g->transform.SetPosition({5, 20, 0}); }, {5.02f, 20, 0}},
+                {"its parent moved", [&] {
+                     if (h.none) g->transform.Translate({0, 0, 3});
+                     else holder->transform.SetLocalPosition(holder->transform.localPosition() + vec3(0, 0, 3));
+                 }, {5.04f, 20, 3}},
+            };
+            for (const Move& m : moves) {
+                SCOPED_TRACE(m.what);
+                m.change();
+                Step();
+                EXPECT_NEAR(glm::distance(g->transform.position(), m.expected), 0.0f, 2e-3f);
+                EXPECT_NEAR(math::Angle(g->transform.rotation(), quat(1, 0, 0, 0)), 0.0f, 0.1f);
+            }
+            scene.Destroy(g);
+            scene.Destroy(holder);
+            scene.EndFrame();
+        }
+}
+
 TEST_F(BodyTest, FlyingVoxelsAnswerQueriesLikeBulletBodies) {
     GameObject* fast = Body({0, 5, 0}, true, 0.5f);
     GameObject* plain = Body({0, 45, 0}, false, 0.5f); // far enough that no cast of one reaches the other
     for (GameObject* g : {fast, plain}) {
-        g->transform.localRotation = math::Euler(25, 40, 10);
+        g->transform.SetLocalRotation(math::Euler(25, 40, 10));
         g->GetComponent<Rigidbody>()->SetUseGravity(false);
     }
     Step();
@@ -319,9 +374,9 @@ TEST_F(BodyTest, NonFiniteMotionIsRefusedAndBrokenPlacementsDoNotPoisonTheWorld)
         EXPECT_EQ(log.Count("not finite"), 3);
         EXPECT_EQ(rb->velocity(), v);
         // The game breaks the object's placement for one step, then mends it.
-        g->transform.localPosition = {nan, 5, 0};
+        g->transform.SetLocalPosition({nan, 5, 0});
         Step();
-        g->transform.localPosition = {3, 5, 0};
+        g->transform.SetLocalPosition({3, 5, 0});
         Step();
         EXPECT_NEAR(g->transform.position().x, 3.0f + 0.02f, 0.01f);
         RaycastHit hit;
@@ -330,11 +385,11 @@ TEST_F(BodyTest, NonFiniteMotionIsRefusedAndBrokenPlacementsDoNotPoisonTheWorld)
         scene.EndFrame();
     }
     GameObject* wall = Box({0, 0, 10}, {2, 2, 2});
-    wall->transform.localPosition = {0, nan, 10};
+    wall->transform.SetLocalPosition({0, nan, 10});
     Step();
     RaycastHit hit;
     EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit));
-    wall->transform.localPosition = {0, 0, 10};
+    wall->transform.SetLocalPosition({0, 0, 10});
     Step();
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->gameObject(), wall);

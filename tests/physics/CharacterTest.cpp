@@ -11,7 +11,7 @@ class CharacterTest : public PhysicsFixture {
     CharacterBody* Player(vec3 pos) {
         GameObject* g = scene.CreateObject("player");
         g->layer = Layers::Player;
-        g->transform.localPosition = pos;
+        g->transform.SetLocalPosition(pos);
         auto* body = g->AddComponent<CharacterBody>();
         body->SetRadius(0.5f);
         body->SetHeight(2.0f);
@@ -112,7 +112,7 @@ TEST_F(CharacterTest, DisabledBodyNeitherMovesNorCollides) {
     RaycastHit hit;
     EXPECT_FALSE(Physics::Raycast({0, 1, -5}, {0, 0, 1}, hit, Physics::Infinity, Layers::Mask(Layers::Player)));
     // Teleported while disabled, enabled again: it is found and moves from the new place.
-    body->transform()->localPosition = {10, 1, 0};
+    body->transform()->SetLocalPosition({10, 1, 0});
     body->SetEnabled(true);
     EXPECT_TRUE(Physics::Raycast({10, 1, -5}, {0, 0, 1}, hit, Physics::Infinity, Layers::Mask(Layers::Player)));
     body->Move({0, 0, 1});

@@ -24,7 +24,7 @@ class LatticeTest : public PhysicsFixture {
                 for (int x = 0; x < dims.x; ++x) {
                     GameObject* v = scene.CreateObject(fmt::format("v{}_{}_{}", x, y, z), &part->transform);
                     v->layer = layer;
-                    v->transform.localPosition = vec3(x, y, z) * edge + vec3(0.25f, -1.0f, 0.5f);
+                    v->transform.SetLocalPosition(vec3(x, y, z) * edge + vec3(0.25f, -1.0f, 0.5f));
                     auto* box = v->AddComponent<BoxCollider>();
                     box->SetTrigger(true);
                     box->SetSize(vec3(edge));
@@ -35,9 +35,9 @@ class LatticeTest : public PhysicsFixture {
 };
 
 void Place(GameObject* part, vec3 pos, vec3 euler, vec3 scale) {
-    part->transform.localPosition = pos;
-    part->transform.localRotation = math::Euler(euler);
-    part->transform.localScale = scale;
+    part->transform.SetLocalPosition(pos);
+    part->transform.SetLocalRotation(math::Euler(euler));
+    part->transform.SetLocalScale(scale);
 }
 
 vec3 RandomDirection() {
@@ -147,9 +147,9 @@ TEST_F(LatticeTest, VoxelsLeaveBulletAndFollowThePartAtNoCost) {
     EXPECT_EQ(lattice->Register(1.0f), 27);
     EXPECT_EQ(Physics::stats().bulletObjects, 0);
     // Moving the part needs no step: the lattice reads the part's placement when asked.
-    vec3 local = part->children()[13]->transform.localPosition; // the middle voxel
-    part->transform.localPosition = {100, 0, 0};
-    part->transform.localRotation = math::Euler(0, 90, 0);
+    vec3 local = part->children()[13]->transform.localPosition(); // the middle voxel
+    part->transform.SetLocalPosition({100, 0, 0});
+    part->transform.SetLocalRotation(math::Euler(0, 90, 0));
     auto found = Physics::OverlapSphere(part->transform.TransformPoint(local), 0.1f);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->gameObject(), part->children()[13].get());
@@ -161,7 +161,7 @@ TEST_F(LatticeTest, PlacementIsWorkedOutOncePerMoveAndSeenAtOnce) {
     GameObject* part = Part({3, 3, 3}, 1.0f);
     part->transform.SetParent(&rig->transform, false);
     auto* lattice = part->GetComponent<VoxelLattice>();
-    const vec3 local = part->children()[13]->transform.localPosition;
+    const vec3 local = part->children()[13]->transform.localPosition();
     auto middle = [&] { return part->transform.TransformPoint(local); };
     ASSERT_EQ(Physics::OverlapSphere(middle(), 0.1f).size(), 1u);
     uint64_t worked = lattice->framesWorkedOut();
@@ -172,9 +172,9 @@ TEST_F(LatticeTest, PlacementIsWorkedOutOncePerMoveAndSeenAtOnce) {
         const char* what;
         std::function<void()> move;
     } cases[] = {
-        {"the part", [&] { part->transform.localPosition = {20, 0, 0}; }},
-        {"its parent turns", [&] { rig->transform.localRotation = math::Euler(0, 90, 0); }},
-        {"its parent grows", [&] { rig->transform.localScale = vec3(2); }},
+        {"the part", [&] { part->transform.SetLocalPosition({20, 0, 0}); }},
+        {"its parent turns", [&] { rig->transform.SetLocalRotation(math::Euler(0, 90, 0)); }},
+        {"its parent grows", [&] { rig->transform.SetLocalScale(vec3(2)); }},
         {"a new parent", [&] { part->transform.SetParent(nullptr, false); }},
     };
     for (const Case& c : cases) {
@@ -254,7 +254,7 @@ TEST_F(LatticeTest, LargeBodyAnswersByVisitingFewCells) {
     GameObject* part = Part({22, 22, 21}, 0.1f); // 10,164 voxels
     auto* lattice = part->GetComponent<VoxelLattice>();
     ASSERT_EQ(lattice->voxelCount(), 10164u);
-    part->transform.localRotation = math::Euler(10, 20, 30);
+    part->transform.SetLocalRotation(math::Euler(10, 20, 30));
     vec3 middle = part->transform.TransformPoint(vec3(0.25f, -1.0f, 0.5f) + vec3(1.0f));
     lattice->ResetCellsVisited();
     auto found = Physics::OverlapSphere(middle, 0.2f); // a radius of two voxel edges
@@ -309,7 +309,7 @@ TEST_F(LatticeTest, BadRegistrationIsRefusedWithOneErrorLine) {
     }
     {
         GameObject* part = Part({3, 1, 1}, 1.0f, Layers::Voxel, false);
-        part->children()[2]->transform.localPosition = part->children()[1]->transform.localPosition + vec3(0.1f);
+        part->children()[2]->transform.SetLocalPosition(part->children()[1]->transform.localPosition() + vec3(0.1f));
         LogCapture log;
         EXPECT_EQ(part->AddComponent<VoxelLattice>()->Register(1.0f), 2);
         EXPECT_EQ(log.Count("share a cell"), 1);
@@ -325,21 +325,21 @@ TEST_F(LatticeTest, FarQueriesAndABrokenPartPlacementFindNothingQuickly) {
     EXPECT_TRUE(Physics::OverlapSphere({1e30f, 0, 0}, 1e29f).empty());
     EXPECT_FALSE(Physics::SphereCast({-1e20f, 0, 0}, 1, {0, 1, 0}, hit));
     EXPECT_LE(lattice->cellsVisited(), 64u);
-    part->transform.localScale = vec3(std::nanf(""));
+    part->transform.SetLocalScale(vec3(std::nanf("")));
     lattice->ResetCellsVisited();
     EXPECT_TRUE(Physics::OverlapSphere({0, 0, 0}, 5).empty());
     EXPECT_FALSE(Physics::Raycast({-10, 0, 1}, {1, 0, 0}, hit));
     EXPECT_TRUE(Physics::SphereCastAll({-10, 0, 1}, 1, {1, 0, 0}).empty());
     EXPECT_EQ(lattice->cellsVisited(), 0u);
-    part->transform.localScale = vec3(1);
+    part->transform.SetLocalScale(vec3(1));
     EXPECT_FALSE(Physics::OverlapSphere({0.25f, -1, 0.5f}, 0.1f).empty());
 }
 
 TEST_F(LatticeTest, CopiesIndexTheirOwnVoxels) {
     GameObject* part = Part({2, 1, 1}, 1.0f);
     GameObject* copy = scene.Instantiate(*part);
-    copy->transform.localPosition = {0, 10, 0};
-    vec3 local = part->children()[0]->transform.localPosition;
+    copy->transform.SetLocalPosition({0, 10, 0});
+    vec3 local = part->children()[0]->transform.localPosition();
     copy->children()[0]->SetActive(false);
     EXPECT_EQ(Physics::OverlapSphere(part->transform.TransformPoint(local), 0.1f).size(), 1u);
     EXPECT_TRUE(Physics::OverlapSphere(copy->transform.TransformPoint(local), 0.1f).empty());

@@ -16,7 +16,7 @@ class PhysicsFixture : public ::testing::Test {
     GameObject* Box(vec3 pos, vec3 size, int layer = 0, bool trigger = false, GameObject* parent = nullptr) {
         GameObject* g = scene.CreateObject("box", parent ? &parent->transform : nullptr);
         g->layer = layer;
-        g->transform.localPosition = pos;
+        g->transform.SetLocalPosition(pos);
         auto* b = g->AddComponent<BoxCollider>();
         b->SetSize(size);
         b->SetTrigger(trigger);
@@ -25,7 +25,7 @@ class PhysicsFixture : public ::testing::Test {
     GameObject* Sphere(vec3 pos, float radius, int layer = 0, bool trigger = false) {
         GameObject* g = scene.CreateObject("sphere");
         g->layer = layer;
-        g->transform.localPosition = pos;
+        g->transform.SetLocalPosition(pos);
         auto* s = g->AddComponent<SphereCollider>();
         s->SetRadius(radius);
         s->SetTrigger(trigger);

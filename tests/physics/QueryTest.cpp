@@ -25,13 +25,13 @@ TEST_F(QueryTest, RaycastHitsNearestFaceOfEachShape) {
         {"sphere", [](QueryTest& t) { return t.Sphere({0, 0, 10}, 1.5f); }, 8.5f, {0, 0, -1}},
         {"capsule", [](QueryTest& t) {
              GameObject* g = t.scene.CreateObject("capsule");
-             g->transform.localPosition = {0, 0, 10};
+             g->transform.SetLocalPosition({0, 0, 10});
              g->AddComponent<CapsuleCollider>()->SetRadius(0.5f);
              return g;
          }, 9.5f, {0, 0, -1}},
         {"hull", [](QueryTest& t) {
              GameObject* g = t.scene.CreateObject("hull");
-             g->transform.localPosition = {0, 0, 10};
+             g->transform.SetLocalPosition({0, 0, 10});
              std::vector<vec3> v;
              for (int k = 0; k < 8; ++k) v.push_back({k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f});
              g->AddComponent<MeshCollider>()->SetVertices(v);
@@ -39,8 +39,8 @@ TEST_F(QueryTest, RaycastHitsNearestFaceOfEachShape) {
          }, 9.0f, {0, 0, -1}},
         {"scaled and turned box", [](QueryTest& t) {
              GameObject* g = t.Box({0, 0, 10}, {1, 1, 1});
-             g->transform.localScale = {1, 1, 4};
-             g->transform.localRotation = math::Euler(0, 90, 0); // its long local z now lies along x
+             g->transform.SetLocalScale({1, 1, 4});
+             g->transform.SetLocalRotation(math::Euler(0, 90, 0)); // its long local z now lies along x
              return g;
          }, 9.5f, {0, 0, -1}},
     };
@@ -167,7 +167,7 @@ TEST_F(QueryTest, ResultOrderIsStableAcrossRunsAndCreationOrderBreaksTies) {
         std::vector<GameObject*> made;
         for (int i = 0; i < 6; ++i) {
             GameObject* g = s.CreateObject("b" + std::to_string(i));
-            g->transform.localPosition = {(i % 2) ? 0.6f : -0.6f, 0, 5.5f + (i / 2) * 3.0f};
+            g->transform.SetLocalPosition({(i % 2) ? 0.6f : -0.6f, 0, 5.5f + (i / 2) * 3.0f});
             g->AddComponent<BoxCollider>();
             made.push_back(g);
         }
@@ -224,7 +224,7 @@ TEST_F(QueryTest, CollidersFollowTheirObjectAndLeaveWhenDisabled) {
     GameObject* g = Box({0, 0, 10}, {2, 2, 2});
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
-    g->transform.localPosition = {0, 0, 20};
+    g->transform.SetLocalPosition({0, 0, 20});
     Step();
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_NEAR(hit.distance, 19.0f, 0.01f);
@@ -240,14 +240,14 @@ TEST_F(QueryTest, CollidersFollowTheirObjectAndLeaveWhenDisabled) {
     EXPECT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     // A copy made by Instantiate collides on its own.
     GameObject* copy = scene.Instantiate(*g);
-    copy->transform.localPosition = {0, 0, 5};
+    copy->transform.SetLocalPosition({0, 0, 5});
     Step();
     ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
     EXPECT_EQ(hit.collider->gameObject(), copy);
 }
 
 // A static collider moved directly, through its parent or grandparent, by a new scale or a new
-// parent is found at its new place after the next step; the arena of unmoved tiles around it
+// parent (also one that held no static before) is found at its new place after the next step; the arena of unmoved tiles around it
 // costs no placement at all.
 TEST_F(QueryTest, MovedStaticsArePlacedAgainTheSameStepAndUnmovedOnesAreNot) {
     for (int i = 0; i < 50; ++i) Box({float(i % 10) * 3 - 15, -10, float(i / 10) * 3 - 6}, {2, 1, 2});
@@ -255,8 +255,9 @@ TEST_F(QueryTest, MovedStaticsArePlacedAgainTheSameStepAndUnmovedOnesAreNot) {
     GameObject* arm = scene.CreateObject("arm", &rig->transform);
     GameObject* box = Box({0, 0, 10}, {2, 2, 2}, 0, false, arm);
     GameObject* shelf = scene.CreateObject("shelf");
-    shelf->transform.localPosition = {0, 0, 30};
+    shelf->transform.SetLocalPosition({0, 0, 30});
     Box({5, 0, 0}, {1, 1, 1}, 0, false, shelf); // beside the rays
+    GameObject* cart = scene.CreateObject("cart");
     Step();
 
     struct Case {
@@ -267,13 +268,19 @@ TEST_F(QueryTest, MovedStaticsArePlacedAgainTheSameStepAndUnmovedOnesAreNot) {
         uint64_t placed; // static colliders placed again by the step
     } cases[] = {
         {"nothing moved", [] {}, {0, 0, 1}, 9, 0},
-        {"the box itself", [&] { box->transform.localPosition = {0, 0, 20}; }, {0, 0, 1}, 19, 1},
-        {"its parent", [&] { arm->transform.localPosition = {0, 0, 5}; }, {0, 0, 1}, 24, 1},
+        {"the box itself", [&] { box->transform.SetLocalPosition({0, 0, 20}); }, {0, 0, 1}, 19, 1},
+        {"its parent", [&] { arm->transform.SetLocalPosition({0, 0, 5}); }, {0, 0, 1}, 24, 1},
         {"its grandparent turns", [&] { rig->transform.SetLocalEulerAngles({0, 180, 0}); }, {0, 0, -1}, 24, 1},
-        {"its grandparent grows", [&] { rig->transform.localScale = vec3(2); }, {0, 0, -1}, 48, 1},
-        {"the box again, under the grown parent", [&] { box->transform.localPosition = {0, 0, 15}; }, {0, 0, -1}, 38, 1},
+        {"its grandparent grows", [&] { rig->transform.SetLocalScale(vec3(2)); }, {0, 0, -1}, 48, 1},
+        {"the box again, under the grown parent", [&] { box->transform.SetLocalPosition({0, 0, 15}); }, {0, 0, -1}, 38, 1},
         {"a new parent, same local values", [&] { box->transform.SetParent(&shelf->transform, false); }, {0, 0, 1}, 44, 1},
-        {"the same values written again", [&] { box->transform.localPosition = {0, 0, 15}; }, {0, 0, 1}, 44, 0},
+        {"the same values written again", [&] { box->transform.SetLocalPosition({0, 0, 15}); }, {0, 0, 1}, 44, 0},
+        {"a parent that held no static", [&] { box->transform.SetParent(&cart->transform, false); }, {0, 0, 1}, 14, 1},
+        {"that parent moving", [&] { cart->transform.SetLocalPosition({0, 0, 10}); }, {0, 0, 1}, 24, 1},
+        {"moved and put back before the step", [&] {
+             cart->transform.SetLocalPosition({0, 0, 11});
+             cart->transform.SetLocalPosition({0, 0, 10});
+         }, {0, 0, 1}, 24, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

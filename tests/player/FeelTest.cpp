@@ -68,7 +68,7 @@ TEST_F(FeelTest, AShotKicksByItsWeaponsValuesAndEasesBack) {
     // The fixed factor 0.02 per frame: the target loses returnSpeed x 0.02 of itself each frame.
     EXPECT_FLOAT_EQ(r->targetRotation.x, 2.0f * (1 - 2 * 0.02f));
     EXPECT_NEAR(r->currentRotation.x, r->targetRotation.x * 6 * 0.02f, 1e-5f);
-    EXPECT_TRUE(math::SameRotation(r->camera->transform.localRotation, math::Euler(r->currentRotation)));
+    EXPECT_TRUE(math::SameRotation(r->camera->transform.localRotation(), math::Euler(r->currentRotation)));
     for (int i = 0; i < 600; ++i) Frame();
     EXPECT_NEAR(glm::length(r->targetRotation), 0.0f, 1e-3f);
     EXPECT_NEAR(glm::length(r->currentRotation), 0.0f, 1e-2f);
@@ -78,11 +78,11 @@ TEST_F(FeelTest, TheHeldWeaponIsPushedAndTiltedThenReturns) {
     GunRecoil* r = MakeRecoil(2, 1, 0.5f);
     r->RecoilForGun();
     Frame();
-    EXPECT_LT(r->transform()->localPosition.z, 0.0f) << "pushed back";
-    EXPECT_EQ(r->transform()->localPosition, r->currentPosition);
-    EXPECT_GT(math::Angle(r->transform()->localRotation, quat(1, 0, 0, 0)), 0.0f);
+    EXPECT_LT(r->transform()->localPosition().z, 0.0f) << "pushed back";
+    EXPECT_EQ(r->transform()->localPosition(), r->currentPosition);
+    EXPECT_GT(math::Angle(r->transform()->localRotation(), quat(1, 0, 0, 0)), 0.0f);
     for (int i = 0; i < 600; ++i) Frame();
-    EXPECT_NEAR(glm::length(r->transform()->localPosition), 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::length(r->transform()->localPosition()), 0.0f, 1e-3f);
 }
 
 TEST_F(FeelTest, AHitJoltsTheCameraTenTimesTheYawKickPerUnit) {
@@ -117,7 +117,7 @@ TEST_F(FeelTest, WithoutWalkingTheWeaponOnlyBreathes) {
         EXPECT_EQ(sway->bobEulerRotation.y, 0.0f);
         EXPECT_EQ(sway->bobEulerRotation.z, 0.0f);
     }
-    EXPECT_EQ(sway->transform()->localPosition, vec3(0.0f));
+    EXPECT_EQ(sway->transform()->localPosition(), vec3(0.0f));
 }
 
 struct SwayCase {
@@ -140,7 +140,7 @@ TEST_F(FeelTest, ReleasingTheLookControlKeepsTheLastSway) {
         EXPECT_NEAR(sway->swayPos.x, c.expectedX, 1e-6f) << c.look.x << " " << c.look2.x;
         EXPECT_EQ(sway->swayPos.y, 0.0f);
         for (int i = 0; i < 200; ++i) sway->Step(vec2(0.0f), vec2(0.0f), vec2(0.0f), 0.12 + 0.02 * i, 0.02f);
-        EXPECT_NEAR(sway->transform()->localPosition.x, c.expectedX, 1e-4f) << "settles there";
+        EXPECT_NEAR(sway->transform()->localPosition().x, c.expectedX, 1e-4f) << "settles there";
     }
 }
 
@@ -164,11 +164,11 @@ TEST_F(FeelTest, SpinnersTurnAtTheirRate) {
     wheel->rotateDirection = vec3(1, 0, 0);
     wheel->rotateSpeed = 45;
     for (int i = 0; i < 50; ++i) Frame(); // 1 s
-    EXPECT_NEAR(math::Angle(rotator->transform()->localRotation, math::Euler(0, 90, 0)), 0.0f, 0.05f);
-    EXPECT_TRUE(math::SameRotation(wheel->transform()->localRotation, quat(1, 0, 0, 0))) << "switched off";
+    EXPECT_NEAR(math::Angle(rotator->transform()->localRotation(), math::Euler(0, 90, 0)), 0.0f, 0.05f);
+    EXPECT_TRUE(math::SameRotation(wheel->transform()->localRotation(), quat(1, 0, 0, 0))) << "switched off";
     wheel->isRotating = true;
     for (int i = 0; i < 50; ++i) Frame();
-    EXPECT_NEAR(math::Angle(wheel->transform()->localRotation, math::Euler(45, 0, 0)), 0.0f, 0.05f);
+    EXPECT_NEAR(math::Angle(wheel->transform()->localRotation(), math::Euler(45, 0, 0)), 0.0f, 0.05f);
 }
 
 } // namespace

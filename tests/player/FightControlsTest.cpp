@@ -2,7 +2,7 @@
 // builder makes it), driven through its buttons, pads and keys: the auto-shoot setting and the
 // fire buttons, the pitch limit, shots on the crosshair during recoil, the body blocked by the
 // boss, and heal and shield refused when they would do nothing.
-#include "../levels/GameRoad.h"
+#include "FightRoad.h"
 #include "boss/BossControl.h"
 #include "boss/BossHealthbar.h"
 #include "boss/MiniBoss.h"
@@ -27,36 +27,7 @@
 namespace {
 
 using namespace platform;
-
-/// The middle of a widget on the window, in pixels.
-vec2 CentreOf(GameObject* g) {
-    auto* rect = g->GetComponent<RectTransform>();
-    const Rect r = rect->screenRect();
-    return r.min + r.size * 0.5f;
-}
-
-bool Active(const GameObject* g) { return g && g->activeInHierarchy(); }
-
-/// From home through PLAY and the start panel into level 1's fight.
-void StartFight(GameRoad& road) {
-    road.Press("Play");
-    road.Seconds(0.3);
-    road.Press("Start Play");
-    road.Seconds(0.5);
-    ASSERT_TRUE(Data::ins && Data::ins->ingame);
-}
-
-/// Turns the eye to `point` as the look would: the body's yaw and the eye's pitch.
-void FaceTowards(vec3 point) {
-    PlayerControl& p = *PlayerControl::ins;
-    const vec3 eye = p.mainCamera->transform.position();
-    vec3 flat = point - eye;
-    flat.y = 0;
-    p.transform()->LookAt(p.transform()->position() + flat);
-    const vec3 to = glm::normalize(point - eye);
-    p.mainCamera->transform.localRotation = quat(1, 0, 0, 0);
-    p.Pitch(glm::degrees(std::asin(std::clamp(to.y, -1.0f, 1.0f))));
-}
+using namespace fight_road;
 
 /// A present voxel of the boss's first part that has any.
 vec3 BossVoxel() {
@@ -343,7 +314,7 @@ TEST(FightControls, TheTouchLookPadTurnsWithTheFingerFromTheFirstPixel) {
     };
     float perPixelYaw = 0, perPixelPitch = 0;
     for (const Stroke s : {Stroke{2}, Stroke{5}, Stroke{8}, Stroke{20}, Stroke{60}}) {
-        player.mainCamera->transform.localRotation = quat(1, 0, 0, 0);
+        player.mainCamera->transform.SetLocalRotation(quat(1, 0, 0, 0));
         const float yaw = player.transform()->eulerAngles().y;
         Input::InjectPointer(PointerEvent::Kind::Down, 6, at);
         road.Frames(1);

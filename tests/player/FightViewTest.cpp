@@ -62,7 +62,7 @@ class FightView : public ::testing::Test {
         }
     }
     GameObject* Arms() const { return road.Find("Arms"); }
-    vec2 Tick(int i) const { return vec2(road.Find("Crosshair " + std::to_string(i))->transform.localPosition); }
+    vec2 Tick(int i) const { return vec2(road.Find("Crosshair " + std::to_string(i))->transform.localPosition()); }
 };
 
 TEST_F(FightView, ShotsKickTheArmsAndTheHeldModelAndPulseTheCrosshair) {
@@ -72,14 +72,14 @@ TEST_F(FightView, ShotsKickTheArmsAndTheHeldModelAndPulseTheCrosshair) {
     const int id = wc->idUsed;
     ASSERT_FALSE(WeaponTable::IsSingleCrosshair(id));
     GameObject* model = wc->weaponsObject[static_cast<size_t>(id)];
-    const vec3 modelRest = model->transform.localPosition;
+    const vec3 modelRest = model->transform.localPosition();
     const vec2 tickRest = Tick(1);
 
     Trigger(true, 2); // the shot leaves in the first frame; the second shows its kick
     EXPECT_EQ(wc->anim->currentState(), "attacking_1") << "the first shot of a full magazine";
-    EXPECT_LT(Arms()->transform.localPosition.z, -0.005f) << "the arms kick back";
+    EXPECT_LT(Arms()->transform.localPosition().z, -0.005f) << "the arms kick back";
     EXPECT_EQ(wc->weaponAnim[static_cast<size_t>(id)]->currentState(), "shoot");
-    EXPECT_LT(model->transform.localPosition.z, modelRest.z) << "the held model slides back";
+    EXPECT_LT(model->transform.localPosition().z, modelRest.z) << "the held model slides back";
     EXPECT_GT(Tick(1).y, tickRest.y + 3) << "the four-part crosshair spreads, and blends back";
 
     Trigger(true, 16); // the next shot, 0.25 s later
@@ -88,8 +88,8 @@ TEST_F(FightView, ShotsKickTheArmsAndTheHeldModelAndPulseTheCrosshair) {
     Trigger(false, 20);
     EXPECT_EQ(wc->aimAnim->currentState(), "aim_2");
     EXPECT_NEAR(Tick(1).y, tickRest.y, 0.01f) << "and settles when the firing stops";
-    EXPECT_NEAR(glm::length(Arms()->transform.localPosition), 0.0f, 1e-4f);
-    EXPECT_NEAR(model->transform.localPosition.z, modelRest.z, 1e-4f);
+    EXPECT_NEAR(glm::length(Arms()->transform.localPosition()), 0.0f, 1e-4f);
+    EXPECT_NEAR(model->transform.localPosition().z, modelRest.z, 1e-4f);
 }
 
 TEST_F(FightView, AnEmptyMagazineLowersTheWeaponAndRaisesTheNextOne) {
@@ -98,11 +98,11 @@ TEST_F(FightView, AnEmptyMagazineLowersTheWeaponAndRaisesTheNextOne) {
     ASSERT_NE(wc->idUsed, first) << "the automatic change began";
     EXPECT_EQ(wc->anim->currentState(), "change_weapon");
     Trigger(false, 20); // 0.4 s in: lowered, the old model still in hand
-    EXPECT_LT(Arms()->transform.localPosition.y, -0.15f) << "the weapon goes down out of view";
+    EXPECT_LT(Arms()->transform.localPosition().y, -0.15f) << "the weapon goes down out of view";
     EXPECT_TRUE(wc->weaponsObject[static_cast<size_t>(first)]->activeSelf());
     Trigger(false, 35); // 1.1 s in: the new weapon is up
     EXPECT_TRUE(wc->weaponsObject[static_cast<size_t>(wc->idUsed)]->activeSelf());
-    EXPECT_NEAR(glm::length(Arms()->transform.localPosition), 0.0f, 1e-4f) << "and comes back up";
+    EXPECT_NEAR(glm::length(Arms()->transform.localPosition()), 0.0f, 1e-4f) << "and comes back up";
 }
 
 TEST_F(FightView, TheSingleCrosshairGrowsAtEachShot) {
@@ -113,9 +113,9 @@ TEST_F(FightView, TheSingleCrosshairGrowsAtEachShot) {
     GameObject* dot = road.Find("Crosshair");
     Trigger(true, 2);
     EXPECT_EQ(wc->aimAnim->currentState(), "aim_3");
-    EXPECT_GT(dot->transform.localScale.x, 1.3f);
+    EXPECT_GT(dot->transform.localScale().x, 1.3f);
     Trigger(false, 20);
-    EXPECT_NEAR(dot->transform.localScale.x, 1.0f, 0.01f);
+    EXPECT_NEAR(dot->transform.localScale().x, 1.0f, 0.01f);
 }
 
 TEST_F(FightView, APaidHealSparklesInFrontOfTheEye) {

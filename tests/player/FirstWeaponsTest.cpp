@@ -65,7 +65,7 @@ TEST(FirstWeapons, WinLevelOne) {
         Transform& eye = PlayerControl::ins->mainCamera->transform;
         eye.LookAt(BossPoint(*boss, pick));
         // The crosshair kicks with the recoil: aim the kicked view, as a player does.
-        eye.SetRotation(eye.rotation() * glm::inverse(GunRecoil::ins->camera->transform.localRotation));
+        eye.SetRotation(eye.rotation() * glm::inverse(GunRecoil::ins->camera->transform.localRotation()));
         Input::InjectGamepad(vec2(0.0f), vec2(0.0f), 1.0f);
         road.Frames(1, 0.02);
         used.insert(wc->idUsed);

@@ -45,7 +45,7 @@ class HitscanTest : public ::testing::Test {
     void BuildFiveAndTwo() {
         normalPart = world.MakePart("Body", {5, 1, 1}, 0);
         vitalPart = world.MakePart("Head", {2, 1, 1}, 0, true);
-        vitalPart->transform()->localPosition = vec3(0.6f, 0, 0); // model scale 2: x 1.2..1.6
+        vitalPart->transform()->SetLocalPosition(vec3(0.6f, 0, 0)); // model scale 2: x 1.2..1.6
         world.Play(*normalPart);
         world.Play(*vitalPart);
     }
@@ -110,7 +110,7 @@ TEST_F(HitscanTest, AMiniBossHitRemovesVoxelsButCountsNothing) {
     GameObject* mini = world.scene.CreateObject("Mini Boss");
     auto* miniBoss = mini->AddComponent<MiniBoss>();
     GameObject* model = world.scene.CreateObject("Model", &mini->transform);
-    model->transform.localScale = vec3(2.0f);
+    model->transform.SetLocalScale(vec3(2.0f));
     SetupVoxels* body = world.MakePart("Mini Body", {3, 1, 1}, 0, false, &model->transform);
     body->miniBoss = miniBoss;
     body->bossHealthbar = nullptr;
@@ -126,11 +126,11 @@ TEST_F(HitscanTest, AMiniBossHitRemovesVoxelsButCountsNothing) {
 
 TEST_F(HitscanTest, AFloorShotPlaysItsEffectsAndKnocksFragmentsOnly) {
     GameObject* floor = world.scene.CreateObject("Floor");
-    floor->transform.localPosition = vec3(0.5f, 0.1f, 0.5f);
+    floor->transform.SetLocalPosition(vec3(0.5f, 0.1f, 0.5f));
     floor->AddComponent<BoxCollider>()->SetSize(vec3(20, 20, 1));
     GameObject* fragment = world.scene.CreateObject("Fragment");
     fragment->layer = Layers::Fragment;
-    fragment->transform.localPosition = vec3(0.5f, 1.0f, -0.5f); // above the impact point
+    fragment->transform.SetLocalPosition(vec3(0.5f, 1.0f, -0.5f)); // above the impact point
     fragment->AddComponent<BoxCollider>()->SetSize(vec3(0.1f));
     auto* rb = fragment->AddComponent<Rigidbody>();
     const int flashes = fx->fx[0].count, impacts = fx->fx[1].count;
@@ -160,9 +160,9 @@ TEST_F(HitscanTest, PelletsThatMissDriftTheAimPointUntilOneHits) {
     shotgun->amount = 3;
     shotgun->ranMin = shotgun->ranMax = 0.5f;
     Transform& aim = shotgun->direction[1]->transform;
-    const vec3 start = aim.localPosition;
+    const vec3 start = aim.localPosition();
     shotgun->Fire(); // nothing to hit: every offset stays
-    const vec3 drift = aim.localPosition - start;
+    const vec3 drift = aim.localPosition() - start;
     EXPECT_EQ(drift.z, 0.0f);
     for (float d : {drift.x, drift.y}) {
         // Three steps of exactly 0.5 each: the sum is an odd multiple of 0.5 up to 1.5.
@@ -172,16 +172,16 @@ TEST_F(HitscanTest, PelletsThatMissDriftTheAimPointUntilOneHits) {
     }
     BuildFiveAndTwo();
     shotgun->ranMin = shotgun->ranMax = 0;
-    aim.localPosition = vec3(0, 0, 2);
+    aim.SetLocalPosition(vec3(0, 0, 2));
     shotgun->amount = 1;
     shotgun->Fire();
-    EXPECT_EQ(aim.localPosition, world.weapon->direction->transform.localPosition + vec3(0, 0, 1))
+    EXPECT_EQ(aim.localPosition(), world.weapon->direction->transform.localPosition() + vec3(0, 0, 1))
         << "a hit puts the aim point back";
 }
 
 TEST_F(HitscanTest, AVolleyRedrawsEachTouchedPartOnceAndDrawsWhatIsLeft) {
     SetupVoxels* wall = world.MakePart("Wall", {12, 12, 1}, 0);
-    wall->transform()->localPosition = vec3(-0.6f, -0.6f, 0);
+    wall->transform()->SetLocalPosition(vec3(-0.6f, -0.6f, 0));
     world.Play(*wall);
     world.weapon->weapons[kShotgun].radiusHit = 0.15f;
     world.weapon->weapons[kGun].radiusHit = 0.15f;

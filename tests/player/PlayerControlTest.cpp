@@ -39,7 +39,7 @@ class PlayerControlTest : public ::testing::Test {
         player = body->AddComponent<PlayerControl>();
         body->AddComponent<CharacterBody>();
         player->mainCamera = scene->CreateObject("Main Camera", &body->transform);
-        player->mainCamera->transform.localPosition = vec3(0, 1.5f, 0);
+        player->mainCamera->transform.SetLocalPosition(vec3(0, 1.5f, 0));
         player->slowWithGun.assign(27, 1.0f);
         auto image = [&](const char* name) {
             GameObject* g = scene->CreateObject(name);
@@ -168,7 +168,7 @@ TEST_F(PlayerControlTest, PitchStopsAtTheLimitWhateverTheTurnAndTurnsBackAtOnce)
     };
     for (const Case& c : cases) {
         player->Look(vec2(0.0f), vec2(0.0f));
-        player->mainCamera->transform.localRotation = quat(1, 0, 0, 0);
+        player->mainCamera->transform.SetLocalRotation(quat(1, 0, 0, 0));
         player->sensitivity = 1;
         player->Look(vec2(0.01f, 0), vec2(0.0f));
         player->Look(vec2(0.01f, c.from * 0.5f), vec2(0.0f));
@@ -281,7 +281,7 @@ TEST_F(PlayerControlTest, SetupPutsThePlayerInACornerFacingTheMiddle) {
         }
         const vec3 towards = glm::normalize(vec3(-p.x, 0, -p.z));
         EXPECT_NEAR(glm::dot(player->transform()->forward(), towards), 1.0f, 1e-4f);
-        EXPECT_TRUE(math::SameRotation(player->mainCamera->transform.localRotation, quat(1, 0, 0, 0)));
+        EXPECT_TRUE(math::SameRotation(player->mainCamera->transform.localRotation(), quat(1, 0, 0, 0)));
         EXPECT_EQ(player->health, 1.0f);
         EXPECT_TRUE(player->controller->enabled());
     }
@@ -289,7 +289,7 @@ TEST_F(PlayerControlTest, SetupPutsThePlayerInACornerFacingTheMiddle) {
 
 TEST_F(PlayerControlTest, WalkingForwardOnTheFloorReachesTheWeaponSpeed) {
     GameObject* floor = scene->CreateObject("Floor");
-    floor->transform.localPosition = vec3(0, -0.5f, 0);
+    floor->transform.SetLocalPosition(vec3(0, -0.5f, 0));
     floor->AddComponent<BoxCollider>()->SetSize(vec3(400, 1, 400));
     player->transform()->SetPosition(vec3(0, 1.05f, 0));
     player->GroundLayers = Layers::Mask(Layers::Default);

@@ -55,9 +55,9 @@ class PlayerFixture : public ::testing::Test {
         GameObject* body = scene->CreateObject("Player");
         player = body->AddComponent<PlayerControl>();
         player->mainCamera = scene->CreateObject("Main Camera", &body->transform);
-        player->mainCamera->transform.localPosition = vec3(0, 1.5f, 0);
+        player->mainCamera->transform.SetLocalPosition(vec3(0, 1.5f, 0));
         aim = scene->CreateObject("Aim", &player->mainCamera->transform);
-        aim->transform.localPosition = vec3(0, 0, 1);
+        aim->transform.SetLocalPosition(vec3(0, 0, 1));
         // Right half: look pad; bottom left: fire button.
         player->joytLook = UiFactory::CreateJoystick(ui, "Look", Joystick::Mode::Floating, vec2(500, 0),
                                                      vec2(800, 1000), 200);
@@ -115,7 +115,7 @@ class PlayerFixture : public ::testing::Test {
     void PlaceTarget() {
         GameObject* g = scene->CreateObject("Target");
         g->layer = kTargetLayer;
-        g->transform.localPosition = vec3(0, 1.5f, 20);
+        g->transform.SetLocalPosition(vec3(0, 1.5f, 20));
         g->AddComponent<BoxCollider>()->SetSize(vec3(4, 4, 1));
     }
     void SetManualFire(bool manual) { mainUI->shootButton[0]->SetActive(manual); }

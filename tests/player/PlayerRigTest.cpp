@@ -43,7 +43,7 @@ TEST(PlayerRig, TheShippedPlayerFiresEveryKindAndWalks) {
     Data* data = scene->CreateObject("Data")->AddComponent<Data>();
     auto* missions = scene->CreateObject("MissionLevels")->AddComponent<MissionLevels>();
     GameObject* floor = scene->CreateObject("Floor");
-    floor->transform.localPosition = vec3(0, -0.5f, 0);
+    floor->transform.SetLocalPosition(vec3(0, -0.5f, 0));
     floor->AddComponent<BoxCollider>()->SetSize(vec3(200, 1, 200));
 
     PlayerSetup setup;

@@ -54,7 +54,7 @@ class PlayerSceneTest : public ::testing::Test {
         missions = scene->CreateObject("MissionLevels")->AddComponent<MissionLevels>();
         levels = scene->CreateObject("SelectLevel")->AddComponent<SelectLevel>();
         GameObject* floor = scene->CreateObject("Floor");
-        floor->transform.localPosition = vec3(0, -0.5f, 0);
+        floor->transform.SetLocalPosition(vec3(0, -0.5f, 0));
         floor->AddComponent<BoxCollider>()->SetSize(vec3(200, 1, 200));
         std::string error;
         ASSERT_TRUE(PlayerSetup::Load(WeaponTable::DefaultPath(), PoolTuning::DefaultPath(), kLevelCount, setup, error))

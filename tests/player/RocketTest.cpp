@@ -78,7 +78,7 @@ TEST_F(RocketTest, LauncherRegistersFireAndReload) {
 
 TEST_F(RocketTest, ARocketExplodesInTheFrameTheWallComesUnderTwoUnits) {
     SetupVoxels* wall = world.MakePart("Wall", {10, 10, 1}, 4);
-    wall->transform()->localPosition = vec3(0, 0, 15); // model scale 2: world z 30
+    wall->transform()->SetLocalPosition(vec3(0, 0, 15)); // model scale 2: world z 30
     world.Play(*wall);
     RaycastHit front;
     ASSERT_TRUE(Physics::Raycast(vec3(0.9f, 0.9f, 0), vec3(0, 0, 1), front));
@@ -166,7 +166,7 @@ TEST_F(RocketTest, AProjectileThatHitsNothingReturnsAfterFiveSeconds) {
 
 TEST_F(RocketTest, AGrenadeNosesAlongItsArcAndBurstsOnTheGround) {
     GameObject* floor = world.scene.CreateObject("Floor");
-    floor->transform.localPosition = vec3(0, -0.5f, 0);
+    floor->transform.SetLocalPosition(vec3(0, -0.5f, 0));
     floor->AddComponent<BoxCollider>()->SetSize(vec3(400, 1, 400));
     launcher->id = kGrenadeLauncher;
     launcher->grenade = true;

@@ -24,12 +24,12 @@ TEST_F(WeaponControlTest, FreshInstallEntersTheFightWithTheFirstRunSlots) {
         EXPECT_FALSE(wc->textNew[s]->activeSelf()) << "first-run weapons are not new";
     }
     // The slot buttons ease towards their targets by a fixed step per frame.
-    const float before = wc->weaponUI[1]->transform.localScale.x;
+    const float before = wc->weaponUI[1]->transform.localScale().x;
     Frame();
-    EXPECT_NEAR(before - wc->weaponUI[1]->transform.localScale.x, 0.05f / std::sqrt(3.0f), 1e-5f);
+    EXPECT_NEAR(before - wc->weaponUI[1]->transform.localScale().x, 0.05f / std::sqrt(3.0f), 1e-5f);
     Frames(10);
-    EXPECT_FLOAT_EQ(wc->weaponUI[1]->transform.localScale.x, 0.8f);
-    EXPECT_FLOAT_EQ(wc->weaponUI[0]->transform.localScale.x, 1.0f);
+    EXPECT_FLOAT_EQ(wc->weaponUI[1]->transform.localScale().x, 0.8f);
+    EXPECT_FLOAT_EQ(wc->weaponUI[0]->transform.localScale().x, 1.0f);
 
     // Setup in a fight scales the slots that do not hold the weapon in hand to 0.85 and
     // shows the badge of a weapon just obtained, once.

@@ -75,6 +75,38 @@ TEST(WeaponTable, ShippedTableHasEveryWeaponOfItsKind) {
     for (int id : {0, 2, 24}) EXPECT_EQ(table.weapons[id].price, 0) << "first-run weapons are free";
 }
 
+// The shop's damage: 2 units per voxel a shot's sphere touches on a flat face of a solid body,
+// for each pellet of a volley.
+TEST(WeaponTable, ShotDamageCountsTheVoxelsTheSphereTouches) {
+    struct Case {
+        WeaponKind kind;
+        float radius, edge;
+        int pellets, damage;
+    };
+    const Case cases[] = {
+        {WeaponKind::MachineGun, 0.1f, 0.25f, 0, 2},     // only the voxel under the hit point
+        {WeaponKind::MachineGun, 0.13f, 0.25f, 0, 10},   // and its four side neighbours
+        {WeaponKind::HeavyRifle, 0.26f, 0.25f, 0, 20},   // the 3 x 3 at the face and one under its middle
+        {WeaponKind::Shotgun, 0.1f, 0.25f, 3, 6},        // every pellet
+        {WeaponKind::RocketLauncher, 0.1f, 0.25f, 3, 2}, // pellets only count for shotguns
+        {WeaponKind::MachineGun, 0.5f, 0.0f, 0, 0},      // no voxel size: nothing to count
+        {WeaponKind::MachineGun, 0.0f, 0.25f, 0, 0},
+    };
+    for (const Case& c : cases) {
+        WeaponStats w;
+        w.kind = c.kind;
+        w.radiusHit = c.radius;
+        w.amount = c.pellets;
+        EXPECT_EQ(w.ShotDamage(c.edge), c.damage) << c.radius << " on " << c.edge;
+    }
+    // A wider shot never does less.
+    const WeaponTable& table = WeaponTable::Shipped();
+    for (const WeaponStats& a : table.weapons)
+        for (const WeaponStats& b : table.weapons)
+            if (a.kind == b.kind && a.amount == b.amount && a.radiusHit < b.radiusHit)
+                EXPECT_LE(a.ShotDamage(0.25f), b.ShotDamage(0.25f)) << a.name << " and " << b.name;
+}
+
 TEST(WeaponTable, ProjectilePoolCoversFiveSecondsOfLaunches) {
     WeaponTable table;
     std::string error;

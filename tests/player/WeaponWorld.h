@@ -23,11 +23,11 @@ struct WeaponWorld : VoxelWorld {
         weapon->forceMax.assign(27, 4.0f);
 
         platform::GameObject* body = scene.CreateObject("Player");
-        body->transform.localPosition = eye;
+        body->transform.SetLocalPosition(eye);
         player = body->AddComponent<PlayerControl>();
         player->mainCamera = scene.CreateObject("Main Camera", &body->transform);
         weapon->direction->transform.SetParent(&player->mainCamera->transform, false);
-        weapon->direction->transform.localPosition = platform::vec3(0, 0, 1);
+        weapon->direction->transform.SetLocalPosition(platform::vec3(0, 0, 1));
 
         RegisterPlayerEffectTemplates();
         platform::GameObject* fxObject = scene.CreateInactive("FX");
@@ -43,7 +43,7 @@ struct WeaponWorld : VoxelWorld {
     /// An object under the camera at `local`.
     platform::GameObject* OnCamera(const char* name, platform::vec3 local) {
         platform::GameObject* g = scene.CreateObject(name, &player->mainCamera->transform);
-        g->transform.localPosition = local;
+        g->transform.SetLocalPosition(local);
         return g;
     }
     /// Damage numbers on screen showing `text` at `scale` in colour `color`.

@@ -437,7 +437,7 @@ TEST(PreviewControllers, MovementTailsTurnWalkAndFall) {
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.monster) + ": " + r.what);
         Rig rig(r.monster, vec3(0, r.onGround ? 0.01f : 10.0f, 0));
-        rig.model->transform.localScale = vec3(1, 1, r.scaleZ);
+        rig.model->transform.SetLocalScale(vec3(1, 1, r.scaleZ));
         if (std::string_view(r.monster) == "Angry_Flower") rig.control->speed = 2;
         rig.control->Start();
         if (r.onGround) rig.Settle();

@@ -55,7 +55,7 @@ struct Rig {
         box->SetCenter(vec3(0, -0.5f, 0));
         box->SetSize(vec3(200, 1, 200));
         model = scene->CreateObject(std::string(monster));
-        model->transform.localPosition = position;
+        model->transform.SetLocalPosition(position);
         anim = model->AddComponent<Animator>();
         anim->SetController(StandInController());
         body = model->AddComponent<CharacterBody>();

@@ -153,3 +153,122 @@ TEST(DiskFault, ReadOnlyDataFolderDuringPlayIsSurvivedAndSavedAgainWhenWritable)
         [](const std::string& data) { ASSERT_EQ(::umount2(data.c_str(), MNT_DETACH), 0) << std::strerror(errno); },
     });
 }
+
+namespace {
+
+json LastOf(const std::vector<json>& journal, const std::string& kind) {
+    json last;
+    for (const json& line : journal)
+        if (line.value("kind", "") == kind) last = line;
+    return last;
+}
+
+/// A start that cannot open settings.db for writing: the game shows what it could read, goes
+/// on with the driver's steps in memory, journals none of them as saved and shows the notice;
+/// once `mend` clears the way every step reaches the disk. `shown` are values the start must
+/// show (the saved progress when the file could be read).
+void StartWithoutAWritableStore(const std::string& data, const std::string& journal, const std::string& errors,
+                                const json& shown, const std::function<void()>& mend) {
+    release::GameProcess game({"--headless", "--frames", "30000", "--data-dir", data, "--save-stress", journal,
+                               "--save-stress-steps", "12", "--seed", "6"},
+                              errors);
+    ASSERT_TRUE(WaitFor(journal, game, 60, [](const auto& j) { return release::CountKind(j, "intent") >= 4; }))
+        << game.ErrorOutput();
+    std::vector<json> lines = release::ReadJournal(journal);
+    const json start = LastOf(lines, "start");
+    EXPECT_FALSE(start.value("saved", true)) << "the start says it is not on the disk";
+    for (const auto& [key, value] : shown.items()) EXPECT_EQ(start["values"].value(key, json()), value) << key;
+    EXPECT_EQ(release::CountKind(lines, "done"), 0) << "no step counts as saved while nothing can be saved";
+    EXPECT_EQ(Count(lines, [](const json& l) { return Saving(l, true, true); }), 1) << "the notice shows";
+    ASSERT_TRUE(game.Poll()) << game.ErrorOutput();
+
+    mend();
+    EXPECT_EQ(game.Wait(), 0) << game.ErrorOutput();
+    lines = release::ReadJournal(journal);
+    ASSERT_EQ(release::CountKind(lines, "end"), 1) << "every step got saved in the end";
+    EXPECT_TRUE(Saving(LastOf(lines, "saving"), false, false)) << "and the notice went away: " << LastOf(lines, "saving").dump();
+    std::vector<std::string> problems;
+    json disk = release::ReadSavedValues(data, problems);
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    const json saved = LastOf(lines, "done")["values"];
+    ASSERT_FALSE(saved.empty());
+    EXPECT_NE(saved, start["values"]) << "the steps changed something";
+    for (const auto& [key, value] : saved.items()) EXPECT_EQ(disk.value(key, json()), value) << key;
+}
+
+} // namespace
+
+// Started on a read-only folder (a read-only bind mount laid over it before the start): the
+// player sees the gold and the level saved before, and what the steps earn meanwhile lands
+// once the folder is writable again.
+TEST(DiskFault, ReadOnlyDataFolderAtStartShowsTheSavedValuesAndSavesOnceWritable) {
+    std::string why;
+    if (!PrivateMounts(why)) GTEST_SKIP() << "cannot make a mount namespace of its own (" << why << "); needs root";
+    // With the log folded into the file (a clean quit) and, as after a kill, with the log
+    // still beside it.
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "left by a kill" : "left by a quit");
+        TempFolder scratch;
+        const std::string data = scratch.File("data");
+        std::filesystem::create_directories(data);
+        scratch.Plant("data/remote_config.json", "{}");
+        {
+            release::GameProcess first({"--headless", "--data-dir", data, "--save-stress", scratch.File("first.jsonl"),
+                                        "--save-stress-steps", "15", "--seed", "4"},
+                                       scratch.File("stderr.txt"));
+            ASSERT_EQ(first.Wait(), 0) << first.ErrorOutput();
+        }
+        {
+            platform::SettingsStore store;
+            ASSERT_TRUE(store.Open(data + "/settings.db"));
+            store.SetInt("level", 6);
+            store.Commit();
+            if (killed) {
+                // Copies taken while the store is open hold the log unfolded, as a kill leaves it.
+                for (const char* end : {"", "-wal", "-shm"})
+                    std::filesystem::copy_file(data + "/settings.db" + end, scratch.File(std::string("kept") + end));
+            }
+        }
+        if (killed)
+            for (const char* end : {"", "-wal", "-shm"})
+                std::filesystem::copy_file(scratch.File(std::string("kept") + end), data + "/settings.db" + end,
+                                           std::filesystem::copy_options::overwrite_existing);
+        ASSERT_EQ(std::filesystem::exists(data + "/settings.db-wal"), killed);
+        std::vector<std::string> problems;
+        json before = release::ReadSavedValues(release::CopyFolder(data, scratch.File("check")), problems);
+        ASSERT_EQ(before["level"], 6);
+        ASSERT_GT(before["gold"].get<int>(), 0);
+
+        ASSERT_EQ(::mount(data.c_str(), data.c_str(), nullptr, MS_BIND, nullptr), 0) << std::strerror(errno);
+        ASSERT_EQ(::mount(nullptr, data.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr), 0)
+            << std::strerror(errno);
+        struct Unmount {
+            std::string path;
+            bool done = false;
+            ~Unmount() {
+                if (!done) ::umount2(path.c_str(), MNT_DETACH);
+            }
+        } unmount{data};
+        StartWithoutAWritableStore(data, scratch.File("journal.jsonl"), scratch.File("stderr.txt"), before, [&] {
+            ASSERT_EQ(::umount2(data.c_str(), MNT_DETACH), 0) << std::strerror(errno);
+            unmount.done = true;
+        });
+        const std::string errors = platform::Files::Read(scratch.File("stderr.txt")).value_or("");
+        EXPECT_EQ(release::CountLines(errors, "cannot be opened for writing"), 1) << errors;
+        EXPECT_EQ(release::CountLines(errors, "its values are read"), 1) << errors;
+    }
+}
+
+// A folder in place of settings.db: the first-run values show, the steps wait in memory, and
+// once the folder is gone the store is made with all of them.
+TEST(DiskFault, FolderInPlaceOfTheSettingsFileIsSurvivedAndSavedOnceItIsGone) {
+    TempFolder scratch;
+    const std::string data = scratch.File("data");
+    std::filesystem::create_directories(data + "/settings.db");
+    scratch.Plant("data/remote_config.json", "{}");
+    StartWithoutAWritableStore(data, scratch.File("journal.jsonl"), scratch.File("stderr.txt"),
+                               json{{"weapon_0", 0}, {"weapon_1", 2}, {"weapon_2", 24}},
+                               [&] { std::filesystem::remove(data + "/settings.db"); });
+    const std::string errors = platform::Files::Read(scratch.File("stderr.txt")).value_or("");
+    EXPECT_EQ(release::CountLines(errors, "a folder is in its place"), 1) << errors;
+}

@@ -189,6 +189,7 @@ inline nlohmann::json ReadSavedValues(const std::string& folder, std::vector<std
         if (!store.Open(folder + "/settings.db")) problems.push_back("settings.db does not open");
         for (const auto& line : log.Lines()) problems.push_back("settings.db: " + line.text);
         values["gold"] = store.GetInt("gold");
+        values["level"] = store.GetInt("level");
         for (int s = 0; s < 3; ++s) values[fmt::format("weapon_{}", s)] = store.GetInt(fmt::format("weapon_{}", s));
         store.Close();
     }

@@ -32,7 +32,7 @@ struct JournalState {
             const std::string kind = line.value("kind", "");
             starts += kind == "start";
             done += kind == "done";
-            if (kind == "start" || kind == "done") {
+            if ((kind == "start" && line.value("saved", true)) || kind == "done") {
                 allowed.saved = line["values"];
                 allowed.coming.clear();
                 allowed.known = true;
@@ -189,5 +189,76 @@ TEST(SaveStressKill, EquipCutShortBetweenListAndSlotIsMendedAtTheNextStart) {
         std::vector<std::string> problems;
         json disk = release::ReadSavedValues(data, problems);
         EXPECT_EQ(disk["ShopWeapons/5/equiped"], start["ShopWeapons/5/equiped"]) << "and the mended list is saved";
+    }
+}
+
+// Each step that changes both the settings store and a record file (a claim: gold and the
+// claimed flag; a purchase: gold and the bought flag; an equip: the slot and the list) killed
+// between its two halves (CUBESLAYER_KILL_AT): the next start shows the step whole.
+TEST(SaveStressKill, AStepKilledBetweenItsHalvesLandsWhole) {
+    struct Case {
+        const char* point;
+        const char* op; // how the journal names the step
+    };
+    const Case cases[] = {{"claim", "claim mission"}, {"buy", "buy "}, {"equip", "equip "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.point);
+        TempFolder scratch;
+        const std::string data = scratch.File("data");
+        std::filesystem::create_directories(data);
+        scratch.Plant("data/remote_config.json", "{}");
+        auto run = [&](const std::string& journal, std::vector<std::string> more) {
+            std::vector<std::string> args{"--headless", "--frames", "30000", "--data-dir", data, "--save-stress",
+                                          journal};
+            args.insert(args.end(), more.begin(), more.end());
+            return std::make_unique<release::GameProcess>(args, scratch.File("stderr.txt"));
+        };
+        // A clean quit first, so the later starts fall on the same day and keep the missions.
+        ASSERT_EQ(run(scratch.File("first.jsonl"), {"--save-stress-steps", "1"})->Wait(), 0);
+        {
+            platform::SettingsStore store;
+            ASSERT_TRUE(store.Open(data + "/settings.db"));
+            store.SetInt("gold", 100000); // purchases come soon
+        }
+        ::setenv("CUBESLAYER_KILL_AT", c.point, 1);
+        auto killed = run(scratch.File("killed.jsonl"), {"--seed", "7"});
+        ::unsetenv("CUBESLAYER_KILL_AT");
+        ASSERT_EQ(killed->Wait(), -SIGKILL) << "the step came and was cut: " << killed->ErrorOutput();
+
+        const std::vector<json> lines = release::ReadJournal(scratch.File("killed.jsonl"));
+        json before, step;
+        for (const json& line : lines) {
+            const std::string kind = line.value("kind", "");
+            if (kind == "start" || kind == "done") before = line["values"];
+            if (kind == "intent") step = line;
+        }
+        ASSERT_EQ(step.value("op", "").rfind(c.op, 0), 0u) << step.dump();
+        std::vector<std::string> changed;
+        for (const auto& [key, value] : step["values"].items())
+            if (before.value(key, json()) != value) changed.push_back(key);
+        ASSERT_GE(changed.size(), 2u) << "a step of two halves";
+
+        std::vector<std::string> problems;
+        const json disk = release::ReadSavedValues(release::CopyFolder(data, scratch.File("check")), problems);
+        int landed = 0;
+        for (const std::string& key : changed) landed += disk.value(key, json()) == step["values"][key];
+        EXPECT_GT(landed, 0) << "the kill came after the first half was saved";
+        EXPECT_LT(landed, static_cast<int>(changed.size())) << "and before the second";
+
+        auto next = run(scratch.File("next.jsonl"), {"--save-stress-steps", "1"});
+        ASSERT_EQ(next->Wait(), 0) << next->ErrorOutput();
+        EXPECT_EQ(release::ErrorLines(next->ErrorOutput(), data), std::vector<std::string>{});
+        const std::vector<json> after = release::ReadJournal(scratch.File("next.jsonl"));
+        ASSERT_FALSE(after.empty());
+        const json& shown = after.front()["values"];
+        for (const std::string& key : changed) EXPECT_EQ(shown.value(key, json()), step["values"][key]) << key;
+        // The mended state is saved, and the next step builds on it.
+        const json mended = release::ReadSavedValues(data, problems);
+        EXPECT_EQ(problems, std::vector<std::string>{});
+        json done;
+        for (const json& line : after)
+            if (line.value("kind", "") == "done") done = line["values"];
+        ASSERT_FALSE(done.empty());
+        for (const auto& [key, value] : done.items()) EXPECT_EQ(mended.value(key, json()), value) << key;
     }
 }

@@ -26,7 +26,7 @@ TEST(Camera, ScreenPointsRoundTripAndRaysHitTheirPoints) {
         Screen::width = p.width;
         Screen::height = p.height;
         GameObject* g = scene.CreateObject("cam");
-        g->transform.localPosition = p.position;
+        g->transform.SetLocalPosition(p.position);
         g->transform.SetLocalEulerAngles(p.euler);
         Camera* cam = g->AddComponent<Camera>();
         cam->fieldOfView = p.fov;
@@ -52,7 +52,7 @@ TEST(Camera, ScreenPointsRoundTripAndRaysHitTheirPoints) {
 TEST(Camera, ScreenAxesAreRightAndUpFromTheBottomLeft) {
     Scene scene;
     GameObject* g = scene.CreateObject("cam");
-    g->transform.localPosition = vec3(0, 2, -10);
+    g->transform.SetLocalPosition(vec3(0, 2, -10));
     Camera* cam = g->AddComponent<Camera>();
     const vec3 centre = cam->WorldToScreenPoint(vec3(0, 2, 0));
     EXPECT_NEAR(centre.x, 640.0f, 1e-3f);

@@ -112,7 +112,7 @@ TEST_F(EffectsTest, TrailLaysAgesClearsAndPauses) {
     trail->time = 0.5f;
     trail->minVertexDistance = 0.2f;
     for (int i = 0; i < 10; ++i) {
-        tracer->transform.localPosition = vec3(0, 0, i * 0.5f);
+        tracer->transform.SetLocalPosition(vec3(0, 0, i * 0.5f));
         trail->Step(0.02f);
     }
     EXPECT_EQ(trail->positionCount(), 10u);
@@ -122,7 +122,7 @@ TEST_F(EffectsTest, TrailLaysAgesClearsAndPauses) {
     EXPECT_EQ(trail->positionCount(), 10u);
 
     trail->emitting = false;
-    tracer->transform.localPosition = vec3(0, 0, 20);
+    tracer->transform.SetLocalPosition(vec3(0, 0, 20));
     trail->Step(0.37f); // the four oldest pass 0.5 s
     EXPECT_EQ(trail->positionCount(), 6u) << "old points are gone, none added";
     trail->Step(0.5f);
@@ -130,7 +130,7 @@ TEST_F(EffectsTest, TrailLaysAgesClearsAndPauses) {
 
     trail->emitting = true;
     for (int i = 0; i < 100; ++i) {
-        tracer->transform.localPosition = vec3(i, 0, 0);
+        tracer->transform.SetLocalPosition(vec3(i, 0, 0));
         trail->Step(0.001f);
     }
     EXPECT_EQ(trail->positionCount(), TrailRenderer::kMaxPoints);
@@ -147,7 +147,7 @@ TEST_F(EffectsTest, StatisticsCountParticlesAndTrails) {
     auto* trail = tracer->AddComponent<TrailRenderer>();
     trail->additive = false;
     for (int i = 0; i < 4; ++i) {
-        tracer->transform.localPosition = vec3(i, 0, 0);
+        tracer->transform.SetLocalPosition(vec3(i, 0, 0));
         trail->Step(0.01f);
     }
     renderer.RenderFrame();

@@ -29,7 +29,7 @@ class MeshCombinerTest : public ::testing::Test {
             for (int y = 0; y < n; ++y)
                 for (int z = 0; z < n; ++z) {
                     GameObject* v = scene.CreateObject("voxel", &part->transform);
-                    v->transform.localPosition = vec3(x, y, z);
+                    v->transform.SetLocalPosition(vec3(x, y, z));
                     v->AddComponent<MeshFilter>()->mesh = ((x + y + z) % 2) ? light : dark;
                 }
         return part;
@@ -44,7 +44,7 @@ class MeshCombinerTest : public ::testing::Test {
         std::set<Cell> present;
         for (auto& c : part->children())
             if (c->activeSelf()) {
-                vec3 p = c->transform.localPosition;
+                vec3 p = c->transform.localPosition();
                 present.insert({int(std::lround(p.x)), int(std::lround(p.y)), int(std::lround(p.z))});
             }
         auto* plain = part->GetComponent<MeshCombiner>();
@@ -124,9 +124,9 @@ class GenericCombineTest : public MeshCombinerTest {
     GameObject* Piece(GameObject* parent, vec3 pos, vec3 euler, vec3 scale, std::shared_ptr<Mesh> mesh,
                       std::shared_ptr<Material> mat) {
         GameObject* g = scene.CreateObject("piece", &parent->transform);
-        g->transform.localPosition = pos;
+        g->transform.SetLocalPosition(pos);
         g->transform.SetLocalEulerAngles(euler);
-        g->transform.localScale = scale;
+        g->transform.SetLocalScale(scale);
         g->AddComponent<MeshFilter>()->mesh = std::move(mesh);
         g->AddComponent<MeshRenderer>()->SetMaterial(std::move(mat));
         return g;
@@ -157,9 +157,9 @@ class GenericCombineTest : public MeshCombinerTest {
 
 TEST_F(GenericCombineTest, ActiveDescendantsOnlyInTheHoldersSpace) {
     GameObject* holder = scene.CreateObject("Decors");
-    holder->transform.localPosition = vec3(3, -1, 2);
+    holder->transform.SetLocalPosition(vec3(3, -1, 2));
     holder->transform.SetLocalEulerAngles(vec3(0, 30, 0));
-    holder->transform.localScale = vec3(2.0f);
+    holder->transform.SetLocalScale(vec3(2.0f));
     auto cube = Mesh::Cube(1.0f, vec4(1, 0, 0, 1));
     auto plane = Mesh::Plane(3.0f, vec4(0, 1, 0, 1));
     GameObject* a = Piece(holder, {0, 0, 0}, {0, 45, 0}, vec3(1), cube, red);

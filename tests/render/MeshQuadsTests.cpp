@@ -159,14 +159,14 @@ TEST(SortByFacing, TheRendererSendsOnlyTheSidesFacingTheCamera) {
         int sides;
     };
     for (const Case& c : {Case{{0, 0, -5}, 1}, Case{{3, 0, -5}, 2}, Case{{3, 4, -5}, 3}, Case{{0.2f, 0.1f, -5}, 1}}) {
-        cam->transform.localPosition = c.eye;
+        cam->transform.SetLocalPosition(c.eye);
         cam->transform.LookAt(vec3(0));
         renderer.RenderFrame();
         EXPECT_EQ(renderer.stats().triangles, c.sides * 2) << "from " << c.eye.x << "," << c.eye.y << "," << c.eye.z;
     }
     // Turned half round, the object's own -z side now faces the camera.
     g->transform.SetLocalEulerAngles(vec3(0, 180, 0));
-    cam->transform.localPosition = vec3(0, 0, -5);
+    cam->transform.SetLocalPosition(vec3(0, 0, -5));
     cam->transform.LookAt(vec3(0));
     renderer.RenderFrame();
     ASSERT_EQ(renderer.lastPlan().batches.size(), 1u);

@@ -29,14 +29,14 @@ class RendererTest : public ::testing::Test {
         RenderSettings::Reset();
         QualitySettings::SetQualityLevel(2);
         camera = scene.CreateObject("Main Camera");
-        camera->transform.localPosition = vec3(0, 5, -30);
+        camera->transform.SetLocalPosition(vec3(0, 5, -30));
         camera->AddComponent<Camera>();
     }
     void TearDown() override { QualitySettings::SetQualityLevel(2); }
 
     GameObject* Drawn(vec3 pos, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> mat) {
         GameObject* g = scene.CreateObject("drawn");
-        g->transform.localPosition = pos;
+        g->transform.SetLocalPosition(pos);
         g->AddComponent<MeshFilter>()->mesh = std::move(mesh);
         g->AddComponent<MeshRenderer>()->SetMaterial(std::move(mat));
         return g;

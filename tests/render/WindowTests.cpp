@@ -349,9 +349,62 @@ TEST_F(InProcessWindowTest, InterfacePostEffectAndQualityShowInThePixels) {
     EXPECT_EQ(found, 1);
 }
 
+// A font atlas keeps one alpha byte a pixel: drawn, it matches the same picture kept as white
+// RGBA, and a full-colour picture drawn after it in the same list keeps its colours.
+TEST_F(InProcessWindowTest, AOneChannelPictureDrawsAsWhiteWithThatAlpha) {
+    BuildTestScene(*scene);
+    Image alpha, white, red;
+    alpha.width = alpha.height = white.width = white.height = red.width = red.height = 16;
+    alpha.channels = 1;
+    for (int i = 0; i < 256; ++i) {
+        const auto a = static_cast<uint8_t>(i);
+        alpha.rgba.push_back(a);
+        white.rgba.insert(white.rgba.end(), {255, 255, 255, a});
+        red.rgba.insert(red.rgba.end(), {255, 0, 0, 255});
+    }
+    const uint32_t redId = ImageRegistry::Add(red), alphaId = ImageRegistry::Add(alpha),
+                   whiteId = ImageRegistry::Add(white);
+    DrawList2D ui;
+    auto quads = [&](uint32_t middle) {
+        ui.Clear();
+        const uint32_t ids[] = {redId, middle, redId};
+        for (uint32_t k = 0; k < 3; ++k) {
+            const float x = 40.0f + 200.0f * static_cast<float>(k), y = 60.0f, side = 128.0f;
+            const auto first = static_cast<uint32_t>(ui.vertices.size());
+            ui.vertices.insert(ui.vertices.end(), {{x, y, 0, 0, 0xFFFFFFFFu}, {x + side, y, 1, 0, 0xFFFFFFFFu},
+                                                   {x + side, y + side, 1, 1, 0xFFFFFFFFu}, {x, y + side, 0, 1, 0xFFFFFFFFu}});
+            const auto at = static_cast<uint32_t>(ui.indices.size());
+            ui.indices.insert(ui.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+            ui.commands.push_back(DrawCmd2D{ids[k], at, 6});
+        }
+    };
+    renderer->SetUiSource([&] { return &ui; });
+    quads(alphaId);
+    const Image one = Frame("one channel.png");
+    quads(whiteId);
+    const Image four = Frame("four channels.png");
+    ASSERT_EQ(one.rgba.size(), four.rgba.size());
+    int worst = 0;
+    for (int y = 60; y < 188; ++y)
+        for (int x = 240; x < 368; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const size_t p = (static_cast<size_t>(y) * one.width + x) * 4 + c;
+                worst = std::max(worst, std::abs(int(one.rgba[p]) - int(four.rgba[p])));
+            }
+    EXPECT_LE(worst, 1) << "the one-channel picture drawn as its white RGBA twin";
+    const Rgb opaque = Mean(one, 310, 182, 40, 4); // its last row: alpha 248 to 255
+    EXPECT_GT(std::min({opaque.r, opaque.g, opaque.b}), 235) << "white where its alpha is full";
+    for (const Image* img : {&one, &four})
+        for (int k : {0, 2}) {
+            const Rgb box = Mean(*img, 50 + 200 * k, 70, 100, 100);
+            EXPECT_NEAR(box.r, 255, 2);
+            EXPECT_NEAR(box.g, 0, 2) << "quad " << k << ": a colour picture after a one-channel one";
+        }
+}
+
 TEST_F(InProcessWindowTest, MeshBeyondSixteenBitIndicesDrawsWhole) {
     GameObject* cam = scene->CreateObject("cam");
-    cam->transform.localPosition = vec3(0, 0, -40);
+    cam->transform.SetLocalPosition(vec3(0, 0, -40));
     cam->AddComponent<Camera>();
     GameObject* sun = scene->CreateObject("sun");
     sun->transform.SetLocalEulerAngles(vec3(0, 0, 0)); // shining along +z, onto the wall
@@ -362,7 +415,7 @@ TEST_F(InProcessWindowTest, MeshBeyondSixteenBitIndicesDrawsWhole) {
     for (int x = 0; x < 60; ++x)
         for (int y = 0; y < 50; ++y) {
             GameObject* v = scene->CreateObject("voxel", &wall->transform);
-            v->transform.localPosition = vec3(x - 29.5f, y - 24.5f, 0);
+            v->transform.SetLocalPosition(vec3(x - 29.5f, y - 24.5f, 0));
             v->AddComponent<MeshFilter>()->mesh = cube;
         }
     auto* combiner = wall->AddComponent<MeshCombiner>();
@@ -419,7 +472,7 @@ TEST_F(InProcessWindowTest, TheArenaLooksTheSameCutIntoChunksWithJoinedFaces) {
             window->Apply(size);
             engine->Run(*window, 2);
             for (const View& v : views) {
-                cam->transform.localPosition = v.eye;
+                cam->transform.SetLocalPosition(v.eye);
                 cam->transform.LookAt(v.target);
                 Image img = Frame(fmt::format("{} {}x{}{}", v.name, width, height, cut ? " cut.png" : " whole.png"));
                 EXPECT_EQ(img.width, width);

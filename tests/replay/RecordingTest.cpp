@@ -149,6 +149,7 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithOneLineAndNothingRead) {
         {"cut before the end line", good.substr(0, endLine), "no end line"},
         {"a line that is not JSON", replace("{\"f\":2", "{\"f\":2,,"), "not a JSON object"},
         {"an unknown event", replace("\"t\":\"wheel\"", "\"t\":\"tilt\""), "not an input event kind"},
+        {"an event of no kind", replace("\"t\":\"wheel\",", ""), "not an input event kind"},
         {"an event missing a field", replace("\"c\":7,", ""), "\"pointer\" event: \"c\""},
         {"a position that is not a pair", replace("[640.0,360.0]", "[640.0]"), "\"a\""},
         {"frames out of order", replace("{\"f\":5,", "{\"f\":1,"), "out of order"},
@@ -169,6 +170,16 @@ TEST(RecordingFile, DamagedFilesAreRefusedWithOneLineAndNothingRead) {
         {"a check that is no hash", replace("\"check\":\"0123456789abcdef\"", "\"check\":7"), "\"check\""},
         {"a screen of no size", replace("\"screen\":[1920,1080]", "\"screen\":[0,1080]"), "\"screen\""},
         {"a run line without its seed", replace("\"seed\":123456789012345,", ""), "\"seed\""},
+        // Moments and lengths the replay's clock could not count to.
+        {"a start at the clock's end", replace("\"wallClock\":1780308000123456", "\"wallClock\":9223372036854775807"),
+         "\"wallClock\": beyond the year 2200"},
+        {"a start far before 1970", replace("\"wallClock\":1780308000123456", "\"wallClock\":-9223372036854775808"),
+         "\"wallClock\": beyond the year 2200"},
+        {"a clock change beyond 2200", replace("\"clock\":1780394400000001", "\"clock\":18446744073709551615"),
+         "\"clock\""},
+        {"a frame of ages", replace("\"frameSeconds\":0.016666666666666666", "\"frameSeconds\":1e300"),
+         "\"frameSeconds\""},
+        {"one frame of ages", replace("\"dt\":0.05", "\"dt\":1e300"), "\"dt\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

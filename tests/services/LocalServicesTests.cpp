@@ -128,15 +128,29 @@ TEST(Notifications, DueOnesShowRepeatingOnesMoveOnAndUnknownChannelsAreRefused) 
 }
 
 TEST(Notifications, ADamagedFileIsMovedAsideWithOneError) {
-    TempFolder folder;
-    folder.Write("notifications.json", R"({"nextId": 3, "channels": [], "notifications": [{"id": "x"}]})");
-    platform::LogCapture log;
-    platform::LocalNotifications n(folder.path);
-    EXPECT_TRUE(n.entries().empty());
-    EXPECT_EQ(log.CountErrors(), 1);
-    EXPECT_TRUE(std::filesystem::exists(folder.File("notifications.json.damaged")));
-    n.RegisterChannel({"channel_id", "Default Channel", 3, "Generic notifications"});
-    EXPECT_GT(n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id"), 0);
+    const std::string damaged[] = {
+        R"({"nextId": 3, "channels": [], "notifications": [{"id": "x"}]})",
+        // Numbers that would be repaired, before the damage: the one line is the damage's.
+        R"({"nextId": 2147483647, "channels": [], "notifications": [{"id": 2147483647, "channel": "c", "title": "t",)"
+        R"( "text": "x", "smallIcon": "s", "fireTime": -1, "repeatSeconds": 0, "delivered": false}]})",
+        // Cut inside a long run of text: the line quotes only its end.
+        R"({"nextId": 3, "channels": [{"id": ")" + std::string(5000, 'r'),
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        TempFolder folder;
+        folder.Write("notifications.json", text);
+        platform::LogCapture log;
+        platform::LocalNotifications n(folder.path);
+        EXPECT_TRUE(n.entries().empty());
+        EXPECT_EQ(log.CountErrors(), 1);
+        EXPECT_EQ(log.Count("damaged"), 1);
+        ASSERT_FALSE(log.Lines().empty());
+        EXPECT_LT(log.Lines().back().text.size(), 2 * folder.File("notifications.json").size() + 300);
+        EXPECT_EQ(folder.Read("notifications.json.damaged"), text) << "kept as it was";
+        n.RegisterChannel({"channel_id", "Default Channel", 3, "Generic notifications"});
+        EXPECT_GT(n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id"), 0);
+    }
 }
 
 // Stored numbers the scheduler adds to are held to bounds on reading: each stray one is set to
@@ -176,6 +190,37 @@ TEST(Notifications, StoredNumbersOutOfRangeAreRepairedWithOneLineEach) {
         EXPECT_GT(next, old) << "a new id after every stored one";
         n.Update(platform::WallClock::Now() + 24h);
         for (const auto& e : n.entries()) EXPECT_GE(e.notification.fireTime.time_since_epoch().count(), 0);
+    }
+}
+
+// Ids repaired to their top bound: what is scheduled after them still reads back as saved,
+// with no two notifications sharing an id.
+TEST(Notifications, IdsAtTheTopBoundStillReadBackAsSavedAfterScheduling) {
+    for (const char* top : {"1073741824", "2147483647"}) {
+        SCOPED_TRACE(top);
+        TempFolder folder;
+        folder.Write("notifications.json",
+                     std::string(R"({"nextId":)") + top +
+                         R"(,"channels":[{"id":"channel_id","name":"Default Channel","importance":3,"description":"d"}],)"
+                         R"("notifications":[{"id":)" + top + R"(,"channel":"channel_id","title":"first","text":"x",)"
+                         R"("smallIcon":"s","largeIcon":"l","fireTime":1773133200,"repeatSeconds":21600,"delivered":false}]})");
+        std::vector<std::pair<int, std::string>> saved;
+        {
+            platform::LocalNotifications n(folder.path);
+            ASSERT_EQ(n.entries().size(), 1u);
+            const int first = n.entries()[0].id;
+            const int second = n.Schedule(Reminder(platform::WallClock::Now() + 6h), "channel_id");
+            const int third = n.Schedule(Reminder(platform::WallClock::Now() + 7h), "channel_id");
+            EXPECT_GT(second, first);
+            EXPECT_GT(third, second);
+            for (const auto& e : n.entries()) saved.emplace_back(e.id, e.notification.title);
+        }
+        platform::LogCapture log;
+        platform::LocalNotifications restarted(folder.path);
+        EXPECT_EQ(log.CountErrors(), 0) << "the saved schedule needs no repair";
+        std::vector<std::pair<int, std::string>> read;
+        for (const auto& e : restarted.entries()) read.emplace_back(e.id, e.notification.title);
+        EXPECT_EQ(read, saved);
     }
 }
 

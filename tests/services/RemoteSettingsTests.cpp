@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 /// A 24-bit BMP of `w` x `h` red pixels.
@@ -33,6 +35,22 @@ std::string RedBmp(int w, int h) {
         for (int x = 0; x < w; ++x)
             b[54 + y * rowBytes + x * 3 + 2] = static_cast<char>(0xff);
     return b;
+}
+
+/// The start of a JPEG whose one Huffman table declares `codes` codes (the most a table holds is 256).
+std::string JpegWithHuffmanCodes(int codes) {
+    std::string b = "\xFF\xD8\xFF\xC4";
+    const int length = 2 + 17 + codes;
+    b += static_cast<char>(length >> 8);
+    b += static_cast<char>(length & 0xff);
+    b += '\0'; // a DC table, number 0
+    for (int bits = 1; bits <= 16; ++bits) {
+        const int here = std::min(codes, 255);
+        b += static_cast<char>(here);
+        codes -= here;
+    }
+    b += std::string(static_cast<size_t>(length - 19), '\0');
+    return b + "\xFF\xD9";
 }
 
 struct Applied {
@@ -176,6 +194,11 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
     folder.Write("good.bmp", RedBmp(2, 2));
     folder.Write("broken.png", "\x89PNG\r\n\x1a\nnot really");
     folder.Write("big.bmp", RedBmp(64, 64));
+    folder.Write("tables.jpg", JpegWithHuffmanCodes(257));
+    folder.Write("filled.jpg", "\xFF\xFF" + JpegWithHuffmanCodes(300)); // fill bytes before the start marker
+    // A critical chunk of an unknown kind whose name is a line break and control bytes.
+    folder.Write("chunk.png", std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0", 29) +
+                                  "CRC!" + std::string("\0\0\0\0\n\x01\r\x02", 8) + "CRC!");
     std::filesystem::create_symlink("/etc/hostname", folder.File("link.png"));
     ServicesWorld w(InstantServices(), true, folder.path);
     auto* promo = w.scene->CreateObject("promo")->AddComponent<CrossPromotion>();
@@ -189,6 +212,9 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         {"broken.png", "not a picture"},  {"big.bmp", "larger than 4096 bytes"},
         {"absent.png", "file not found"}, {"https://cubeslayer.example.org/promo.png", "only local files"},
         {"", "no picture location"},      {"file://" + folder.path, "not a regular file"},
+        {"tables.jpg", "Huffman table of more than 256 codes"},
+        {"filled.jpg", "Huffman table of more than 256 codes"},
+        {"chunk.png", "PNG chunk not known"},
         // Outside the data folder and the assets: not read, whatever the file.
         {"/etc/hostname", "only pictures in the data folder"},
         {"link.png", "only pictures in the data folder"},
@@ -204,6 +230,8 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         EXPECT_FALSE(promo->LoadImage(4096));
         EXPECT_EQ(log.CountErrors(), 1);
         EXPECT_EQ(log.Count(c.why), 1);
+        for (const auto& line : log.Lines())
+            EXPECT_EQ(line.text.find_first_of("\n\r\x01\x02"), std::string::npos) << "one printable line";
         EXPECT_EQ(promo->imageId, id);
         EXPECT_EQ(platform::ImageRegistry::Get(id)->width, 2);
     }

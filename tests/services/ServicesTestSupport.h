@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,10 @@ class TempFolder {
     TempFolder& operator=(const TempFolder&) = delete;
     std::string File(const std::string& name) const { return path + "/" + name; }
     void Write(const std::string& name, const std::string& text) const { std::ofstream(File(name)) << text; }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(File(name), std::ios::binary);
+        return in ? std::string(std::istreambuf_iterator<char>(in), {}) : "<missing>";
+    }
     std::string path;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/storage/SaveHealth.h"
 #include "platform/storage/SettingsStore.h"
 
 #include <gtest/gtest.h>
@@ -229,19 +230,82 @@ TEST(SettingsStore, EmptyOrTablelessFileIsDamageWithOneLine) {
     }
 }
 
-TEST(SettingsStore, UnusablePathKeepsValuesInMemoryWithOneLine) {
+// A settings table made by another hand, without the key constraint: rows without a key are
+// passed over and left in the file, every keyed value is read.
+TEST(SettingsStore, RowsWithoutAKeyArePassedOverAndTheOthersRead) {
     TempFolder dir;
-    std::filesystem::create_directory(dir.File("settings.db")); // a folder where the file should be
+    const std::string path = dir.File("settings.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE settings(key, value);"
+                           "INSERT INTO settings VALUES(NULL, 1), ('gold', 250), (5, 'five'), (x'6c6576656c', 3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        SettingsStore store;
+        ASSERT_TRUE(store.Open(path));
+        EXPECT_EQ(store.GetInt("gold"), 250);
+        EXPECT_EQ(store.GetString("5"), "five");
+        EXPECT_EQ(store.GetInt("level"), 3);
+    }
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM settings WHERE key IS NULL", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 1) << "the keyless row is still in the file";
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// A folder where the file should be: the writes wait in memory, saving counts as failing,
+// and once the way is clear the next try makes the file with everything written meanwhile.
+TEST(SettingsStore, UnusablePathKeepsWritesInMemoryAndSavesThemOnceTheFileCanBeMade) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("settings.db"));
     LogCapture log;
     SettingsStore store;
     EXPECT_FALSE(store.Open(dir.File("settings.db")));
     EXPECT_EQ(log.CountErrors(), 1);
-    EXPECT_EQ(log.Count("cannot be opened"), 1);
+    EXPECT_EQ(log.Count("cannot be opened for writing"), 1);
+    EXPECT_TRUE(store.waitingForFile());
+    EXPECT_TRUE(SaveHealth::failing()) << "the red notice shows";
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("settings.db"))) << "nothing is moved or removed";
     store.SetInt("gold", 3);
+    store.SetString("log_out_timeline", "02/01/2027 07:00:00 AM");
     EXPECT_EQ(store.GetInt("gold"), 3);
-    EXPECT_TRUE(store.Commit());
-    EXPECT_EQ(log.CountErrors(), 1);
+    EXPECT_FALSE(store.Commit(true)) << "not saved while the folder is in the way";
+    EXPECT_EQ(store.pendingCount(), 2u);
+    EXPECT_EQ(log.CountErrors(), 1) << "one line, not one per try";
+    EXPECT_FALSE(dir.Has("settings.db.new")) << "a failed try leaves nothing behind";
+
+    std::filesystem::remove(dir.File("settings.db"));
+    store.SetInt("gold", 4);
+    EXPECT_TRUE(store.Commit(true));
+    EXPECT_FALSE(store.waitingForFile());
+    EXPECT_FALSE(SaveHealth::failing());
+    EXPECT_EQ(store.pendingCount(), 0u);
+    store.Close();
+    ASSERT_TRUE(store.Open(dir.File("settings.db")));
+    EXPECT_EQ(store.GetInt("gold"), 4);
+    EXPECT_EQ(store.GetString("log_out_timeline"), "02/01/2027 07:00:00 AM");
+}
+
+// Between tries the store does not touch the disk: an end-of-frame commit retries only once
+// the interval has passed.
+TEST(SettingsStore, WaitingStoreRetriesOnlyEveryFewSeconds) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir.File("settings.db"));
+    LogCapture log;
+    SettingsStore store;
+    EXPECT_FALSE(store.Open(dir.File("settings.db")));
+    store.SetInt("gold", 9);
+    std::filesystem::remove(dir.File("settings.db"));
+    EXPECT_FALSE(store.Commit()) << "the try right after the failed open is not due yet";
+    EXPECT_FALSE(dir.Has("settings.db"));
+    EXPECT_TRUE(store.Commit(true)) << "pause and quit try at once";
+    EXPECT_TRUE(dir.Has("settings.db"));
 }
 
 TEST(SettingsStore, FailedCommitKeepsItsWritesAndRetriesNextTime) {

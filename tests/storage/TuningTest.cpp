@@ -78,6 +78,8 @@ TEST(Tuning, BadFileStopsWithOneLineNamingFileKeyAndProblem) {
     const std::vector<Case> cases = {
         {"empty file", raw(""), ": not valid JSON: parse error at line 1, column 1"},
         {"truncated", raw(R"({"levelCount": 3, "cooldownMin": [2.0, 1.5)"), ": not valid JSON: parse error"},
+        {"damaged inside a long text", raw(R"({"levelCount": ")" + std::string(5000, 'x') + "\xff\"}"),
+         ": not valid JSON: parse error at line 1, column 5017"},
         {"not an object", raw("[1, 2, 3]"), ": the file must hold one JSON object"},
         {"missing key", edited([](auto& j) { j.erase("cooldownMax"); }), ": \"cooldownMax\": missing"},
         {"array too short", edited([](auto& j) {
@@ -124,6 +126,7 @@ TEST(Tuning, BadFileStopsWithOneLineNamingFileKeyAndProblem) {
         EXPECT_EQ(error.substr(0, dir.File("data.json").size() + c.expected.size()),
                   dir.File("data.json") + c.expected);
         EXPECT_EQ(error.find('\n'), std::string::npos) << "one line";
+        EXPECT_LT(error.size(), dir.File("data.json").size() + 200) << "a short line: " << error.substr(0, 300);
         EXPECT_EQ(data.bossDamage, (std::vector<int>{1, 2, 3})) << "nothing half-applied";
         EXPECT_TRUE(data.cooldownMin.empty());
         EXPECT_EQ(data.fragmentForceMin, 1000);

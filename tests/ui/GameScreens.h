@@ -15,6 +15,7 @@
 #include "levels/MissionLevels.h"
 #include "levels/SelectLevel.h"
 #include "levels/VictoryUI.h"
+#include "player/FightTips.h"
 #include "player/PlayerControl.h"
 #include "player/WeaponControl.h"
 #include "platform/anim/Animator.h"
@@ -111,11 +112,22 @@ class GameScreens {
             {"missions", [](GameScreens&) { MainUI::ins->OpenMissions(true); }, [] { return Open(MainUI::ins->missionsUI); }},
             {"daily", [](GameScreens&) { DailyReward::ins->SetupReward(); }, [] { return Open(DailyReward::ins->anim); }},
             {"wheel", [](GameScreens&) { SpinHome::ins->OpenThis(); }, [] { return Open(SpinHome::ins->anim); }},
+            // The wheel at rest after a spin, the prize named on the panel.
+            {"won",
+             [](GameScreens& g) {
+                 SpinHome::ins->OpenThis();
+                 const int claims = SpinHome::ins->claims;
+                 SpinHome::ins->Spin();
+                 g.RunUntil([claims] { return SpinHome::ins->claims > claims; }, 4000);
+             },
+             [] { return Open(SpinHome::ins->anim) && SpinHome::ins->claims > 0; }},
             {"settings", [](GameScreens&) { MainUI::ins->OpenSeting(true); }, [] { return Open(MainUI::ins->settingUI); }},
             {"gold", [](GameScreens&) { MainUI::ins->OpenShopGold(true); }, [] { return Open(MainUI::ins->shopGoldUI); }},
             {"levels", [](GameScreens&) { MainUI::ins->OpenLevels(true); }, [] { return Open(MainUI::ins->selectLevelsUI); }},
             {"mission", [](GameScreens&) { SelectLevel::ins->PlayNow(); }, [] { return Open(MissionLevels::ins->anim); }},
             {"fight", [](GameScreens& g) { g.StartFight(); }, [] { return Data::ins->ingame; }},
+            // The same fight a few seconds on: the first fight's first tip.
+            {"tips", [](GameScreens&) {}, [] { return FightTips::ins && FightTips::ins->shown() != FightTips::kNone; }},
             // The same fight with the grenade launcher in hand, the view lifted to lob: its arc.
             {"grenade",
              [](GameScreens&) {
@@ -161,7 +173,7 @@ class GameScreens {
     /// Opens a screen, waits for it to come up and lets its panels finish opening.
     void Show(const Screen& screen) {
         const std::string name = screen.name;
-        if (name != "grenade" && name != "arrow" && name != "paused" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
+        if (name != "tips" && name != "grenade" && name != "arrow" && name != "paused" && name != "pause" && name != "victory" && name != "draw" && name != "defeat") ToHome();
         screen.open(*this);
         RunUntil(screen.shown, 300); // the victory board waits for the boss's last pieces to fall
         Run(kSettleFrames);
@@ -208,7 +220,7 @@ class GameScreens {
         Animator* panel = screen == "shop"       ? m->shopWeaponsUI
                           : screen == "missions" ? m->missionsUI
                           : screen == "daily"    ? DailyReward::ins->anim
-                          : screen == "wheel"    ? SpinHome::ins->anim
+                          : screen == "wheel" || screen == "won" ? SpinHome::ins->anim
                           : screen == "settings" || screen == "pause" ? m->settingUI
                           : screen == "gold"     ? m->shopGoldUI
                           : screen == "levels"   ? m->selectLevelsUI

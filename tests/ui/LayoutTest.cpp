@@ -57,7 +57,7 @@ TEST_F(Layout, ScaleAndTurnOfAParentCarryToItsChildren) {
     RectTransform* wheel = UiFactory::CreateRect(root, "Wheel", vec2(0.0f), vec2(400, 400));
     RectTransform* mark = UiFactory::CreateRect(wheel->transform(), "Mark", vec2(100, 0), vec2(10, 10));
     wheel->transform()->SetLocalEulerAngles(vec3(0, 0, 90)); // a quarter turn counter-clockwise
-    wheel->transform()->localScale = vec3(2, 2, 1);
+    wheel->transform()->SetLocalScale(vec3(2, 2, 1));
     Canvas::LayoutAll();
     vec2 p = mark->screenPosition();
     EXPECT_NEAR(p.x, 960.0f, 0.01f);
@@ -76,7 +76,7 @@ TEST_F(Layout, ScaleAndTurnOfAParentCarryToItsChildren) {
     EXPECT_NEAR(mark->canvasPixelPosition().y, 300.0f, 0.01f);
 
     // Scaled to nothing: no hit, no division by zero.
-    wheel->transform()->localScale = vec3(0.0f);
+    wheel->transform()->SetLocalScale(vec3(0.0f));
     Canvas::LayoutAll();
     EXPECT_FALSE(mark->ContainsScreenPoint(vec2(960, 540)));
 }

@@ -318,11 +318,11 @@ TEST_F(Widgets, APanelThatClosedSmallSlidesInAtItsFullSize) {
     panel->SetController(controller);
     panel->Play("close", 0, 1); // starts closed: shrunk to 0.8 and faded out
     Frame();
-    EXPECT_FLOAT_EQ(panel->transform()->localScale.x, 0.8f);
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 0.8f);
     panel->Play("open2");
     for (int i = 0; i < 30; ++i) Frame();
-    EXPECT_FLOAT_EQ(panel->transform()->localScale.x, 1.0f);
-    EXPECT_FLOAT_EQ(panel->transform()->localPosition.y, 0.0f);
+    EXPECT_FLOAT_EQ(panel->transform()->localScale().x, 1.0f);
+    EXPECT_FLOAT_EQ(panel->transform()->localPosition().y, 0.0f);
 }
 
 } // namespace

@@ -143,7 +143,7 @@ TEST(CutCheck, ThrownVoxelsLeaveAsDebrisOfTheBody) {
         EXPECT_EQ(o->name, "voxel");
         EXPECT_EQ(o->layer, Layers::Fragment);
         EXPECT_NEAR(glm::length(o->transform.position() - lastSlice[i]), 0.0f, 1e-4f);
-        const float k = o->transform.localScale.x / 2.0f; // the model root's scale is 2
+        const float k = o->transform.localScale().x / 2.0f; // the model root's scale is 2
         EXPECT_TRUE(k == 1.0f || k == 2.0f) << k;
         EXPECT_EQ(o->GetComponent<MeshFilter>()->mesh, lastMeshes[i]); // shared, not copied
         EXPECT_EQ(o->GetComponent<MeshRenderer>()->material(), w.look);
@@ -269,7 +269,7 @@ struct MiniBossWorld : VoxelWorld {
         GameObject* root = scene.CreateObject("Mini Boss");
         mini = root->AddComponent<MiniBoss>();
         miniModel = scene.CreateObject("model", &root->transform);
-        miniModel->transform.localScale = vec3(3.0f);
+        miniModel->transform.SetLocalScale(vec3(3.0f));
         GameObject* part = scene.CreateObject("body", &miniModel->transform);
         for (int y = 0; y < 10; ++y)
             for (int x = 0; x < 10; ++x)
@@ -327,7 +327,7 @@ TEST(Explosion, ThrowsAboutATenthFromThePartsOriginAndLeavesTheVoxels) {
     {
         VoxelWorld w;
         SetupVoxels* body = w.MakePart("chest", {10, 10, 10}, BossHealthbar::y_down);
-        body->transform()->localPosition = vec3(1.0f, 2.0f, 3.0f);
+        body->transform()->SetLocalPosition(vec3(1.0f, 2.0f, 3.0f));
         w.Play(*body);
         body->Explosion();
 
@@ -338,7 +338,7 @@ TEST(Explosion, ThrowsAboutATenthFromThePartsOriginAndLeavesTheVoxels) {
         const vec3 origin = body->transform()->position();
         for (GameObject* o : w.pool->voxels) {
             EXPECT_NEAR(glm::length(o->transform.position() - origin), 0.0f, 1e-4f);
-            const float k = o->transform.localScale.x / 2.0f;
+            const float k = o->transform.localScale().x / 2.0f;
             EXPECT_TRUE(k == 1.0f || k == 2.0f || k == 3.0f) << k;
             EXPECT_EQ(o->GetComponent<MeshRenderer>()->material(), body->meshCombiner->material);
             EXPECT_EQ(o->GetComponent<BoxCollider>()->size(), vec3(w.health->voxelsSize));

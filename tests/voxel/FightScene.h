@@ -21,12 +21,12 @@ struct Fight : VoxelWorld {
         chest = MakePart("chest", {10, 10, 10}, BossHealthbar::y_down);
         // The arm hangs below the chest from its top (y_up: slice 0 at the top), the hand below it.
         arm = MakePart("arm", {17, 12, 3}, BossHealthbar::y_up);
-        arm->transform()->localPosition = platform::vec3(2.0f, -1.0f, 0.0f);
+        arm->transform()->SetLocalPosition(platform::vec3(2.0f, -1.0f, 0.0f));
         hand = MakePart("hand", {4, 4, 4}, BossHealthbar::y_up);
-        hand->transform()->localPosition = platform::vec3(2.0f, -2.0f, 0.0f);
+        hand->transform()->SetLocalPosition(platform::vec3(2.0f, -2.0f, 0.0f));
         health->childs[1].child = {hand->gameObject()};
         head = MakePart("head", {8, 8, 8}, BossHealthbar::y_down, true);
-        head->transform()->localPosition = platform::vec3(0.0f, 2.0f, 0.0f);
+        head->transform()->SetLocalPosition(platform::vec3(0.0f, 2.0f, 0.0f));
         for (SetupVoxels* p : {chest, arm, hand, head})
             p->SetupToPlay();
         RunSeconds(0.1);

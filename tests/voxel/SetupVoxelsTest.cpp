@@ -14,7 +14,7 @@ using namespace platform;
 namespace {
 
 float Coord(const Transform* t, int axis) {
-    return t->localPosition[axis];
+    return t->localPosition()[axis];
 }
 
 struct SliceCase {

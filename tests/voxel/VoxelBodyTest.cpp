@@ -32,8 +32,8 @@ TEST(VoxelBody, AModelFromAFileBecomesAPreparedBody) {
     ASSERT_NE(part, nullptr);
     ASSERT_EQ(part->transform.childCount(), 5u);
     // File z is up: the model's third axis becomes the game's y.
-    EXPECT_EQ(part->transform.GetChild(4)->localPosition, vec3(0.0f, 1.0f, 0.0f));
-    EXPECT_EQ(part->transform.GetChild(2)->localPosition, vec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(part->transform.GetChild(4)->localPosition(), vec3(0.0f, 1.0f, 0.0f));
+    EXPECT_EQ(part->transform.GetChild(2)->localPosition(), vec3(1.0f, 0.0f, 0.0f));
     auto meshOf = [&](size_t i) {
         return part->transform.GetChild(i)->gameObject()->GetComponent<MeshFilter>()->mesh;
     };

@@ -39,15 +39,15 @@ TEST(VoxelWindow, ShotsDebrisCutAndBurstOnScreen) {
 
     Fight f;
     GameObject* eye = f.scene.CreateObject("Main Camera");
-    eye->transform.localPosition = vec3(3.0f, 0.5f, -10.0f);
+    eye->transform.SetLocalPosition(vec3(3.0f, 0.5f, -10.0f));
     eye->transform.LookAt(vec3(3.0f, 0.0f, 0.0f));
     Camera* camera = eye->AddComponent<Camera>();
-    f.weapon->direction->transform.localPosition = vec3(3.0f, 0.5f, -9.0f);
+    f.weapon->direction->transform.SetLocalPosition(vec3(3.0f, 0.5f, -9.0f));
     GameObject* sun = f.scene.CreateObject("Sun");
     sun->transform.SetLocalEulerAngles(vec3(50, 30, 0));
     sun->AddComponent<Light>();
     GameObject* floor = f.scene.CreateObject("Floor");
-    floor->transform.localPosition = vec3(0.0f, -4.5f, 0.0f);
+    floor->transform.SetLocalPosition(vec3(0.0f, -4.5f, 0.0f));
     floor->AddComponent<MeshFilter>()->mesh = Mesh::Plane(60.0f, vec4(0.3f, 0.6f, 0.3f, 1.0f));
     floor->AddComponent<MeshRenderer>()->SetMaterial(Material::Create("Floor"));
     floor->AddComponent<BoxCollider>()->SetSize(vec3(60.0f, 0.02f, 60.0f));

@@ -69,7 +69,7 @@ struct VoxelWorld {
         control->bossHealthbar = health;
         ui->bossHealthbar = health;
         model = scene.CreateObject("Model", &boss->transform);
-        model->transform.localScale = platform::vec3(2.0f);
+        model->transform.SetLocalScale(platform::vec3(2.0f));
         scene.RunStarts();
     }
 
@@ -122,7 +122,7 @@ struct VoxelWorld {
 
     platform::GameObject* AddVoxel(platform::GameObject& part, platform::vec3 localPosition) {
         platform::GameObject* v = scene.CreateObject("v", &part.transform);
-        v->transform.localPosition = localPosition;
+        v->transform.SetLocalPosition(localPosition);
         v->AddComponent<platform::MeshFilter>()->mesh = cube;
         v->AddComponent<platform::MeshRenderer>()->SetMaterial(look);
         return v;

@@ -9,7 +9,7 @@ MonsterModel MonsterModel::Build(platform::Scene& scene, const BossDefinition& d
                                  platform::Transform* parent) {
     MonsterModel model;
     model.root = scene.CreateObject(definition.name, parent);
-    model.root->transform.localScale = platform::vec3(definition.modelScale);
+    model.root->transform.SetLocalScale(platform::vec3(definition.modelScale));
     auto material = platform::Material::Create(definition.name + " Voxels");
 
     const float edge = definition.voxelsSize;
@@ -24,7 +24,7 @@ MonsterModel MonsterModel::Build(platform::Scene& scene, const BossDefinition& d
         if (part.parentIndex >= 0 && part.parentIndex < static_cast<int>(i))
             under = &model.parts[part.parentIndex]->transform;
         platform::GameObject* g = scene.CreateObject(part.name, under);
-        g->transform.localPosition = definition.PartLocalPosition(static_cast<int>(i));
+        g->transform.SetLocalPosition(definition.PartLocalPosition(static_cast<int>(i)));
         model.parts.push_back(g);
 
         cells.clear();

@@ -193,7 +193,7 @@ void MonsterPreviewControl::Move(float horizontal, float vertical) {
     // lifts the body off.
     const float rising = std::max(moveDirection.y, 0.0f);
     if (rules_->walks && grounded) {
-        const float scale = rules_->scaleFactor ? transform()->localScale.z : 1.0f;
+        const float scale = rules_->scaleFactor ? transform()->localScale().z : 1.0f;
         moveDirection = transform()->forward() * vertical * speed * runSpeed * scale;
         moveDirection.y += rising;
     } else if (grounded) {

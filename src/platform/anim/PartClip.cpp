@@ -34,9 +34,9 @@ class PartBinding : public ClipBinding {
     std::vector<BoundTrack> tracks;
     void Reset() override {
         for (auto& b : tracks) {
-            if (b.track->position) b.target->localPosition = b.restPosition;
-            if (b.track->rotation) b.target->localRotation = b.restRotation;
-            if (b.track->scale) b.target->localScale = b.restScale;
+            if (b.track->position) b.target->SetLocalPosition(b.restPosition);
+            if (b.track->rotation) b.target->SetLocalRotation(b.restRotation);
+            if (b.track->scale) b.target->SetLocalScale(b.restScale);
         }
     }
     void Sample(float time, float weight) override {
@@ -44,11 +44,10 @@ class PartBinding : public ClipBinding {
             PartKey k = PartClip::Evaluate(*b.track, time);
             Transform& t = *b.target;
             if (b.track->position)
-                t.localPosition = glm::mix(t.localPosition, b.restPosition + k.position, weight);
+                t.SetLocalPosition(glm::mix(t.localPosition(), b.restPosition + k.position, weight));
             if (b.track->rotation)
-                t.localRotation =
-                    glm::slerp(t.localRotation, b.restRotation * math::Euler(k.rotation), weight);
-            if (b.track->scale) t.localScale = glm::mix(t.localScale, b.restScale * k.scale, weight);
+                t.SetLocalRotation(glm::slerp(t.localRotation(), b.restRotation * math::Euler(k.rotation), weight));
+            if (b.track->scale) t.SetLocalScale(glm::mix(t.localScale(), b.restScale * k.scale, weight));
         }
     }
 };
@@ -77,7 +76,7 @@ std::unique_ptr<ClipBinding> PartClip::Bind(GameObject& root) const {
         }
         if (track.keys.empty()) continue;
         Transform& t = piece->transform;
-        binding->tracks.push_back({&track, &t, t.localPosition, t.localRotation, t.localScale});
+        binding->tracks.push_back({&track, &t, t.localPosition(), t.localRotation(), t.localScale()});
     }
     return binding;
 }

@@ -3,9 +3,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 
+#include <algorithm>
+
 namespace platform {
 
-GameObject::~GameObject() = default;
+GameObject::~GameObject() {
+    if (transform.listed_ && scene_) {
+        auto& moved = scene_->movedTransforms_;
+        moved.erase(std::remove(moved.begin(), moved.end(), &transform), moved.end());
+    }
+}
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active || destroyed_) return;

@@ -11,9 +11,11 @@ namespace platform {
 struct Image {
     int width = 0;
     int height = 0;
-    std::vector<uint8_t> rgba; // width * height * 4, rows top to bottom
+    std::vector<uint8_t> rgba; // width * height * channels, rows top to bottom
     /// Bumped on every change so the renderer knows to upload again.
     uint32_t version = 1;
+    /// 4: RGBA8; 1: one alpha byte a pixel over white (font atlases), a quarter of the memory.
+    int channels = 4;
 };
 
 /// Numbered pictures; id 0 is "none" (a plain white texel, for untextured quads).

@@ -3,14 +3,23 @@
 #include <fmt/format.h>
 
 namespace platform::JsonText {
-namespace {
 
-/// The library's message without its "[json.exception...]" tag.
 std::string Reason(const nlohmann::json::exception& e) {
     std::string text = e.what();
     if (size_t tag = text.find("] "); text.starts_with("[") && tag != std::string::npos) text.erase(0, tag + 2);
+    // A parse error quotes the token it stopped in, which may be a whole long string: its end,
+    // where the fault is, is what is kept.
+    constexpr std::string_view kLastRead = "last read: '";
+    constexpr size_t kKept = 40;
+    if (size_t at = text.find(kLastRead); at != std::string::npos) {
+        const size_t start = at + kLastRead.size();
+        const size_t end = text.size() - (text.ends_with('\'') ? 1 : 0);
+        if (end > start + kKept) text.replace(start, end - start - kKept, "...");
+    }
     return text;
 }
+
+namespace {
 
 template <typename Json> Json ParseAs(std::string_view text, std::string* why, size_t maxBytes) {
     if (std::string refused = Refusal(text, maxBytes); !refused.empty()) {

@@ -28,6 +28,10 @@ nlohmann::json Parse(std::string_view text, std::string* why = nullptr, size_t m
 nlohmann::ordered_json ParseOrdered(std::string_view text, std::string* why = nullptr,
                                     size_t maxBytes = kMaxFileBytes);
 
+/// The library's message without its "[json.exception...]" tag, a quoted long token cut to
+/// its last characters.
+std::string Reason(const nlohmann::json::exception& e);
+
 /// `text` cut to `max` characters, "..." marking the cut.
 std::string Shorten(std::string_view text, size_t max = 60);
 /// A value as an error line shows it: its compact text, shortened.

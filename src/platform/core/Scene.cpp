@@ -91,6 +91,12 @@ Scene::~Scene() {
 
 Scene* Scene::Current() { return g_current; }
 
+void Scene::TakeMovedTransforms(std::vector<Transform*>& out) {
+    out.swap(movedTransforms_);
+    movedTransforms_.clear();
+    for (Transform* t : out) t->listed_ = false;
+}
+
 GameObject* Scene::NewObject(std::string name, Transform* parent, bool active) {
     auto obj = std::unique_ptr<GameObject>(new GameObject());
     GameObject* raw = obj.get();
@@ -121,9 +127,9 @@ GameObject* Scene::CloneTree(const GameObject& src, Transform* parent, CloneMap&
     // Built inactive so that nothing awakes before every reference is remapped.
     GameObject* obj = NewObject(src.name, parent, false);
     obj->layer = src.layer;
-    obj->transform.localPosition = src.transform.localPosition;
-    obj->transform.localRotation = src.transform.localRotation;
-    obj->transform.localScale = src.transform.localScale;
+    obj->transform.SetLocalPosition(src.transform.localPosition());
+    obj->transform.SetLocalRotation(src.transform.localRotation());
+    obj->transform.SetLocalScale(src.transform.localScale());
     map.map[&src] = obj;
     map.map[&src.transform] = &obj->transform;
     for (auto& c : src.components_) {

@@ -43,6 +43,9 @@ class Scene {
     GameObject* Find(std::string_view name) const;
     const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
     size_t ObjectCount() const { return objectCount_; }
+    /// Watched transforms that changed since the last call (see `Transform::WatchPlacement`),
+    /// into `out`; each is listed again at its next change.
+    void TakeMovedTransforms(std::vector<Transform*>& out);
 
     // --- Named scenes ---
     using Builder = std::function<void(Scene&)>;
@@ -123,6 +126,7 @@ class Scene {
     uint64_t nextObjectId_ = 1;
     uint64_t nextComponentSeq_ = 1;
     size_t objectCount_ = 0;
+    std::vector<Transform*> movedTransforms_;
     std::map<std::string, Builder> builders_;
     std::string activeSceneName_;
     std::string pendingScene_;

@@ -40,10 +40,41 @@ size_t Transform::GetSiblingIndex() const {
     return 0;
 }
 
+// Bits, not values: a NaN written again is no change, and -0 for 0 only costs a re-read.
+void Transform::SetLocalPosition(vec3 p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    Changed();
+}
+
+void Transform::SetLocalRotation(quat q) {
+    if (SameBits(q, localRotation_)) return;
+    localRotation_ = q;
+    Changed();
+}
+
+void Transform::SetLocalScale(vec3 s) {
+    if (SameBits(s, localScale_)) return;
+    localScale_ = s;
+    Changed();
+}
+
+void Transform::Changed() {
+    stamp_ = ++g_lastStamp;
+    if (watched_ && !listed_ && owner_ && owner_->scene_) {
+        listed_ = true;
+        owner_->scene_->movedTransforms_.push_back(this);
+    }
+}
+
+void Transform::WatchPlacement() {
+    for (Transform* t = this; t && !t->watched_; t = t->parent()) t->watched_ = true;
+}
+
 mat4 Transform::LocalMatrix() const {
-    mat4 m = glm::translate(mat4(1.0f), localPosition);
-    m *= glm::mat4_cast(localRotation);
-    return glm::scale(m, localScale);
+    mat4 m = glm::translate(mat4(1.0f), localPosition_);
+    m *= glm::mat4_cast(localRotation_);
+    return glm::scale(m, localScale_);
 }
 
 mat4 Transform::localToWorldMatrix() const {
@@ -56,28 +87,28 @@ mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMat
 
 vec3 Transform::position() const {
     Transform* p = parent();
-    return p ? vec3(p->localToWorldMatrix() * vec4(localPosition, 1.0f)) : localPosition;
+    return p ? vec3(p->localToWorldMatrix() * vec4(localPosition_, 1.0f)) : localPosition_;
 }
 
 void Transform::SetPosition(vec3 world) {
     Transform* p = parent();
-    localPosition = p ? vec3(p->worldToLocalMatrix() * vec4(world, 1.0f)) : world;
+    SetLocalPosition(p ? vec3(p->worldToLocalMatrix() * vec4(world, 1.0f)) : world);
 }
 
 quat Transform::rotation() const {
-    quat q = localRotation;
-    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation * q;
+    quat q = localRotation_;
+    for (Transform* p = parent(); p; p = p->parent()) q = p->localRotation_ * q;
     return q;
 }
 
 void Transform::SetRotation(quat world) {
     Transform* p = parent();
-    localRotation = glm::normalize(p ? glm::inverse(p->rotation()) * world : world);
+    SetLocalRotation(glm::normalize(p ? glm::inverse(p->rotation()) * world : world));
 }
 
 vec3 Transform::lossyScale() const {
-    vec3 s = localScale;
-    for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale;
+    vec3 s = localScale_;
+    for (Transform* p = parent(); p; p = p->parent()) s *= p->localScale_;
     return s;
 }
 
@@ -87,26 +118,14 @@ void Transform::LookAt(vec3 worldTarget, vec3 worldUp) {
     SetRotation(math::LookRotation(d, worldUp));
 }
 
-void Transform::Rotate(vec3 eulerDegrees) { localRotation = glm::normalize(localRotation * math::Euler(eulerDegrees)); }
+void Transform::Rotate(vec3 eulerDegrees) { SetLocalRotation(glm::normalize(localRotation_ * math::Euler(eulerDegrees))); }
 
 vec3 Transform::TransformPoint(vec3 p) const { return vec3(localToWorldMatrix() * vec4(p, 1.0f)); }
 vec3 Transform::InverseTransformPoint(vec3 p) const { return vec3(worldToLocalMatrix() * vec4(p, 1.0f)); }
 
-// Bits, not values: a NaN that stays put is unchanged, and -0 for 0 only costs a re-read.
-uint64_t Transform::LocalStamp() const {
-    if (!SameBits(localPosition, seenPosition_) || !SameBits(localRotation, seenRotation_) ||
-        !SameBits(localScale, seenScale_)) {
-        seenPosition_ = localPosition;
-        seenRotation_ = localRotation;
-        seenScale_ = localScale;
-        stamp_ = ++g_lastStamp;
-    }
-    return stamp_;
-}
-
 uint64_t Transform::placementStamp() const {
     uint64_t stamp = 0;
-    for (const Transform* t = this; t; t = t->parent()) stamp = std::max(stamp, t->LocalStamp());
+    for (const Transform* t = this; t; t = t->parent()) stamp = std::max(stamp, t->stamp_);
     return stamp;
 }
 
@@ -132,13 +151,14 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     auto& to = np ? np->children_ : scene->roots_;
     to.push_back(std::move(owned));
     self->parent_ = np;
-    stamp_ = ++g_lastStamp;
+    if (watched_ && newParent) newParent->WatchPlacement();
+    Changed();
 
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
         vec3 ps = newParent ? newParent->lossyScale() : vec3(1.0f);
-        localScale = ws / glm::max(glm::abs(ps), vec3(1e-12f)) * glm::sign(ps);
+        SetLocalScale(ws / glm::max(glm::abs(ps), vec3(1e-12f)) * glm::sign(ps));
     }
     self->RefreshActive(np ? np->activeInHierarchy_ : true);
 }

@@ -12,9 +12,14 @@ class GameObject;
 
 class Transform {
   public:
-    vec3 localPosition{0.0f};
-    quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    vec3 localScale{1.0f};
+    // Local values are written only through the setters, so a change is heard where it is
+    // made: nothing has to look at every transform to learn what moved.
+    const vec3& localPosition() const { return localPosition_; }
+    void SetLocalPosition(vec3 p);
+    const quat& localRotation() const { return localRotation_; }
+    void SetLocalRotation(quat q);
+    const vec3& localScale() const { return localScale_; }
+    void SetLocalScale(vec3 s);
 
     GameObject* gameObject() const { return owner_; }
     Transform* parent() const;
@@ -41,8 +46,8 @@ class Transform {
 
     vec3 eulerAngles() const { return math::ToEuler(rotation()); }
     void SetEulerAngles(vec3 degrees) { SetRotation(math::Euler(degrees)); }
-    vec3 localEulerAngles() const { return math::ToEuler(localRotation); }
-    void SetLocalEulerAngles(vec3 degrees) { localRotation = math::Euler(degrees); }
+    vec3 localEulerAngles() const { return math::ToEuler(localRotation_); }
+    void SetLocalEulerAngles(vec3 degrees) { SetLocalRotation(math::Euler(degrees)); }
 
     vec3 forward() const { return rotation() * math::Forward; }
     vec3 right() const { return rotation() * math::Right; }
@@ -58,26 +63,30 @@ class Transform {
     vec3 InverseTransformDirection(vec3 d) const { return glm::inverse(rotation()) * d; }
 
     /// Grows past every number handed out before once this object's world placement may have
-    /// changed (its local values, an ancestor's, or its parent); stays the same while nothing
-    /// did. Costs a comparison of the local values with those seen at the last call, per level:
-    /// no matrix math, so a per-step "did it move?" check is cheap.
+    /// changed (a setter changed its local values or an ancestor's, or its parent changed);
+    /// stays the same while nothing did. A read per level, no matrix math.
     uint64_t placementStamp() const;
-    /// placementStamp() given the parent's, for a caller that walks many siblings.
-    uint64_t placementStampUnder(uint64_t parentStamp) const { return std::max(LocalStamp(), parentStamp); }
+
+    /// From now on a change to this transform or to any ancestor (local values or parent)
+    /// lists the changed transform, once until taken, with its scene
+    /// (`Scene::TakeMovedTransforms`): a listener learns what moved without looking at
+    /// everything it holds.
+    void WatchPlacement();
+    /// This transform, or something under it, asked to be heard.
+    bool placementWatched() const { return watched_; }
 
   private:
     friend class GameObject;
     friend class Scene;
-    /// This level's part of placementStamp(): a fresh stamp when its local values differ from
-    /// those seen last.
-    uint64_t LocalStamp() const;
+    void Changed();
 
+    vec3 localPosition_{0.0f};
+    quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    vec3 localScale_{1.0f};
     GameObject* owner_ = nullptr;
-    // The local values as placementStamp() last saw them, and the stamp they were given.
-    mutable vec3 seenPosition_{0.0f};
-    mutable quat seenRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    mutable vec3 seenScale_{1.0f};
-    mutable uint64_t stamp_ = 0;
+    uint64_t stamp_ = 0;
+    bool watched_ = false; // implies the parent's is set too
+    bool listed_ = false;  // in the scene's list of moved transforms
 };
 
 } // namespace platform

@@ -155,7 +155,10 @@ PhysicsWorld::~PhysicsWorld() {
 
 PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
     auto& w = Registry()[&scene];
-    if (!w) w = std::make_unique<PhysicsWorld>();
+    if (!w) {
+        w = std::make_unique<PhysicsWorld>();
+        w->scene_ = &scene;
+    }
     return *w;
 }
 
@@ -310,6 +313,7 @@ void PhysicsWorld::AddStatic(Collider* c, vec3 scale) {
     c->builtScale_ = scale;
     auto* obj = new btCollisionObject();
     obj->setCollisionShape(c->shape_);
+    c->gameObject()->transform.WatchPlacement();
     c->placedStamp_ = c->gameObject()->transform.placementStamp();
     obj->setWorldTransform(ShapePlacement(*c, scale));
     obj->setUserPointer(c);
@@ -417,8 +421,7 @@ void PhysicsWorld::AddDebris(Rigidbody* rb, BoxCollider* box, vec3 scale) {
     d.gravity = rb->useGravity_;
     d.restitution = rb->restitution_;
     d.friction = rb->friction_;
-    d.writtenPosition = t.position();
-    d.writtenRotation = d.rotation;
+    d.writtenStamp = t.placementStamp();
     rb->debrisSlot_ = slot;
     rb->world_ = this;
     box->usedBy_ = rb;
@@ -558,37 +561,42 @@ void PhysicsWorld::Step(float dt) {
     Flush(); // shapes whose scale changed during the sync
 }
 
-// Almost every static collider (the arena's tiles) never moves: its transform's stamp tells so
-// without any matrix math, and only the moved ones are placed again.
+// Almost every static collider (the arena's tiles) never moves. Their transforms are watched,
+// so the scene lists the ones that changed (or whose ancestor did), and only the statics
+// under those are looked at: a step at rest touches none of them.
 void PhysicsWorld::SyncStatics() {
-    // Tiles come in runs under one row: the row's chain is checked once per run.
-    const Transform* lastParent = nullptr;
-    uint64_t parentStamp = 0;
-    for (Collider* c : statics_) {
-        if (!c->object_) continue;
-        const Transform& t = c->gameObject()->transform;
-        const Transform* parent = t.parent();
-        if (parent != lastParent || !parent) {
-            lastParent = parent;
-            parentStamp = parent ? parent->placementStamp() : 0;
-        }
-        const uint64_t stamp = t.placementStampUnder(parentStamp);
-        if (stamp == c->placedStamp_) continue;
-        c->placedStamp_ = stamp;
-        ++staticsResynced_;
-        vec3 scale = AbsScale(t);
-        if (glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), vec3(1e-6f)))) {
-            MarkDirty(c);
-            continue;
-        }
-        if (!Finite(t.position()) || !Finite(t.rotation())) continue; // keeps its last sound placement
-        btTransform placed = ShapePlacement(*c, scale);
-        const btTransform& now = c->object_->getWorldTransform();
-        if (placed.getOrigin() == now.getOrigin() && placed.getBasis() == now.getBasis()) continue;
-        c->object_->setWorldTransform(placed);
-        world_->updateSingleAabb(c->object_);
-        if (!c->isTrigger() && c->kind() != Collider::Kind::Character) staticShapesDirty_ = true;
+    if (!scene_) return;
+    movedScratch_.clear();
+    scene_->TakeMovedTransforms(movedScratch_);
+    for (Transform* t : movedScratch_) SyncStaticsUnder(*t);
+}
+
+void PhysicsWorld::SyncStaticsUnder(const Transform& t) {
+    if (!t.placementWatched()) return;
+    GameObject* go = t.gameObject();
+    for (auto& comp : go->components())
+        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->object_ && c->staticIndex_ >= 0) SyncStatic(c);
+    for (auto& child : go->children()) SyncStaticsUnder(child->transform);
+}
+
+void PhysicsWorld::SyncStatic(Collider* c) {
+    const Transform& t = c->gameObject()->transform;
+    const uint64_t stamp = t.placementStamp();
+    if (stamp == c->placedStamp_) return; // already placed under another moved transform
+    c->placedStamp_ = stamp;
+    ++staticsResynced_;
+    vec3 scale = AbsScale(t);
+    if (glm::any(glm::greaterThan(glm::abs(scale - c->builtScale_), vec3(1e-6f)))) {
+        MarkDirty(c);
+        return;
     }
+    if (!Finite(t.position()) || !Finite(t.rotation())) return; // keeps its last sound placement
+    btTransform placed = ShapePlacement(*c, scale);
+    const btTransform& now = c->object_->getWorldTransform();
+    if (placed.getOrigin() == now.getOrigin() && placed.getBasis() == now.getBasis()) return;
+    c->object_->setWorldTransform(placed);
+    world_->updateSingleAabb(c->object_);
+    if (!c->isTrigger() && c->kind() != Collider::Kind::Character) staticShapesDirty_ = true;
 }
 
 void PhysicsWorld::SyncBodiesIn() {
@@ -816,14 +824,22 @@ bool PhysicsWorld::CollideDebrisCorner(const Debris& d, const StaticShape& s, ve
 
 void PhysicsWorld::StepDebris(float dt) {
     const vec3 g = gravity;
+    // The pieces share a parent (the pool): its inverse placement is worked out once, the same
+    // way Transform::SetPosition and SetRotation work it out.
+    const Transform* parent = nullptr;
+    uint64_t parentStamp = 0;
+    mat4 parentToLocal(1.0f);
+    quat parentTurnBack(1, 0, 0, 0);
     for (Debris& d : debris_) {
         if (!d.body || d.sleeping) continue;
         Transform& t = d.body->gameObject()->transform;
-        vec3 tp = t.position();
-        quat tq = t.rotation();
-        if ((tp != d.writtenPosition || tq != d.writtenRotation) && Finite(tp) && Finite(tq)) { // placed by the game
-            d.rotation = tq;
-            d.position = tp + tq * d.centerOffset;
+        if (t.placementStamp() != d.writtenStamp) { // placed by the game, or its parent moved
+            vec3 tp = t.position();
+            quat tq = t.rotation();
+            if (Finite(tp) && Finite(tq)) {
+                d.rotation = tq;
+                d.position = tp + tq * d.centerOffset;
+            }
         }
         if (d.gravity) d.velocity += g * dt;
         vec3 prevPos = d.position;
@@ -916,10 +932,21 @@ void PhysicsWorld::StepDebris(float dt) {
             d.sleeping = true;
             d.velocity = d.angular = vec3(0.0f);
         }
-        t.SetPosition(d.position - d.rotation * d.centerOffset);
-        t.SetRotation(d.rotation);
-        d.writtenPosition = t.position();
-        d.writtenRotation = t.rotation();
+        const Transform* p = t.parent();
+        if (!p) {
+            t.SetLocalPosition(d.position - d.rotation * d.centerOffset);
+            t.SetLocalRotation(glm::normalize(d.rotation));
+        } else {
+            if (p != parent || p->placementStamp() != parentStamp) {
+                parent = p;
+                parentStamp = p->placementStamp();
+                parentToLocal = p->worldToLocalMatrix();
+                parentTurnBack = glm::inverse(p->rotation());
+            }
+            t.SetLocalPosition(vec3(parentToLocal * vec4(d.position - d.rotation * d.centerOffset, 1.0f)));
+            t.SetLocalRotation(glm::normalize(parentTurnBack * d.rotation));
+        }
+        d.writtenStamp = t.placementStamp();
     }
 }
 

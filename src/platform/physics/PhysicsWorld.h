@@ -88,8 +88,7 @@ class PhysicsWorld {
         bool sleeping = false;
         bool gravity = true;
         float restitution = 0.3f, friction = 0.6f;
-        vec3 writtenPosition{0.0f};
-        quat writtenRotation{1, 0, 0, 0};
+        uint64_t writtenStamp = 0; // the transform's placement stamp after the step wrote it
     };
     /// A static non-trigger collider as the flying-voxel step sees it, in world space.
     struct StaticShape {
@@ -111,6 +110,8 @@ class PhysicsWorld {
     void AddBulletBody(Rigidbody* rb, Collider* c, vec3 scale);
     void AddDebris(Rigidbody* rb, BoxCollider* box, vec3 scale);
     void SyncStatics();
+    void SyncStaticsUnder(const Transform& t);
+    void SyncStatic(Collider* c);
     void SyncBodiesIn();
     void WriteBodiesOut();
     void BuildStaticShapes();
@@ -178,6 +179,8 @@ class PhysicsWorld {
     std::vector<std::vector<int>> grid_;
     std::vector<int> unbounded_; // shapes too large for the grid, tested by every voxel
 
+    Scene* scene_ = nullptr;
+    std::vector<Transform*> movedScratch_;
     bool stepping_ = false;
     uint64_t steps_ = 0;
     uint64_t staticsResynced_ = 0;

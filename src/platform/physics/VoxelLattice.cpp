@@ -46,12 +46,12 @@ int VoxelLattice::Register(float edge) {
             if (auto* box = ch->GetComponent<BoxCollider>()) found.emplace_back(ch.get(), box);
     if (found.empty()) return 0;
 
-    vec3 origin = found.front().first->transform.localPosition;
+    vec3 origin = found.front().first->transform.localPosition();
     glm::ivec3 lo(INT32_MAX), hi(INT32_MIN);
     std::vector<glm::ivec3> cellOf;
     cellOf.reserve(found.size());
     for (auto& [obj, box] : found) {
-        vec3 p = obj->transform.localPosition;
+        vec3 p = obj->transform.localPosition();
         glm::ivec3 c(CellCoord(p.x, origin.x, edge), CellCoord(p.y, origin.y, edge), CellCoord(p.z, origin.z, edge));
         cellOf.push_back(c);
         lo = glm::min(lo, c);

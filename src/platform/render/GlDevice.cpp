@@ -231,16 +231,21 @@ void GlDevice::EnsureTarget(Target& t, int width, int height, bool depth, bool d
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
-    if (depth || depthTexture) {
+    if (depthTexture) {
+        // The shadow map: 16 bits hold its 400-unit depth to well under the compare's bias, in
+        // half the memory of 24 (stored as 32) bits.
+        t.depth = texture(GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    } else if (depth) {
         t.depth = texture(GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, GL_NEAREST);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     }
 }
 
-GLuint GlDevice::TextureFor(uint32_t imageId) {
+GLuint GlDevice::TextureFor(uint32_t imageId, bool* alphaOnly) {
     const Image* img = ImageRegistry::Get(imageId);
-    if (!img || img->width <= 0 || img->height <= 0 ||
-        img->rgba.size() != static_cast<size_t>(img->width) * img->height * 4) {
+    if (!img || img->width <= 0 || img->height <= 0 || (img->channels != 1 && img->channels != 4) ||
+        img->rgba.size() != static_cast<size_t>(img->width) * img->height * img->channels) {
         imageId = 0;
         img = ImageRegistry::Get(0);
     }
@@ -250,13 +255,19 @@ GLuint GlDevice::TextureFor(uint32_t imageId) {
     if (t.version != img->version) {
         t.version = img->version;
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     img->rgba.data());
+        t.alphaOnly = img->channels == 1;
+        if (t.alphaOnly)
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, img->width, img->height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                         img->rgba.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img->width, img->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         img->rgba.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
+    if (alphaOnly) *alphaOnly = t.alphaOnly;
     return t.id;
 }
 
@@ -401,9 +412,16 @@ void GlDevice::DrawUi(const DrawList2D& list) {
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLint alphaOnlyAt = ui_.U("uAlphaOnly");
+    int alphaOnlyNow = -1;
     for (const DrawCmd2D& c : list.commands) {
         if (c.indexCount == 0 || size_t(c.firstIndex) + c.indexCount > list.indices.size()) continue;
-        TextureFor(c.image);
+        bool alphaOnly = false;
+        TextureFor(c.image, &alphaOnly);
+        if (int(alphaOnly) != alphaOnlyNow) {
+            alphaOnlyNow = int(alphaOnly);
+            glUniform1f(alphaOnlyAt, alphaOnly ? 1.0f : 0.0f);
+        }
         if (c.clipW >= 0) {
             glEnable(GL_SCISSOR_TEST);
             glScissor(static_cast<GLint>(c.clipX), static_cast<GLint>(height_ - (c.clipY + c.clipH)),

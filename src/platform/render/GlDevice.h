@@ -48,6 +48,7 @@ class GlDevice {
     struct Texture {
         GLuint id = 0;
         uint32_t version = 0;
+        bool alphaOnly = false; // one channel, read as white with that alpha
     };
 
     bool Build(Program& p, const char* vertex, const char* fragment, std::string* error);
@@ -55,7 +56,8 @@ class GlDevice {
     void SweepMeshes();
     void EnsureTarget(Target& t, int width, int height, bool depth, bool depthTexture);
     void FreeTarget(Target& t);
-    GLuint TextureFor(uint32_t imageId);
+    /// Binds the picture's texture (uploaded when new or changed); `alphaOnly` tells its kind.
+    GLuint TextureFor(uint32_t imageId, bool* alphaOnly = nullptr);
     void DrawBatches(const std::vector<FramePlan::Batch>& batches, const FramePlan& plan, Program& p,
                      bool shadowPass);
     void DrawShadowMap(const FramePlan& plan);

@@ -30,24 +30,24 @@ void MeshCombiner::Collect(GameObject* parent, const mat4& parentToHolder, int d
 bool MeshCombiner::CollectVoxels() {
     if (!dropHiddenVoxelFaces || createMultiMaterialMesh || sources_.empty()) return false;
     const Transform& t0 = sources_[0].object->transform;
-    const float step = sources_[0].mesh->cubeEdge * t0.localScale.x;
+    const float step = sources_[0].mesh->cubeEdge * t0.localScale().x;
     if (!(step > 0)) return false;
-    const vec3 origin = t0.localPosition;
+    const vec3 origin = t0.localPosition();
     const float tolerance = step * 0.01f;
     cells_.clear();
     cells_.reserve(sources_.size());
     for (const Source& s : sources_) {
         const Transform& t = s.object->transform;
         if (s.depth != 0 || !s.mesh->isVoxelCube || s.mesh->colors.empty()) return false;
-        const vec3 sc = t.localScale;
+        const vec3 sc = t.localScale();
         if (std::abs(sc.x * s.mesh->cubeEdge - step) > tolerance || std::abs(sc.y - sc.x) > 1e-4f * sc.x ||
             std::abs(sc.z - sc.x) > 1e-4f * sc.x)
             return false;
-        if (std::abs(t.localRotation.w) < 0.9999995f) return false;
-        const vec3 rel = (t.localPosition - origin) / step;
+        if (std::abs(t.localRotation().w) < 0.9999995f) return false;
+        const vec3 rel = (t.localPosition() - origin) / step;
         const glm::ivec3 cell(std::lround(rel.x), std::lround(rel.y), std::lround(rel.z));
         if (glm::any(glm::greaterThan(glm::abs(rel - vec3(cell)) * step, vec3(tolerance)))) return false;
-        cells_.push_back({cell, t.localPosition, s.mesh->colors[0]});
+        cells_.push_back({cell, t.localPosition(), s.mesh->colors[0]});
     }
     return true;
 }
@@ -140,7 +140,7 @@ std::shared_ptr<Mesh> MeshCombiner::CombineMeshes(bool showCreatedMeshInfo) {
     report_ = Report{};
     report_.combinedObjects = sources_.size();
     if (CollectVoxels()) {
-        BuildVoxelMesh(cells_, sources_[0].mesh->cubeEdge * sources_[0].object->transform.localScale.x, *mesh);
+        BuildVoxelMesh(cells_, sources_[0].mesh->cubeEdge * sources_[0].object->transform.localScale().x, *mesh);
         report_.voxelPath = true;
     } else {
         CombineGeneric(*mesh);

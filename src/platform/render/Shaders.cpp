@@ -241,8 +241,12 @@ const char* const kUiFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform float uAlphaOnly; // a one-channel picture: white, its channel the alpha
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    fragColor = mix(t, vec4(1.0, 1.0, 1.0, t.r), uAlphaOnly) * vColor;
+}
 )";
 
 } // namespace platform::shaders

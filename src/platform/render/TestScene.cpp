@@ -13,7 +13,7 @@ vec3 V(const float (&c)[3]) { return vec3(c[0], c[1], c[2]); }
 
 void AddCube(Scene& scene, const char* name, vec3 position, float edge, vec3 color, float yaw) {
     GameObject* g = scene.CreateObject(name);
-    g->transform.localPosition = position;
+    g->transform.SetLocalPosition(position);
     g->transform.SetLocalEulerAngles(vec3(0, yaw, 0));
     g->AddComponent<MeshFilter>()->mesh = Mesh::Cube(edge, vec4(color, 1.0f));
     g->AddComponent<MeshRenderer>()->SetMaterial(Material::Create("Voxel"));
@@ -31,7 +31,7 @@ void BuildTestScene(Scene& scene) {
     RenderSettings::fogColor = sky->horizonColor;
 
     GameObject* cam = scene.CreateObject("Main Camera");
-    cam->transform.localPosition = vec3(0, 3.0f, -9.0f);
+    cam->transform.SetLocalPosition(vec3(0, 3.0f, -9.0f));
     cam->transform.LookAt(vec3(0, 1.0f, 0));
     cam->AddComponent<Camera>();
     cam->AddComponent<PostProcessing>();
@@ -51,14 +51,14 @@ void BuildTestScene(Scene& scene) {
 
     // A voxel body drawn as one combined mesh.
     GameObject* body = scene.CreateObject("Voxel Block");
-    body->transform.localPosition = vec3(-2.5f, 0.25f, 6.0f);
+    body->transform.SetLocalPosition(vec3(-2.5f, 0.25f, 6.0f));
     auto light = Mesh::Cube(0.5f, vec4(0.95f, 0.95f, 0.9f, 1));
     auto dark = Mesh::Cube(0.5f, vec4(0.3f, 0.3f, 0.35f, 1));
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y)
             for (int z = 0; z < 4; ++z) {
                 GameObject* v = scene.CreateObject("voxel", &body->transform);
-                v->transform.localPosition = vec3(x, y, z) * 0.5f;
+                v->transform.SetLocalPosition(vec3(x, y, z) * 0.5f);
                 v->AddComponent<MeshFilter>()->mesh = ((x + y + z) % 2) ? light : dark;
             }
     auto* combiner = body->AddComponent<MeshCombiner>();
@@ -66,7 +66,7 @@ void BuildTestScene(Scene& scene) {
     combiner->CombineMeshes();
 
     GameObject* fire = scene.CreateObject("Flames");
-    fire->transform.localPosition = vec3(4.0f, 1.6f, 1.0f);
+    fire->transform.SetLocalPosition(vec3(4.0f, 1.6f, 1.0f));
     fire->AddComponent<ParticleSystem>(ParticleKind::Flames);
 }
 

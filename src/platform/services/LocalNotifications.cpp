@@ -45,11 +45,12 @@ void LocalNotifications::Load() {
         return;
     }
     try {
-        std::string refused = JsonText::Refusal(*text);
-        if (!refused.empty()) throw std::runtime_error(refused);
-        auto doc = nlohmann::json::parse(*text);
+        std::string why;
+        const nlohmann::json doc = JsonText::Parse(*text, &why);
+        if (doc.is_discarded()) throw std::runtime_error(why);
         // A stored number outside what the scheduler can add to is set to its nearest bound,
-        // one line each.
+        // one line each, written once the whole file is read (a damaged file gets one line).
+        std::vector<std::string> repairs;
         auto bounded = [&](const nlohmann::json& in, const char* key, int64_t lo, int64_t hi, const std::string& of) {
             const nlohmann::json& v = in.at(key);
             if (!v.is_number_integer()) throw std::runtime_error(fmt::format("\"{}\" is not a whole number", key));
@@ -58,8 +59,8 @@ void LocalNotifications::Load() {
                                   : v.get<int64_t>();
             if (n >= lo && n <= hi) return n;
             const int64_t fixed = std::clamp(n, lo, hi);
-            Log::Errorf("{}: {}\"{}\" {} is outside {}..{}; set to {}", path_, of, key, JsonText::Excerpt(v), lo, hi,
-                        fixed);
+            repairs.push_back(fmt::format("{}: {}\"{}\" {} is outside {}..{}; set to {}", path_, of, key,
+                                          JsonText::Excerpt(v), lo, hi, fixed));
             return fixed;
         };
         std::vector<NotificationChannel> channels;
@@ -85,14 +86,24 @@ void LocalNotifications::Load() {
         int nextId = static_cast<int>(bounded(doc, "nextId", 1, kMaxId, ""));
         for (const auto& e : entries)
             nextId = std::max(nextId, e.id + 1);
+        // An id repaired to the top bound leaves no room above it: ids live only for a run, so
+        // the schedule is numbered again from 1, and the next id is again read back as saved.
+        if (nextId > kMaxId) {
+            nextId = 1;
+            for (auto& e : entries)
+                e.id = nextId++;
+        }
+        for (const std::string& line : repairs)
+            Log::Error(line);
         channels_ = std::move(channels);
         entries_ = std::move(entries);
         nextId_ = nextId;
     } catch (const std::exception& e) {
         // Kept aside for inspection; the game schedules its reminder again at start.
+        const auto* json = dynamic_cast<const nlohmann::json::exception*>(&e);
         const std::string aside = Files::MoveAside(path_);
-        Log::Errorf("{}: damaged ({}); moved to {} and starting with no notifications", path_, e.what(),
-                    aside);
+        Log::Errorf("{}: damaged ({}); moved to {} and starting with no notifications", path_,
+                    json ? JsonText::Reason(*json) : std::string(e.what()), aside);
     }
 }
 

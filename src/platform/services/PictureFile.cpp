@@ -28,7 +28,45 @@ namespace platform {
 
 namespace {
 constexpr int kMaxSide = 4096;
+
+/// Whether a JPEG declares a Huffman table of more than 256 codes, which the decoder would
+/// write past its tables for. Walks the markers as the decoder reads them: segments by their
+/// lengths, scan data up to the next marker.
+bool HasOversizedHuffmanTable(const std::vector<unsigned char>& b) {
+    // The start marker, after any number of fill bytes.
+    size_t i = 0;
+    while (i < b.size() && b[i] == 0xFF)
+        ++i;
+    if (i == 0 || i == b.size() || b[i] != 0xD8) return false;
+    ++i;
+    auto at = [&](size_t k) -> unsigned { return k < b.size() ? b[k] : 0; }; // the decoder reads 0 past the end
+    while (i + 1 < b.size()) {
+        const unsigned m = b[i + 1];
+        if (b[i] != 0xFF || m == 0xFF) {
+            ++i; // scan data or a fill byte
+            continue;
+        }
+        if (m == 0x00 || m == 0x01 || (m >= 0xD0 && m <= 0xD9)) {
+            i += 2; // a stuffed byte or a marker without a length
+            continue;
+        }
+        const size_t length = at(i + 2) << 8 | at(i + 3);
+        if (m == 0xC4) {
+            long left = static_cast<long>(length) - 2;
+            for (size_t p = i + 4; left > 0;) {
+                unsigned codes = 0;
+                for (size_t k = 1; k <= 16; ++k)
+                    codes += at(p + k);
+                if (codes > 256) return true;
+                p += 17 + codes;
+                left -= 17 + static_cast<long>(codes);
+            }
+        }
+        i += 2 + length;
+    }
+    return false;
 }
+} // namespace
 
 std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, std::string& error) {
     struct stat st {};
@@ -50,6 +88,10 @@ std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, s
         error = bytes.empty() ? "empty or unreadable" : "larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
+    if (HasOversizedHuffmanTable(bytes)) {
+        error = "damaged picture (a Huffman table of more than 256 codes)";
+        return std::nullopt;
+    }
     int w = 0, h = 0, channels = 0;
     if (!stbi_info_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels)) {
         error = "not a picture this game can read";
@@ -62,7 +104,11 @@ std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, s
     unsigned char* pixels =
         stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &channels, 4);
     if (!pixels) {
-        error = std::string("damaged picture (") + stbi_failure_reason() + ")";
+        // The decoder's reason may quote bytes of the file (an unknown chunk's name): kept printable.
+        std::string reason = stbi_failure_reason() ? stbi_failure_reason() : "no reason given";
+        for (char& c : reason)
+            if (c < 0x20 || c > 0x7e) c = '?';
+        error = "damaged picture (" + reason + ")";
         return std::nullopt;
     }
     Image image;

@@ -12,6 +12,8 @@
 namespace platform {
 namespace {
 
+uint64_t replaced = 0;
+
 void SetWhy(std::string* why, const std::string& what) {
     if (why) *why = what + ": " + std::strerror(errno);
 }
@@ -114,6 +116,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view text, std::str
         SetWhy(why, "cannot write " + path + ".tmp");
         return false;
     }
+    ++replaced;
     // The backup holds the same text, so one damaged file never costs the last save. Written
     // after the file: a crash between the two leaves the new file and the previous backup.
     const std::string bak = BackupPath(path);
@@ -128,6 +131,8 @@ bool Files::WriteAtomic(const std::string& path, std::string_view text, std::str
     }
     return true;
 }
+
+uint64_t Files::replaceCount() { return replaced; }
 
 bool Files::Delete(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;

@@ -2,6 +2,7 @@
 // a damaged file out of the way without losing it.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ class Files {
     /// returns the new path; empty when the rename failed.
     static std::string MoveAside(const std::string& path);
     static std::string BackupPath(const std::string& path) { return path + ".bak"; }
+    /// WriteAtomic calls that replaced a file, since the program started.
+    static uint64_t replaceCount();
 };
 
 } // namespace platform

@@ -26,14 +26,15 @@ SourceState& Of(SaveHealth::Source source) { return State().sources[static_cast<
 
 } // namespace
 
-void SaveHealth::Failed(Source source, std::string_view what, std::string_view why, SaveProblem problem) {
+void SaveHealth::Failed(Source source, std::string_view what, std::string_view why, SaveProblem problem,
+                        bool line) {
     bool wasFailing = failing();
     SourceState& s = Of(source);
     s.failing = true;
     s.problem = problem == SaveProblem::None ? SaveProblem::Other : problem;
     if (wasFailing) return;
     ++State().runs;
-    Log::Errorf("{}: cannot save ({}); the game goes on and saves again when it can", what, why);
+    if (line) Log::Errorf("{}: cannot save ({}); the game goes on and saves again when it can", what, why);
 }
 
 void SaveHealth::Succeeded(Source source) {

@@ -16,8 +16,10 @@ class SaveHealth {
     enum class Source { Settings, Files };
 
     /// `what` names the file ("settings store <path>", "record file <path>"), `why` the
-    /// reason; `problem` sorts it for the player (see ProblemOf).
-    static void Failed(Source source, std::string_view what, std::string_view why, SaveProblem problem);
+    /// reason; `problem` sorts it for the player (see ProblemOf). `line` false: the caller
+    /// has written its own line.
+    static void Failed(Source source, std::string_view what, std::string_view why, SaveProblem problem,
+                       bool line = true);
     /// Everything this source wanted to save is on the disk.
     static void Succeeded(Source source);
     /// Forgets the source's failure without a line: a new store or data folder starts afresh.

@@ -6,17 +6,22 @@
 #include "platform/storage/SaveHealth.h"
 #include "platform/storage/StorageSync.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <variant>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -30,6 +35,12 @@ struct SettingsStore::Impl {
     sqlite3_stmt* upsert = nullptr;
     std::map<std::string, Entry, std::less<>> values;
     std::vector<std::string> pending; // keys in the order of their first uncommitted write
+    // Set while the file cannot be opened for writing: writes wait here and the file is tried
+    // again now and then.
+    bool waiting = false;
+    std::string waitWhy;
+    SaveProblem waitProblem = SaveProblem::Other;
+    std::chrono::steady_clock::time_point lastTry;
 
     enum class Outcome { Ok, Damaged, Unusable };
 
@@ -55,13 +66,15 @@ struct SettingsStore::Impl {
 
     Outcome Fail(int rc, std::string& why) {
         why = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        waitProblem = db ? ProblemOf(sqlite3_extended_errcode(db)) : SaveProblem::Other;
         CloseDb();
         return IsDamage(rc) ? Outcome::Damaged : Outcome::Unusable;
     }
 
     /// `fresh`: the file is being made now; otherwise a file without the settings table is
     /// damage (it was emptied or is another database), since a new store is made whole.
-    Outcome TryOpen(const std::string& path, std::string& why, bool fresh = false) {
+    /// `keep`: values already in memory win over the file's (writes made while it was shut).
+    Outcome TryOpen(const std::string& path, std::string& why, bool fresh = false, bool keep = false) {
         struct stat info;
         const bool emptyFile = ::stat(path.c_str(), &info) == 0 && info.st_size == 0;
         int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -107,10 +120,28 @@ struct SettingsStore::Impl {
         const char* schema =
             "CREATE TABLE IF NOT EXISTS settings(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
         if ((rc = sqlite3_exec(db, schema, nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(rc, why);
-        if ((rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr)) != SQLITE_OK)
+        if ((rc = ReadRows(keep)) != SQLITE_DONE) {
+            if (!keep) values.clear();
             return Fail(rc, why);
+        }
+        rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &upsert,
+                                nullptr);
+        if (rc != SQLITE_OK) return Fail(rc, why);
+        return Outcome::Ok;
+    }
+
+    /// Reads every row of the open database into `values`; SQLITE_DONE when all were read.
+    /// `keep`: values already in memory win over the file's (writes made while it was shut).
+    int ReadRows(bool keep) {
+        sqlite3_stmt* st = nullptr;
+        int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM settings", -1, &st, nullptr);
+        if (rc != SQLITE_OK) return rc;
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-            std::string key(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+            // A table of another shape may hold a row without a key: no read can reach it.
+            const auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            if (!keyText) continue;
+            std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+            if (keep && values.count(key)) continue;
             switch (sqlite3_column_type(st, 1)) {
             case SQLITE_INTEGER:
                 values[key].value = static_cast<int>(
@@ -128,32 +159,94 @@ struct SettingsStore::Impl {
             }
         }
         sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) {
-            values.clear();
-            return Fail(rc, why);
+        return rc;
+    }
+
+    static std::string UriOf(const std::string& path, const char* query) {
+        std::string uri = "file:";
+        for (unsigned char c : path) {
+            if (std::isalnum(c) || std::strchr("/._-~", c))
+                uri += static_cast<char>(c);
+            else
+                uri += fmt::format("%{:02X}", c);
         }
-        rc = sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO settings(key, value) VALUES(?1, ?2)", -1, &upsert,
-                                nullptr);
-        if (rc != SQLITE_OK) return Fail(rc, why);
-        return Outcome::Ok;
+        return uri + "?" + query;
+    }
+
+    bool ReadFrom(const std::string& uri, bool keep) {
+        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) rc = ReadRows(keep);
+        CloseDb();
+        return rc == SQLITE_DONE;
+    }
+
+    /// The values of a store that cannot be opened for writing, read without changing the
+    /// folder: in place, or, when a write-ahead log needs an index that cannot be made there,
+    /// from a copy in the temporary folder.
+    bool ReadOnly(const std::string& path) {
+        if (!Files::Exists(path)) return false;
+        const bool log = Files::Exists(path + "-wal");
+        if (ReadFrom(UriOf(path, "mode=ro"), true)) return true;
+        if (!log) return ReadFrom(UriOf(path, "immutable=1"), true);
+        namespace fs = std::filesystem;
+        std::error_code ec;
+        const fs::path copy = fs::temp_directory_path(ec) / fmt::format("cubeslayer-settings-{}.db", ::getpid());
+        if (ec) return false;
+        bool read = fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec) &&
+                    fs::copy_file(path + "-wal", copy.string() + "-wal", fs::copy_options::overwrite_existing, ec) &&
+                    ReadFrom(UriOf(copy.string(), "mode=ro"), true);
+        for (const char* end : {"", "-wal", "-shm"}) fs::remove(copy.string() + end, ec);
+        return read;
+    }
+
+    /// Opens the store for writing, keeping what memory holds. A file that opens only for
+    /// reading is as good as none.
+    Outcome Reopen(const std::string& path, std::string& why) {
+        Outcome outcome = Files::Exists(path) ? TryOpen(path, why, false, true) : Create(path, why, true);
+        if (outcome == Outcome::Ok && sqlite3_db_readonly(db, "main") == 1) {
+            why = "the file can only be read";
+            waitProblem = SaveProblem::ReadOnly;
+            CloseDb();
+            return Outcome::Unusable;
+        }
+        return outcome;
+    }
+
+    /// Cheap checks before a retry, so a folder that plainly cannot be written costs no open.
+    static bool WorthTrying(const std::string& path) {
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0) {
+            if (!S_ISREG(info.st_mode) || ::access(path.c_str(), W_OK) != 0) return false;
+        }
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+        return ::access(folder.c_str(), W_OK) == 0;
     }
 
     /// A new store, made under another name and renamed into place whole, so a crash while
     /// making it never leaves an empty file behind.
-    Outcome Create(const std::string& path, std::string& why) {
+    Outcome Create(const std::string& path, std::string& why, bool keep = false) {
+        struct stat info;
+        if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+            why = S_ISDIR(info.st_mode) ? "a folder is in its place" : "something other than a file is in its place";
+            waitProblem = SaveProblem::Other;
+            return Outcome::Unusable;
+        }
         const std::string made = path + ".new";
         Files::Delete(made);
         Files::Delete(made + "-wal");
         Files::Delete(made + "-shm");
-        Outcome outcome = TryOpen(made, why, true);
+        Outcome outcome = TryOpen(made, why, true, keep);
         if (outcome != Outcome::Ok) return outcome == Outcome::Damaged ? Outcome::Unusable : outcome;
-        values.clear();
+        if (!keep) values.clear();
         CloseDb();
         if (std::rename(made.c_str(), path.c_str()) != 0) {
             why = std::string("cannot rename ") + made + ": " + std::strerror(errno);
+            waitProblem = SaveHealth::ProblemOf(errno);
+            Files::Delete(made);
             return Outcome::Unusable;
         }
-        return TryOpen(path, why);
+        return TryOpen(path, why, false, keep);
     }
 
     /// Moves the database and its write-ahead log aside together, so the log can never be
@@ -280,16 +373,48 @@ bool SettingsStore::Open(const std::string& path) {
             path, why, aside, why2);
         return false;
     }
+    if (outcome == Impl::Outcome::Ok && sqlite3_db_readonly(impl_->db, "main") == 1) {
+        impl_->CloseDb();
+        why = "the file can only be read";
+        impl_->waitProblem = SaveProblem::ReadOnly;
+        outcome = Impl::Outcome::Unusable;
+    }
     if (outcome == Impl::Outcome::Unusable) {
-        Log::Errorf("settings store {} cannot be opened ({}); settings are not kept this run", path, why);
+        // The saved values still show, and what the player earns meanwhile waits in memory
+        // until the file can be written.
+        const bool read = impl_->ReadOnly(path);
+        impl_->waiting = true;
+        impl_->waitWhy = why;
+        impl_->lastTry = std::chrono::steady_clock::now();
+        Log::Errorf("settings store {} cannot be opened for writing ({}); {}, the game goes on and saves again when "
+                    "it can",
+                    path, why, read ? "its values are read" : "nothing could be read from it");
+        SaveHealth::Failed(SaveHealth::Source::Settings, "settings store " + path, why, impl_->waitProblem, false);
         return false;
     }
     return true;
 }
 
+bool SettingsStore::TryReopen() {
+    Impl& s = *impl_;
+    if (!s.waiting) return true;
+    s.lastTry = std::chrono::steady_clock::now();
+    if (!Impl::WorthTrying(path_)) return false;
+    std::string why;
+    if (s.Reopen(path_, why) != Impl::Outcome::Ok) return false;
+    s.waiting = false;
+    Log::Debugf("settings store {} is open for writing again", path_);
+    return true;
+}
+
+bool SettingsStore::waitingForFile() const {
+    return impl_->waiting;
+}
+
 void SettingsStore::Close() {
-    Commit();
+    Commit(true);
     impl_->CloseDb();
+    impl_->waiting = false;
     impl_->values.clear();
     impl_->pending.clear();
     SaveHealth::Reset(SaveHealth::Source::Settings);
@@ -336,9 +461,17 @@ bool SettingsStore::HasKey(std::string_view key) const {
     return impl_->values.count(key) > 0;
 }
 
-bool SettingsStore::Commit() {
+bool SettingsStore::Commit(bool reopenNow) {
     Impl& s = *impl_;
-    if (s.pending.empty()) return true;
+    if (s.waiting) {
+        // Tried every few seconds, not every frame: an open that fails costs a few system calls.
+        const bool due = reopenNow || std::chrono::steady_clock::now() - s.lastTry >= kReopenInterval;
+        if (!due || !TryReopen()) return s.pending.empty();
+    }
+    if (s.pending.empty()) {
+        SaveHealth::Succeeded(SaveHealth::Source::Settings);
+        return true;
+    }
     if (s.db) {
         std::string why;
         SaveProblem problem = SaveProblem::Other;
@@ -358,8 +491,8 @@ bool SettingsStore::Commit() {
 
 void SettingsStore::AttachTo(Engine& engine) {
     engine.onEndOfFrame.Add([this] { Commit(); });
-    engine.onPause.Add([this](bool) { Commit(); });
-    engine.onQuit.Add([this] { Commit(); });
+    engine.onPause.Add([this](bool) { Commit(true); });
+    engine.onQuit.Add([this] { Commit(true); });
 }
 
 std::vector<std::string> SettingsStore::PendingKeys() const {

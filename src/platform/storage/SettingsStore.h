@@ -2,6 +2,7 @@
 // ("settings.db" in the data folder). Writes collect in memory and are committed together,
 // in one transaction, at the end of the frame, when the app pauses and when it quits.
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,9 +26,16 @@ class SettingsStore {
     static SettingsStore& Main();
 
     /// Opens (or creates) the database at `path` and reads every value. A damaged file is
-    /// moved aside (kept) and a new store started, with one error line. False only when no
-    /// file can be used at all; the store then keeps values in memory for this run.
+    /// moved aside (kept) and a new store started, with one error line. False when the file
+    /// cannot be opened for writing (a read-only folder, a full disk, a folder in its place):
+    /// its values are then read if it can be read at all, writes wait in memory, saving counts
+    /// as failing, and commits try to open it again every kReopenInterval until they can.
     bool Open(const std::string& path);
+    /// Tries once to open the file for writing that Open could not; true when it is open.
+    bool TryReopen();
+    /// True while the store waits for its file to become writable.
+    bool waitingForFile() const;
+    static constexpr std::chrono::seconds kReopenInterval{2};
     /// Commits, closes and forgets every value (the store is empty and in memory again).
     void Close();
     bool isOpen() const;
@@ -44,9 +52,11 @@ class SettingsStore {
     bool HasKey(std::string_view key) const;
 
     /// Writes everything set since the last commit in one transaction. A failed commit keeps
-    /// the writes for the next try (one error line until a commit succeeds again).
-    bool Commit();
-    /// Commits at the end of every frame, at pause and at quit. The store must outlive `engine`.
+    /// the writes for the next try (one error line until a commit succeeds again). While the
+    /// file waits to become writable, it is tried again when due or when `reopenNow`.
+    bool Commit(bool reopenNow = false);
+    /// Commits at the end of every frame, and at pause and at quit, which also try the file
+    /// again at once. The store must outlive `engine`.
     void AttachTo(Engine& engine);
 
     // --- Counters for tests and diagnostics ---

@@ -139,11 +139,8 @@ const FontAtlas& Font::AtlasFor(float pixels) {
     }
     Image img;
     img.width = img.height = side;
-    img.rgba.resize(static_cast<size_t>(side * side * 4));
-    for (size_t i = 0; i < coverage.size(); ++i) {
-        img.rgba[i * 4 + 0] = img.rgba[i * 4 + 1] = img.rgba[i * 4 + 2] = 255;
-        img.rgba[i * 4 + 3] = coverage[i];
-    }
+    img.channels = 1;
+    img.rgba = std::move(coverage);
     atlas->picture = ImageRegistry::Add(std::move(img));
     return *atlas;
 }

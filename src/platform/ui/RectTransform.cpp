@@ -13,12 +13,11 @@ vec2 Apply(const glm::mat3& m, vec2 p) {
 } // namespace
 
 vec2 RectTransform::anchoredPosition() const {
-    return vec2(transform()->localPosition);
+    return vec2(transform()->localPosition());
 }
 
 void RectTransform::SetAnchoredPosition(vec2 p) {
-    transform()->localPosition.x = p.x;
-    transform()->localPosition.y = p.y;
+    transform()->SetLocalPosition(vec3(p, transform()->localPosition().z));
 }
 
 void RectTransform::Place(vec2 anchor, vec2 pivotPoint, vec2 position, vec2 size) {
@@ -47,13 +46,13 @@ void RectTransform::Layout(const Rect& parentRect, const glm::mat3& parentMatrix
     const Transform& t = *transform();
     // Almost every widget is unturned: skip the angle's trigonometry (the same numbers).
     float c = 1, s = 0;
-    if (t.localRotation != quat(1, 0, 0, 0)) {
-        float angle = math::ToEuler(t.localRotation).z * math::Deg2Rad;
+    if (t.localRotation() != quat(1, 0, 0, 0)) {
+        float angle = math::ToEuler(t.localRotation()).z * math::Deg2Rad;
         c = std::cos(angle);
         s = std::sin(angle);
     }
-    glm::mat3 local(c * t.localScale.x, s * t.localScale.x, 0.0f,  //
-                    -s * t.localScale.y, c * t.localScale.y, 0.0f, //
+    glm::mat3 local(c * t.localScale().x, s * t.localScale().x, 0.0f,  //
+                    -s * t.localScale().y, c * t.localScale().y, 0.0f, //
                     pivotPos.x, pivotPos.y, 1.0f);
     parentMatrix_ = parentMatrix;
     matrix_ = parentMatrix * local;

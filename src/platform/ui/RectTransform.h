@@ -18,7 +18,7 @@ struct Rect {
 };
 
 /// Positions are in the canvas's reference units (y up) relative to the anchors; the canvas
-/// scales them to the window. The anchored position is the object's transform.localPosition
+/// scales them to the window. The anchored position is the object's transform.localPosition()
 /// (x, y), so anything that moves local positions (animation clips) moves widgets too.
 class RectTransform : public Behaviour<RectTransform> {
   public:

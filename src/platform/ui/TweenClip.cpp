@@ -15,8 +15,8 @@ class TweenBinding : public ClipBinding {
     TweenBinding(const TweenClip::Settings& s, GameObject& root) : s_(s), t_(root.transform) {
         group_ = root.GetComponent<CanvasGroup>();
         if (!group_) group_ = root.AddComponent<CanvasGroup>();
-        restScale_ = t_.localScale;
-        restPos_ = t_.localPosition;
+        restScale_ = t_.localScale();
+        restPos_ = t_.localPosition();
         restAlpha_ = group_->alpha;
         restInput_ = group_->blocksRaycasts;
         // Only what the tween changes is written, so the game may move or scale the panel.
@@ -24,8 +24,8 @@ class TweenBinding : public ClipBinding {
         moves_ = s.offsetFrom != vec2(0.0f) || s.offsetTo != vec2(0.0f);
     }
     void Reset() override {
-        if (scales_) t_.localScale = restScale_;
-        if (moves_) t_.localPosition = restPos_;
+        if (scales_) t_.SetLocalScale(restScale_);
+        if (moves_) t_.SetLocalPosition(restPos_);
         group_->alpha = restAlpha_;
         group_->blocksRaycasts = restInput_;
     }
@@ -35,8 +35,8 @@ class TweenBinding : public ClipBinding {
         vec2 scale = glm::mix(s_.scaleFrom, s_.scaleTo, e);
         vec2 offset = glm::mix(s_.offsetFrom, s_.offsetTo, e);
         float alpha = math::Lerp(s_.alphaFrom, s_.alphaTo, raw);
-        if (scales_) t_.localScale = glm::mix(t_.localScale, restScale_ * vec3(scale, 1.0f), weight);
-        if (moves_) t_.localPosition = glm::mix(t_.localPosition, restPos_ + vec3(offset, 0.0f), weight);
+        if (scales_) t_.SetLocalScale(glm::mix(t_.localScale(), restScale_ * vec3(scale, 1.0f), weight));
+        if (moves_) t_.SetLocalPosition(glm::mix(t_.localPosition(), restPos_ + vec3(offset, 0.0f), weight));
         group_->alpha = math::Lerp(group_->alpha, alpha, weight);
         if (weight >= 0.5f) group_->blocksRaycasts = raw >= 1.0f ? s_.inputAtEnd : s_.inputWhilePlaying;
     }
