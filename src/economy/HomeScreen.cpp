@@ -412,7 +412,12 @@ HomeScreen::Parts HomeScreen::Build(Scene& scene, Transform* canvas, const Weapo
     money->goldTemplate = UiFactory::CreateIcon(canvas, "Coin Template", vec2(0), vec2(48, 48), "Icons/Coin")->gameObject();
     money->goldTemplate->SetActive(false);
     money->fxAnim = scene.CreateObject("Gold Popup", money->goldRect->transform());
-    money->fxAnim->AddComponent<RectTransform>()->Place(vec2(0.5f), vec2(0.5f), vec2(0, -80), vec2(260, 56));
+    // Under the fight's health bar, which sits right below the wallet, on a backdrop of its own
+    // so that it reads over the home tiles too.
+    money->fxAnim->AddComponent<RectTransform>()->Place(vec2(0.5f), vec2(0.5f), vec2(0, -150), vec2(260, 56));
+    UiImage* popupBack = UiFactory::CreateBox(T(money->fxAnim), "Popup Back", vec2(0), vec2(260, 56), Look::Inset);
+    popupBack->borderScale = 28.0f / Theme::kPictureRadius;
+    popupBack->raycastTarget = false;
     money->fxText = UiFactory::CreateText(T(money->fxAnim), "Popup Text", "", th.bodySize, vec2(0), vec2(260, 56));
     money->fxText->bold = true;
     money->fxText->color = th.accent;

@@ -318,4 +318,41 @@ TEST(FightRoad, ABossThatDiesWhileThePlayerIsDownFallsOnlyAfterARevive) {
     EXPECT_EQ(game.State("Victory"), "open");
 }
 
+// Too little gold for a heal: the wallet's popup says so where it can be read, below the
+// health bar rather than over it, and nothing is paid or healed.
+TEST(FightRoad, AHealWithTooLittleGoldSaysNotEnoughClearOfTheHealthBar) {
+    for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}, std::pair{900, 900}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        HeadlessWindowSize size(w, h);
+        GameRoad road;
+        ASSERT_NO_FATAL_FAILURE(road.Boot());
+        platform::SettingsStore::Main().SetInt("gold", 100);
+        road.Press("Play");
+        road.Seconds(0.3);
+        ASSERT_NO_FATAL_FAILURE(StartFight(road));
+        PlayerControl::ins->TakeDamge(PlayerControl::ins->healthMax / 2);
+        road.Frames(1);
+        const float health = PlayerControl::ins->health;
+        road.Press("Heal");
+        EXPECT_EQ(PlayerControl::ins->health, health);
+        EXPECT_EQ(Gold(), 100);
+        EXPECT_EQ(road.TextOf("Popup Text"), "not enough");
+        platform::GameObject* popup = road.Find("Gold Popup");
+        ASSERT_TRUE(popup && popup->activeInHierarchy());
+        const platform::Rect shown = popup->GetComponent<platform::RectTransform>()->screenRect();
+        const platform::Rect bar = road.Find("Health Back")->GetComponent<platform::RectTransform>()->screenRect();
+        EXPECT_TRUE(shown.min.y >= bar.max().y || shown.max().y <= bar.min.y || shown.min.x >= bar.max().x)
+            << "the popup covers the health bar";
+        EXPECT_GE(shown.min.x, 0);
+        EXPECT_GE(shown.min.y, 0);
+        EXPECT_LE(shown.max().x, float(w));
+        for (const char* hud : {"Heal", "Shield", "Pause"}) {
+            const platform::Rect r = road.Find(hud)->GetComponent<platform::RectTransform>()->screenRect();
+            EXPECT_TRUE(r.min.x >= shown.max().x || r.max().x <= shown.min.x || r.min.y >= shown.max().y ||
+                        r.max().y <= shown.min.y)
+                << "the popup covers " << hud;
+        }
+    }
+}
+
 } // namespace fight_road

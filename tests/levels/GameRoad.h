@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Window.h"
 #include "platform/ui/InterfaceLink.h"
 #include "platform/ui/RectTransform.h"
@@ -20,6 +21,26 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+/// The window size the headless game lays its interface out for, while this lives; the size
+/// before it comes back after.
+class HeadlessWindowSize {
+  public:
+    HeadlessWindowSize(int width, int height) : width_(platform::Screen::width), height_(platform::Screen::height) {
+        Set(width, height);
+    }
+    ~HeadlessWindowSize() { Set(width_, height_); }
+    HeadlessWindowSize(const HeadlessWindowSize&) = delete;
+    HeadlessWindowSize& operator=(const HeadlessWindowSize&) = delete;
+
+  private:
+    static void Set(int width, int height) {
+        platform::Screen::width = width;
+        platform::Screen::height = height;
+        platform::Input::SetWindowSize(width, height);
+    }
+    int width_, height_;
+};
 
 class GameRoad {
   public:

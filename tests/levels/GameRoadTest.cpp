@@ -363,13 +363,10 @@ platform::GameObject* HomeTile(const std::string& name) {
 }
 
 TEST(GameRoad, AClaimedMissionPaysOnceAndSaysDoneAlsoAfterARestart) {
-    const int width = platform::Screen::width, height = platform::Screen::height;
     constexpr int kKills = 1;
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
-        platform::Screen::width = w;
-        platform::Screen::height = h;
-        platform::Input::SetWindowSize(w, h);
+        HeadlessWindowSize size(w, h);
         GameRoad road;
         ASSERT_NO_FATAL_FAILURE(road.Boot());
         MissionsUI& missions = *MissionsUI::ins;
@@ -398,7 +395,4 @@ TEST(GameRoad, AClaimedMissionPaysOnceAndSaysDoneAlsoAfterARestart) {
         }
         EXPECT_EQ(platform::SettingsStore::Main().GetInt("gold"), gold + reward) << "paid once";
     }
-    platform::Screen::width = width;
-    platform::Screen::height = height;
-    platform::Input::SetWindowSize(width, height);
 }

@@ -127,12 +127,9 @@ bool Inside(platform::Rect inner, platform::Rect outer) {
 // The same panel names itself for what it is: "SETTINGS" at home, "PAUSED" over a fight; at
 // home without privacy options the rating button stands alone in the middle of its row.
 TEST(PauseRoad, ThePanelIsTitledForWhereItOpensAndItsHomeRowIsCentredOnEveryShapeOfWindow) {
-    const int width = platform::Screen::width, height = platform::Screen::height;
     for (const auto& [w, h] : {std::pair{1280, 720}, std::pair{1080, 1920}, std::pair{900, 900}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
-        platform::Screen::width = w;
-        platform::Screen::height = h;
-        platform::Input::SetWindowSize(w, h);
+        HeadlessWindowSize size(w, h);
         GameRoad road;
         ASSERT_NO_FATAL_FAILURE(road.Boot());
         const platform::Rect screen{platform::vec2(0), platform::vec2(float(w), float(h))};
@@ -174,9 +171,6 @@ TEST(PauseRoad, ThePanelIsTitledForWhereItOpensAndItsHomeRowIsCentredOnEveryShap
         EXPECT_TRUE(Active(panel->FindChild("Title"))) << "home again: the settings title is back";
         EXPECT_FALSE(Active(road.Find("Pause Title")));
     }
-    platform::Screen::width = width;
-    platform::Screen::height = height;
-    platform::Input::SetWindowSize(width, height);
 }
 
 } // namespace pause_road
