@@ -8,6 +8,7 @@
 #include "core/Data.h"
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/AnimatorController.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/References.h"
@@ -42,12 +43,26 @@ const Transform* PlayerCamera() {
 // --- Activation ---
 
 void BossControl::OnEnable() {
+    if (body && !restKnown_) {
+        restRotation_ = body->transform.localRotation();
+        restKnown_ = true;
+    }
+    if (!Data::ins || !Data::ins->ingame) RestPose();
     DeactivateEmitters();
     // Read afresh each time: the shrink of an earlier activation must not carry into a replay.
     ReadAttackRate();
     StartRoutine(CooldownSkill());
     if (SelectLevel::LevelNow() >= kFirstShrinkingLevel) StartRoutine(AttackRateReduced());
     SetupToPlay();
+}
+
+void BossControl::RestPose() {
+    if (body) body->transform.SetLocalRotation(restRotation_);
+    const platform::AnimatorController* states = anim ? anim->controller() : nullptr;
+    if (!states) return;
+    for (size_t layer = 0; layer < states->layers.size(); ++layer)
+        if (!states->layers[layer].defaultState.empty())
+            anim->Play(states->layers[layer].defaultState, static_cast<int>(layer));
 }
 
 void BossControl::ReadAttackRate() {
@@ -120,7 +135,8 @@ platform::Routine BossControl::CooldownSkill() {
     canAttack = false;
     co_await platform::Wait(platform::Random::Range(attackRate[0], attackRate[1]));
     canAttack = true;
-    if (anim && !moveAnim.empty()) anim->Play(moveAnim);
+    // At home the boss stands idle; it moves only in a fight.
+    if (anim && !moveAnim.empty() && Data::ins && Data::ins->ingame) anim->Play(moveAnim);
 }
 
 platform::Routine BossControl::AttackRateReduced() {

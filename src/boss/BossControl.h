@@ -4,6 +4,7 @@
 // root, whose local scale sizes every voxel and fragment thrown off the body.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 
@@ -87,6 +88,9 @@ class BossControl : public platform::Behaviour<BossControl> {
     void ListReferences(platform::ReferenceList& refs) const override;
 
   private:
+    /// Outside a fight (home, after a lost or won fight): the body turned back to how the
+    /// model stands, facing the home view, and every layer in its idle state.
+    void RestPose();
     /// The level's cooldown bounds, before any shrinking.
     void ReadAttackRate();
     /// The first entry of kind `kind` (or 0), after playing its state and starting its step.
@@ -102,4 +106,7 @@ class BossControl : public platform::Behaviour<BossControl> {
     platform::Routine CheckHitDamagePlayer(size_t index);
 
     std::vector<platform::RaycastHit> fireHits_;
+    /// The body's turn before its first fight.
+    platform::quat restRotation_{1, 0, 0, 0};
+    bool restKnown_ = false;
 };

@@ -60,7 +60,9 @@ void MiniBoss::Update() {
     const float dt = platform::Time::deltaTime;
     platform::Transform& body = *transform();
     if (PlayerControl::ins && PlayerControl::ins->mainCamera) {
-        const platform::vec3 to = PlayerControl::ins->mainCamera->transform.position() - body.position();
+        const platform::vec3 eye = PlayerControl::ins->mainCamera->transform.position();
+        const platform::GameObject* boss = SelectLevel::ins ? SelectLevel::ins->GetBossNow() : nullptr;
+        const platform::vec3 to = (boss ? AimPoint(body.position(), eye, boss->transform.position()) : eye) - body.position();
         if (glm::length(to) > 1e-5f)
             body.SetRotation(platform::math::RotateTowards(body.rotation(), platform::math::LookRotation(to),
                                                            speedRotate * dt));
@@ -77,6 +79,20 @@ void MiniBoss::Update() {
         Explosion();
         return;
     }
+}
+
+platform::vec3 MiniBoss::AimPoint(platform::vec3 at, platform::vec3 eye, platform::vec3 boss) const {
+    const platform::vec3 away = at - eye;
+    const float distance = glm::length(away);
+    platform::vec3 sight = boss - eye;
+    sight.y = 0;
+    if (distance <= closeIn || distance > flankFrom || glm::dot(sight, sight) < 1e-6f ||
+        (flankDistance <= 0 && flankShare <= 0))
+        return eye;
+    // Level and square to the line of sight, on the side the mini-boss already is.
+    platform::vec3 across = glm::normalize(glm::cross(platform::math::Up, sight));
+    if (glm::dot(away, across) < 0) across = -across;
+    return eye + across * std::max(flankDistance, flankShare * distance);
 }
 
 void MiniBoss::Explosion() {

@@ -1,9 +1,12 @@
 // A small flying monster whose whole body is one voxel body that bursts instead of being cut.
-// It flies straight at the player's camera, speeding up by half every 20 s, and bursts on
-// contact (dealing the level's boss damage) or once the player has shot a tenth of it away.
+// It flies at the player's camera, speeding up by half every 20 s, and bursts on contact
+// (dealing the level's boss damage) or once the player has shot a tenth of it away. On the
+// way in it comes round the side, out of the line from the camera to the boss, so it never
+// hangs close in front of the boss; close in it rams the camera.
 // Its object's first child is its model; the model's local scale sizes its flying voxels.
 #pragma once
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 #include "platform/physics/Layers.h"
 #include "platform/physics/Physics.h"
 
@@ -28,6 +31,14 @@ class MiniBoss : public platform::Behaviour<MiniBoss> {
     float radius = 0.6f;
     /// Layers the contact sweep tests.
     platform::LayerMask layer = platform::Layers::Mask(platform::Layers::Player);
+    /// The approach: between `flankFrom` and `closeIn` from the camera, it steers for a point
+    /// beside the camera, across the line to the boss on its own side, `flankShare` of its
+    /// distance out (at least `flankDistance`); 0 for both flies straight at the camera.
+    float flankDistance = 0;
+    float flankShare = 0;
+    float closeIn = 0;
+    /// Farther than this it flies straight at the camera.
+    float flankFrom = 1000;
     /// Base flying speed, units per second; each flight draws its own within one of it.
     float speed = 4;
     float tempSpeed = 4;
@@ -54,6 +65,9 @@ class MiniBoss : public platform::Behaviour<MiniBoss> {
     void Park();
     /// Ready for a new flight: model shown, fresh speed, body whole again.
     void SetupAgain();
+
+    /// Where a flight from `at` steers while the camera is at `eye` and the boss at `boss`.
+    platform::vec3 AimPoint(platform::vec3 at, platform::vec3 eye, platform::vec3 boss) const;
 
     void Update() override;
     void RemapReferences(const platform::CloneMap& map) override {

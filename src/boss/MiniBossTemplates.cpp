@@ -26,6 +26,7 @@ struct Kind {
     float voxelsSize = 0.07f;
     glm::vec3 origin{0.0f};
     float speed = 4, speedRotate = 90, radius = 0.6f;
+    float flankDistance = 0, flankShare = 0, closeIn = 0, flankFrom = 1000;
 };
 
 platform::GameObject* Build(platform::Scene& scene, platform::Transform* holder, const Kind& kind,
@@ -38,6 +39,10 @@ platform::GameObject* Build(platform::Scene& scene, platform::Transform* holder,
     mini->tempSpeed = kind.speed;
     mini->speedRotate = kind.speedRotate;
     mini->radius = kind.radius;
+    mini->flankDistance = kind.flankDistance;
+    mini->flankShare = kind.flankShare;
+    mini->closeIn = kind.closeIn;
+    mini->flankFrom = kind.flankFrom;
     platform::GameObject* model = scene.CreateObject("Model", &root->transform);
     auto* skin = model->AddComponent<platform::MeshRenderer>();
     skin->SetMaterial(platform::Material::Create(kind.resource));
@@ -76,6 +81,16 @@ bool MiniBossTemplates::Register(const std::string& folder, std::string& error) 
             k.speed = e.at("speed").get<float>();
             k.speedRotate = e.at("speedRotate").get<float>();
             k.radius = e.at("radius").get<float>();
+            k.flankDistance = e.at("flankDistance").get<float>();
+            k.flankShare = e.at("flankShare").get<float>();
+            k.closeIn = e.at("closeIn").get<float>();
+            k.flankFrom = e.at("flankFrom").get<float>();
+            // A share of 1 or more would hold a mini-boss beside the camera for ever.
+            if (!(k.flankDistance >= 0 && k.flankDistance <= 50 && k.flankShare >= 0 && k.flankShare < 1 &&
+                  k.closeIn >= 0 && k.closeIn <= 50 && k.flankFrom >= k.closeIn && k.flankFrom <= 1000)) {
+                error = where + "flankDistance and closeIn need 0 to 50, flankShare 0 to under 1, flankFrom closeIn to 1000";
+                return false;
+            }
             if (o.size() != 3 || k.voxelsSize <= 0 || k.radius <= 0 || k.speedRotate < 0 ||
                 !platform::DataFolder::IsPlainName(k.model) || k.resource.rfind("Mini Boss/", 0) != 0) {
                 error = where + "origin needs 3 numbers, voxelsSize and radius above 0, a plain model file "

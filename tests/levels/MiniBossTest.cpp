@@ -228,3 +228,22 @@ TEST(MiniBossTemplates, ABadListNamesTheEntry) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(MiniBossTemplates, AnApproachOutOfRangeOrMissingNamesTheEntry) {
+    const std::string head = R"({"miniBosses":[{"name":"Bomb","resource":"Mini Boss/Bomb","model":"Bomb.vox",)"
+                             R"("id":0,"voxelsSize":0.07,"origin":[1,1,1],"speed":4,"speedRotate":90,"radius":0.5)";
+    for (const char* approach : {R"(,"flankDistance":4,"flankShare":-0.5,"closeIn":6)",
+                                 R"(,"flankDistance":4,"flankShare":0.5,"closeIn":500)",
+                                 R"(,"flankShare":0.5,"closeIn":6)"}) {
+        SCOPED_TRACE(approach);
+        TempFolder files;
+        files.Plant("minibosses.json", head + approach + "}]}");
+        std::string error;
+        EXPECT_FALSE(MiniBossTemplates::Register(files.path(), error));
+        EXPECT_NE(error.find("miniBosses[0]"), std::string::npos) << error;
+    }
+}
+
+} // namespace

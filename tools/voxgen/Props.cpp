@@ -208,6 +208,11 @@ void GenerateMiniBosses(std::vector<GeneratedFile>& out) {
         j["speed"] = k.speed;
         j["speedRotate"] = k.speedRotate;
         j["radius"] = k.radius;
+        // The approach round the side of the line from the camera to the boss.
+        j["flankDistance"] = 4.0;
+        j["flankShare"] = 0.5;
+        j["closeIn"] = 6.0;
+        j["flankFrom"] = 18.0;
         list.push_back(j);
     }
     Json root;
