@@ -229,15 +229,16 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     release->gameObject()->SetActive(false);
     weapons.release = release->gameObject();
 
-    // Slot buttons along the top under the boss's health bar, each with its picture,
+    // Slot buttons in a row along the top, on the right beside the pause button: out of the
+    // middle, where a tall boss's head stands at the start of a fight. Each with its picture,
     // ammunition, reload ring and badge.
     ShopWeapons* shop = ShopWeapons::ins;
     for (int s = 0; s < WeaponControl::kSlots; ++s) {
-        const vec2 at(-170.0f + 170.0f * static_cast<float>(s), 380.0f);
+        const vec2 at(411.0f + 170.0f * static_cast<float>(s), 380.0f);
         platform::Button* slot = UiFactory::CreateButton(root, "Slot " + std::to_string(s), "", at, vec2(150));
         UiFactory::Style(slot, UiFactory::Look::Card);
         slot->onClick += [&weapons, s] { weapons.SelectWeapon(s); };
-        Pin(slot, vec2(0.5f, 1));
+        Pin(slot, vec2(1, 1));
         hud->slotGroups[static_cast<size_t>(s)] = slot->gameObject()->AddComponent<platform::CanvasGroup>();
         weapons.weaponUI[s] = slot->gameObject();
         hud->slotPictures[static_cast<size_t>(s)] =
