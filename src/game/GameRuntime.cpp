@@ -56,6 +56,7 @@ std::unique_ptr<GameRuntime> GameRuntime::Create(const platform::CommandLine& fl
     platform::Log::SetFile(platform::DataFolder::File("cubeslayer.log"));
     if (!LoadSceneData(game->setup_, flags)) return nullptr;
     platform::SettingsStore::Main().Open(platform::DataFolder::File("settings.db"));
+    platform::SettingsStore::Main().Backup(); // the store as this start found it
 
     platform::Physics::Install(game->engine_);
     game->renderer_.Attach(game->engine_);

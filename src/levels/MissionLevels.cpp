@@ -6,13 +6,17 @@
 #include "levels/SelectLevel.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/References.h"
 #include "platform/core/Time.h"
 #include "platform/storage/AssetFolder.h"
+#include "platform/storage/SettingsStore.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiImage.h"
 
 #include <fmt/format.h>
+
+#include <algorithm>
 
 using platform::GameObject;
 
@@ -175,6 +179,21 @@ void MissionLevels::LoadJson() {
         record.stars = {false, false, false};
     tempInfor = infor;
     SaveJson();
+}
+
+bool MissionLevels::RebuildOpenLevel() {
+    platform::SettingsStore& store = platform::SettingsStore::Main();
+    if (!store.madeNew() || infor.empty()) return false;
+    int won = -1;
+    for (size_t i = 0; i < infor.size(); ++i)
+        if (infor[i].stars[0]) won = static_cast<int>(i);
+    const int open = std::min(won + 1, static_cast<int>(infor.size()) - 1);
+    if (won < 0 || store.GetInt("level") >= open) return false;
+    store.SetInt("level", open);
+    platform::Log::Errorf("settings store {} was started anew: the levels open again up to level {}, after the "
+                          "stars of {}",
+                          store.path(), open + 1, RecordFile(gameObject()->name).path());
+    return true;
 }
 
 void MissionLevels::DeleteJson() {

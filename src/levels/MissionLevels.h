@@ -117,6 +117,10 @@ class MissionLevels : public platform::Behaviour<MissionLevels> {
     /// Stored records replace infor from index 0; a missing or unusable file gives every
     /// level three false stars and is written at once.
     void LoadJson();
+    /// When the settings store was started anew (lost, or damaged with its backup), raises
+    /// "level" to the one after the highest level won in the stars, with one line. True when
+    /// it changed.
+    bool RebuildOpenLevel();
     void DeleteJson();
 
     /// "Win in 60 seconds", the number in its shortest form.

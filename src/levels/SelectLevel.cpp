@@ -98,7 +98,10 @@ void SetVictory(bool on) {
 
 void SetIngame(bool on) {
     if (Data::ins) Data::ins->ingame = on;
-    platform::SaveQueue::Flush(); // the fight's progress, saved at most once a second during it
+    // A quiet moment behind the loading overlay: the fight's progress, saved at most once a
+    // second during it, and the settings store's backup.
+    platform::SaveQueue::Flush();
+    platform::SettingsStore::Main().Backup();
 }
 
 void StampTimePlay() {
@@ -420,6 +423,7 @@ void SelectLevel::Start() {
     BuildLevelList();
     if (MissionLevels* levels = MissionLevels::ins) {
         levels->LoadJson();
+        if (levels->RebuildOpenLevel()) UpdateLevel();
         levels->UpdateMissions();
     }
     PlayerInHome();

@@ -101,3 +101,46 @@ TEST(SaveRoad, AFightsMissionProgressIsWrittenAtMostOnceASecondAndWhenTheFightSt
         EXPECT_GE(SavedDamageCount(road), counted);
     }
 }
+
+// settings.db holds the gold and the open level. Damaged, it comes back from the backup the
+// game made when it quit; with the backup damaged too, the gold is gone but the levels the
+// stars show as won open again, and the player can go on with the next one from the list.
+TEST(SaveRoad, ADamagedSettingsStoreComesBackFromItsBackupOrItsLevelsFromTheStars) {
+    struct Case {
+        const char* what;
+        bool backupDamaged;
+    };
+    const Case cases[] = {{"settings.db damaged", false}, {"settings.db and its backup damaged", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameRoad road;
+        ASSERT_NO_FATAL_FAILURE(road.Boot());
+        platform::SettingsStore::Main().SetInt("gold", 777);
+        platform::SettingsStore::Main().SetInt("level", 4);
+        for (int i = 0; i < 4; ++i) MissionLevels::ins->infor[i].stars = {true, false, i == 2};
+        MissionLevels::ins->SaveJson();
+        road.Frames(2);
+        road.game.reset(); // quits as the player would: saved and backed up
+        ASSERT_TRUE(road.dir.Has("settings.db.bak"));
+        for (const char* end : {"-wal", "-shm"}) std::filesystem::remove(road.dir.File(std::string("settings.db") + end));
+        road.dir.Plant("settings.db", std::string(8192, '\x5a'));
+        if (c.backupDamaged) road.dir.Plant("settings.db.bak", "no database here");
+
+        platform::LogCapture log;
+        ASSERT_NO_FATAL_FAILURE(road.Boot());
+        EXPECT_EQ(log.Count("settings.db is damaged"), 1);
+        EXPECT_EQ(log.Count("restored from its backup"), c.backupDamaged ? 0 : 1);
+        EXPECT_EQ(log.Count("the levels open again up to level 5"), c.backupDamaged ? 1 : 0);
+        EXPECT_EQ(platform::SettingsStore::Main().GetInt("gold"), c.backupDamaged ? 0 : 777);
+        EXPECT_EQ(SelectLevel::UnlockedLevel(), 4);
+        EXPECT_TRUE(MissionLevels::ins->infor[2].stars[2]) << "the stars are untouched";
+
+        road.Press("Levels");
+        road.Press("Level Cell 4");
+        ASSERT_EQ(road.State("Mission Panel"), "open") << "level 5 is open in the list";
+        road.Press("Start Play");
+        road.Seconds(0.5);
+        EXPECT_TRUE(Data::ins->ingame);
+        EXPECT_EQ(SelectLevel::ins->levelNow, 4);
+    }
+}

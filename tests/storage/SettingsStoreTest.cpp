@@ -190,6 +190,64 @@ TEST(SettingsStore, DamagedFileIsKeptAsideAndANewStoreStarts) {
     }
 }
 
+// The backup holds the store as its last Backup found it; a damaged store comes back from it
+// whole (one line), and a damaged backup too leaves a new store with both files kept.
+TEST(SettingsStore, DamagedStoreComesBackFromItsBackupOrStartsAnewWhenThatIsDamagedToo) {
+    struct Case {
+        const char* what;
+        const char* backup; // what becomes of settings.db.bak: "kept", "damaged", "missing"
+        bool restored;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"the backup is whole", "kept", true, "restored from its backup"},
+        {"the backup is damaged too", "damaged", false, "the backup is damaged too"},
+        {"no backup", "missing", false, "no backup"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string db = dir.File("settings.db");
+        {
+            SettingsStore store;
+            ASSERT_TRUE(store.Open(db));
+            store.SetInt("gold", 50);
+            store.SetInt("level", 7);
+            store.SetString("log_out_timeline", "02/01/2027 07:00:00 AM");
+            ASSERT_TRUE(store.Backup());
+            EXPECT_TRUE(store.Backup()) << "nothing new: the backup stands";
+            store.SetInt("gold", 60); // committed, not backed up
+        }
+        ASSERT_TRUE(dir.Has("settings.db.bak"));
+        EXPECT_FALSE(dir.Has("settings.db.bak.new"));
+        const std::string damaged(4096, 'x');
+        dir.Plant("settings.db", damaged);
+        if (std::string(c.backup) == "damaged") dir.Plant("settings.db.bak", "not a database either");
+        if (std::string(c.backup) == "missing") std::filesystem::remove(dir.File("settings.db.bak"));
+
+        LogCapture log;
+        SettingsStore store;
+        EXPECT_TRUE(store.Open(db));
+        EXPECT_EQ(log.CountErrors(), 1) << "one line says what happened";
+        EXPECT_EQ(log.Count("settings.db is damaged"), 1);
+        EXPECT_EQ(log.Count(c.says), 1);
+        EXPECT_EQ(dir.Read("settings.db.damaged"), damaged) << "the damaged file is kept byte for byte";
+        EXPECT_EQ(store.GetInt("gold"), c.restored ? 50 : 0);
+        EXPECT_EQ(store.GetInt("level"), c.restored ? 7 : 0);
+        EXPECT_EQ(store.GetString("log_out_timeline"), c.restored ? "02/01/2027 07:00:00 AM" : "");
+        EXPECT_EQ(store.madeNew(), !c.restored);
+        if (std::string(c.backup) == "damaged")
+            EXPECT_EQ(dir.Read("settings.db.bak.damaged"), "not a database either") << "kept too";
+        if (c.restored) EXPECT_TRUE(dir.Has("settings.db.bak")) << "the backup stays";
+        store.SetInt("gold", 5);
+        store.Close();
+        ASSERT_TRUE(store.Open(db));
+        EXPECT_EQ(store.GetInt("gold"), 5) << "the store works";
+        EXPECT_FALSE(store.madeNew());
+        EXPECT_EQ(log.CountErrors(), 1);
+    }
+}
+
 // A new store is made under another name and renamed into place whole, so an empty file or a
 // database without the settings table was emptied by something else: damage, said in one line,
 // never a silent first run.

@@ -38,7 +38,7 @@ std::string FolderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-bool SyncFolder(const std::string& path) {
+bool SyncFolderOf(const std::string& path) {
     int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;
     bool ok = ::fsync(fd) == 0;
@@ -125,7 +125,7 @@ bool Files::WriteAtomic(const std::string& path, std::string_view text, std::str
         return false;
     }
     StorageSync::Changed();
-    if (!SyncFolder(path)) {
+    if (!SyncFolderOf(path)) {
         SetWhy(why, "cannot sync the folder of " + path);
         return false; // the new text is in place; only its durability is in doubt
     }
@@ -133,6 +133,8 @@ bool Files::WriteAtomic(const std::string& path, std::string_view text, std::str
 }
 
 uint64_t Files::replaceCount() { return replaced; }
+
+bool Files::SyncFolder(const std::string& path) { return SyncFolderOf(path); }
 
 bool Files::Delete(const std::string& path) {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;
@@ -143,7 +145,7 @@ std::string Files::MoveAside(const std::string& path) {
     for (int n = 2; ::access(target.c_str(), F_OK) == 0; ++n)
         target = path + ".damaged-" + std::to_string(n);
     if (::rename(path.c_str(), target.c_str()) != 0) return {};
-    SyncFolder(path);
+    SyncFolderOf(path);
     return target;
 }
 

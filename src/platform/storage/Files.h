@@ -28,6 +28,8 @@ class Files {
     /// returns the new path; empty when the rename failed.
     static std::string MoveAside(const std::string& path);
     static std::string BackupPath(const std::string& path) { return path + ".bak"; }
+    /// Syncs the folder that holds `path`, so a rename in it lasts.
+    static bool SyncFolder(const std::string& path);
     /// WriteAtomic calls that replaced a file, since the program started.
     static uint64_t replaceCount();
 };

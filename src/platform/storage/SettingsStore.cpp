@@ -41,6 +41,10 @@ struct SettingsStore::Impl {
     std::string waitWhy;
     SaveProblem waitProblem = SaveProblem::Other;
     std::chrono::steady_clock::time_point lastTry;
+    // The commit count the backup was last made at (none yet: -1), and whether a failed
+    // backup was reported this run.
+    int64_t backedUpAt = -1;
+    bool backupReported = false;
 
     enum class Outcome { Ok, Damaged, Unusable };
 
@@ -223,6 +227,65 @@ struct SettingsStore::Impl {
         return ::access(folder.c_str(), W_OK) == 0;
     }
 
+    /// Puts the backup in place of the (moved aside) damaged store: copied under another name,
+    /// checked like any store, then renamed into place. Damaged when the backup is no store.
+    Outcome Restore(const std::string& path, std::string& why) {
+        const std::string bak = Files::BackupPath(path);
+        if (!Files::Exists(bak)) {
+            why = "no backup";
+            return Outcome::Unusable;
+        }
+        const std::string made = path + ".new";
+        for (const char* end : {"", "-wal", "-shm"}) Files::Delete(made + end);
+        std::error_code ec;
+        if (!std::filesystem::copy_file(bak, made, ec)) {
+            why = "cannot copy " + bak + ": " + ec.message();
+            return Outcome::Unusable;
+        }
+        Outcome outcome = TryOpen(made, why);
+        if (outcome != Outcome::Ok) {
+            values.clear();
+            for (const char* end : {"", "-wal", "-shm"}) Files::Delete(made + end);
+            return outcome;
+        }
+        CloseDb(); // folds the log into the file
+        values.clear();
+        if (std::rename(made.c_str(), path.c_str()) != 0) {
+            why = std::string("cannot rename ") + made + ": " + std::strerror(errno);
+            return Outcome::Unusable;
+        }
+        return TryOpen(path, why);
+    }
+
+    /// SQLite's online backup of the open store into `<path>.bak`, made as `<path>.bak.new`
+    /// and renamed over it, so the backup is always one whole store.
+    bool Backup(const std::string& path, std::string& why) {
+        const std::string bak = Files::BackupPath(path);
+        const std::string made = bak + ".new";
+        for (const char* end : {"", "-journal", "-wal", "-shm"}) Files::Delete(made + end);
+        sqlite3* dest = nullptr;
+        int rc = sqlite3_open_v2(made.c_str(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup* copy = sqlite3_backup_init(dest, "main", db, "main");
+            if (copy) {
+                rc = sqlite3_backup_step(copy, -1);
+                sqlite3_backup_finish(copy);
+                if (rc == SQLITE_DONE) rc = sqlite3_exec(dest, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr);
+            } else {
+                rc = sqlite3_errcode(dest);
+            }
+        }
+        if (rc != SQLITE_OK) why = dest ? sqlite3_errmsg(dest) : sqlite3_errstr(rc);
+        sqlite3_close(dest);
+        if (rc != SQLITE_OK || std::rename(made.c_str(), bak.c_str()) != 0) {
+            if (rc == SQLITE_OK) why = std::string("cannot rename ") + made + ": " + std::strerror(errno);
+            for (const char* end : {"", "-journal", "-wal", "-shm"}) Files::Delete(made + end);
+            return false;
+        }
+        Files::SyncFolder(bak);
+        return true;
+    }
+
     /// A new store, made under another name and renamed into place whole, so a crash while
     /// making it never leaves an empty file behind.
     Outcome Create(const std::string& path, std::string& why, bool keep = false) {
@@ -351,7 +414,9 @@ bool SettingsStore::Open(const std::string& path) {
     path_ = path;
     SaveHealth::Reset(SaveHealth::Source::Settings);
     std::string why;
-    auto outcome = Files::Exists(path) ? impl_->TryOpen(path, why) : impl_->Create(path, why);
+    const bool existed = Files::Exists(path);
+    auto outcome = existed ? impl_->TryOpen(path, why) : impl_->Create(path, why);
+    madeNew_ = outcome == Impl::Outcome::Ok && !existed;
     if (outcome == Impl::Outcome::Damaged) {
         std::string aside = Impl::MoveAsideWithLog(path);
         if (aside.empty()) {
@@ -360,17 +425,31 @@ bool SettingsStore::Open(const std::string& path) {
                 path, why);
             return false;
         }
+        std::string whyBackup;
+        outcome = impl_->Restore(path, whyBackup);
+        if (outcome == Impl::Outcome::Ok) {
+            Log::Errorf("settings store {} is damaged ({}); kept as {}, restored from its backup {}", path, why,
+                        aside, Files::BackupPath(path));
+            return true;
+        }
+        std::string lost = whyBackup;
+        if (outcome == Impl::Outcome::Damaged) {
+            const std::string bakAside = Files::MoveAside(Files::BackupPath(path));
+            lost = "the backup is damaged too (" + whyBackup + "), " +
+                   (bakAside.empty() ? "and cannot be moved aside" : "kept as " + bakAside);
+        }
         std::string why2;
         outcome = impl_->Create(path, why2);
         if (outcome == Impl::Outcome::Ok) {
-            Log::Errorf("settings store {} is damaged ({}); kept as {}, starting a new one", path, why,
-                        aside);
+            madeNew_ = true;
+            Log::Errorf("settings store {} is damaged ({}); kept as {}; {}; starting a new one", path, why, aside,
+                        lost);
             return true;
         }
         Log::Errorf(
-            "settings store {} is damaged ({}); kept as {}, and a new one cannot be made ({}); settings are "
+            "settings store {} is damaged ({}); kept as {}; {}; and a new one cannot be made ({}); settings are "
             "not kept this run",
-            path, why, aside, why2);
+            path, why, aside, lost, why2);
         return false;
     }
     if (outcome == Impl::Outcome::Ok && sqlite3_db_readonly(impl_->db, "main") == 1) {
@@ -407,6 +486,22 @@ bool SettingsStore::TryReopen() {
     return true;
 }
 
+bool SettingsStore::Backup() {
+    Impl& s = *impl_;
+    if (!s.db || s.waiting) return false;
+    Commit();
+    if (s.backedUpAt == static_cast<int64_t>(commits_) && Files::Exists(Files::BackupPath(path_))) return true;
+    std::string why;
+    if (!s.Backup(path_, why)) {
+        if (!s.backupReported)
+            Log::Errorf("settings store {}: cannot write its backup {} ({})", path_, Files::BackupPath(path_), why);
+        s.backupReported = true;
+        return false;
+    }
+    s.backedUpAt = static_cast<int64_t>(commits_);
+    return true;
+}
+
 bool SettingsStore::waitingForFile() const {
     return impl_->waiting;
 }
@@ -415,6 +510,9 @@ void SettingsStore::Close() {
     Commit(true);
     impl_->CloseDb();
     impl_->waiting = false;
+    impl_->backedUpAt = -1;
+    impl_->backupReported = false;
+    madeNew_ = false;
     impl_->values.clear();
     impl_->pending.clear();
     SaveHealth::Reset(SaveHealth::Source::Settings);
@@ -491,8 +589,14 @@ bool SettingsStore::Commit(bool reopenNow) {
 
 void SettingsStore::AttachTo(Engine& engine) {
     engine.onEndOfFrame.Add([this] { Commit(); });
-    engine.onPause.Add([this](bool) { Commit(true); });
-    engine.onQuit.Add([this] { Commit(true); });
+    engine.onPause.Add([this](bool paused) {
+        Commit(true);
+        if (paused) Backup();
+    });
+    engine.onQuit.Add([this] {
+        Commit(true);
+        Backup();
+    });
 }
 
 std::vector<std::string> SettingsStore::PendingKeys() const {

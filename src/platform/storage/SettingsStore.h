@@ -31,6 +31,14 @@ class SettingsStore {
     /// its values are then read if it can be read at all, writes wait in memory, saving counts
     /// as failing, and commits try to open it again every kReopenInterval until they can.
     bool Open(const std::string& path);
+    /// Copies the committed store into "<path>.bak" with SQLite's online backup (after a
+    /// Commit; nothing when nothing changed since the last one). For quiet moments: a scene
+    /// change, pause, quit; never on a frame's hot path. A damaged store is restored from it at
+    /// Open (one line). False when it could not be made (one error line per run).
+    bool Backup();
+    /// True when Open started a new, empty store: no file was there, or a damaged one had no
+    /// usable backup.
+    bool madeNew() const { return madeNew_; }
     /// Tries once to open the file for writing that Open could not; true when it is open.
     bool TryReopen();
     /// True while the store waits for its file to become writable.
@@ -72,6 +80,7 @@ class SettingsStore {
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::string path_;
+    bool madeNew_ = false;
     uint64_t writes_ = 0;
     uint64_t commits_ = 0;
 };
