@@ -87,7 +87,8 @@ void VoxelHit::Remove(platform::Collider& voxelCollider, vec3 point, bool throwC
     // An empty pool still lets the voxel go and counts it; only the flying copy is skipped.
     platform::GameObject* copy = VoxelsPushOut::ins ? VoxelsPushOut::ins->EmptyObject() : nullptr;
     if (!copy) return;
-    if (auto* hull = copy->GetComponent<platform::MeshCollider>()) hull->SetEnabled(false);
+    const VoxelsPushOut::Piece& piece = VoxelsPushOut::ins->PieceOf(copy);
+    if (piece.hull) piece.hull->SetEnabled(false);
     const int k = platform::Random::RangeInclusive(1, 2);
     float edge = part->sizeVoxels;
     vec3 scale(1.0f);
@@ -101,10 +102,10 @@ void VoxelHit::Remove(platform::Collider& voxelCollider, vec3 point, bool throwC
     copy->transform.SetPosition(point);
     copy->transform.SetLocalScale(scale);
     auto* source = voxel->GetComponent<platform::MeshFilter>();
-    if (auto* holder = copy->GetComponent<platform::MeshFilter>()) holder->mesh = source ? source->mesh : nullptr;
+    if (piece.filter) piece.filter->mesh = source ? source->mesh : nullptr;
     const auto& look = part->meshCombiner && part->meshCombiner->material ? part->meshCombiner->material : part->material;
-    if (auto* renderer = copy->GetComponent<platform::MeshRenderer>()) renderer->SetMaterial(look);
-    if (auto* box = copy->GetComponent<platform::BoxCollider>()) box->SetSize(vec3(edge));
+    if (piece.renderer) piece.renderer->SetMaterial(look);
+    if (piece.box) piece.box->SetSize(vec3(edge));
     copy->transform.SetRotation(platform::math::Euler(float(platform::Random::RangeInclusive(0, 359)),
                                                       float(platform::Random::RangeInclusive(0, 359)),
                                                       float(platform::Random::RangeInclusive(0, 359))));
@@ -114,7 +115,7 @@ void VoxelHit::Remove(platform::Collider& voxelCollider, vec3 point, bool throwC
            platform::Random::Range(-1.0f, 1.0f));
     e = glm::dot(e, e) > 1e-12f ? glm::normalize(e) : platform::math::Up;
     const float speed = WeaponControl::ins ? WeaponControl::ins->ThrowSpeed() : 0.0f;
-    if (auto* body = copy->GetComponent<platform::Rigidbody>()) body->SetVelocity(e * speed);
+    if (piece.body) piece.body->SetVelocity(e * speed);
 }
 
 void VoxelHit::Report(vec3 point, float vitalScale) const {

@@ -336,10 +336,10 @@ void SetupVoxels::Throw(GameObject* object, vec3 position, platform::quat rotati
     object->transform.SetRotation(rotation);
     object->transform.SetLocalScale(scale);
     auto* source = voxel.gameObject()->GetComponent<platform::MeshFilter>();
-    if (auto* holder = object->GetComponent<platform::MeshFilter>())
-        holder->mesh = source ? source->mesh : nullptr;
-    if (auto* renderer = object->GetComponent<platform::MeshRenderer>()) renderer->SetMaterial(look);
-    if (auto* box = object->GetComponent<platform::BoxCollider>()) box->SetSize(vec3(edge));
+    const VoxelsPushOut::Piece& piece = VoxelsPushOut::ins->PieceOf(object);
+    if (piece.filter) piece.filter->mesh = source ? source->mesh : nullptr;
+    if (piece.renderer) piece.renderer->SetMaterial(look);
+    if (piece.box) piece.box->SetSize(vec3(edge));
     VoxelsPushOut::ins->AddVoxel(object, platform::Time::time);
     object->SetActive(true);
     Launch(*object);
@@ -351,7 +351,8 @@ void SetupVoxels::Launch(GameObject& object) {
     const float length = glm::length(d);
     d = length > 1e-6f ? d / length : platform::math::Up;
     const float speed = WeaponControl::ins ? WeaponControl::ins->ThrowSpeed() : 0.0f;
-    if (auto* body = object.GetComponent<platform::Rigidbody>()) body->SetVelocity(d * speed);
+    auto* body = VoxelsPushOut::ins ? VoxelsPushOut::ins->PieceOf(&object).body : object.GetComponent<platform::Rigidbody>();
+    if (body) body->SetVelocity(d * speed);
 }
 
 void SetupVoxels::ShowNotification(int image) const {

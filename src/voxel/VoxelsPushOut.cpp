@@ -29,6 +29,17 @@ bool PushOutTuning::Load(const std::string& path, PushOutTuning& out, std::strin
 
 // --- Pool ---
 
+namespace {
+void Find(GameObject& object, VoxelsPushOut::Piece& piece) {
+    piece.filter = object.GetComponent<platform::MeshFilter>();
+    piece.renderer = object.GetComponent<platform::MeshRenderer>();
+    piece.body = object.GetComponent<platform::Rigidbody>();
+    piece.box = object.GetComponent<platform::BoxCollider>();
+    piece.hull = object.GetComponent<platform::MeshCollider>();
+    piece.version = object.componentsVersion();
+}
+} // namespace
+
 void VoxelsPushOut::Configure(const PushOutTuning& tuning) {
     timeInActive = tuning.timeInActive;
     empty.assign(static_cast<size_t>(tuning.poolSize), nullptr);
@@ -52,7 +63,18 @@ void VoxelsPushOut::Start() {
         // A lone box on a debris body takes the physics engine's flying-voxel path.
         o->AddComponent<platform::Rigidbody>()->SetDebris(true);
         o->AddComponent<platform::BoxCollider>();
+        // Woken now, while the level loads: the first cut of a session then costs what any other does.
+        o->SetActive(true);
+        o->SetActive(false);
         empty[i] = o;
+    }
+    // Found now, while the level loads, not by the first cut.
+    pieces_.assign(empty.size(), Piece{});
+    pieceIndex_.clear();
+    pieceIndex_.reserve(empty.size());
+    for (size_t i = 0; i < empty.size(); ++i) {
+        pieceIndex_[empty[i]] = i;
+        Find(*empty[i], pieces_[i]);
     }
     // An object is registered once per flight, and InactiveAll empties the lists with the pool.
     voxels.reserve(empty.size());
@@ -93,12 +115,30 @@ GameObject* VoxelsPushOut::EmptyOrOldest() {
     return oldest;
 }
 
+
+const VoxelsPushOut::Piece& VoxelsPushOut::PieceOf(GameObject* object) {
+    // Usually the object just handed out, which the hint still points at.
+    size_t i = firstFreeHint_;
+    if (i >= empty.size() || empty[i] != object || i >= pieces_.size()) {
+        auto it = pieceIndex_.find(object);
+        if (it == pieceIndex_.end()) {
+            Find(*object, other_);
+            return other_;
+        }
+        i = it->second;
+    }
+    Piece& piece = pieces_[i];
+    if (piece.version != object->componentsVersion() || piece.version == 0) Find(*object, piece);
+    return piece;
+}
+
 void VoxelsPushOut::AddVoxel(GameObject* vox, double time) {
     if (!vox) return;
-    vox->name = "voxel";
+    if (vox->name != "voxel") vox->name = "voxel";
     // An object that flew as a fragment before still carries its hull; a voxel flies on its box.
-    if (auto* hull = vox->GetComponent<platform::MeshCollider>()) hull->SetEnabled(false);
-    if (auto* box = vox->GetComponent<platform::BoxCollider>()) box->SetEnabled(true);
+    const Piece& piece = PieceOf(vox);
+    if (piece.hull) piece.hull->SetEnabled(false);
+    if (piece.box) piece.box->SetEnabled(true);
     voxels.push_back(vox);
     timeCreate.push_back(time);
 }

@@ -6,11 +6,17 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace platform {
+class BoxCollider;
 class GameObject;
-}
+class MeshCollider;
+class MeshFilter;
+class MeshRenderer;
+class Rigidbody;
+} // namespace platform
 
 /// The pool's scene data: its size and the base lifetime of a flying voxel.
 struct PushOutTuning {
@@ -56,6 +62,20 @@ class VoxelsPushOut : public platform::Behaviour<VoxelsPushOut> {
     /// Deactivates and detaches every pooled object and empties the expiry lists.
     void InactiveAll();
 
+    /// The components a throw sets on an object (any may be missing). A search through an
+    /// object's components costs a failed cast per component passed, a throw asks for five.
+    struct Piece {
+        platform::MeshFilter* filter = nullptr;
+        platform::MeshRenderer* renderer = nullptr;
+        platform::Rigidbody* body = nullptr;
+        platform::BoxCollider* box = nullptr;
+        platform::MeshCollider* hull = nullptr;
+        uint64_t version = 0; // the object's componentsVersion() they were found at
+    };
+    /// The components of `object`: found once for the pool's objects (again once their
+    /// components change), searched each time for any other object.
+    const Piece& PieceOf(platform::GameObject* object);
+
     /// Share of timeInActive that a flying voxel lives while `flying` are registered.
     static float LifetimeFactor(size_t flying);
 
@@ -71,4 +91,7 @@ class VoxelsPushOut : public platform::Behaviour<VoxelsPushOut> {
     // No pooled object below this index is free: only the pool frees its objects, and it
     // resets the hint when it does, so the requests of one burst do not rescan the busy front.
     size_t firstFreeHint_ = 0;
+    std::vector<Piece> pieces_; // by pool index
+    std::unordered_map<const platform::GameObject*, size_t> pieceIndex_;
+    Piece other_;
 };

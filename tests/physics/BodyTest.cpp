@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace physics_test {
 namespace {
@@ -294,6 +295,26 @@ TEST_F(BodyTest, BodiesFlyOnFromWhereTheGameOrTheirParentPutsThem) {
             scene.Destroy(g);
             scene.Destroy(holder);
             scene.EndFrame();
+        }
+}
+
+// The world tells colliders and bodies apart by their role, not by a cast: every kind says
+// what it is, and so does each copy.
+TEST_F(BodyTest, EveryColliderAndBodyKindAndItsCopyCarryItsRole) {
+    GameObject* g = scene.CreateObject("all kinds");
+    std::vector<Component*> made = {g->AddComponent<BoxCollider>(),  g->AddComponent<SphereCollider>(),
+                                    g->AddComponent<CapsuleCollider>(), g->AddComponent<MeshCollider>(),
+                                    g->AddComponent<CharacterBody>(), g->AddComponent<Rigidbody>(),
+                                    g->AddComponent<VoxelLattice>()};
+    GameObject* copy = scene.Instantiate(*g);
+    ASSERT_EQ(copy->components().size(), made.size());
+    for (size_t i = 0; i < made.size(); ++i)
+        for (Component* c : {made[i], copy->components()[i].get()}) {
+            SCOPED_TRACE(i);
+            const auto role = dynamic_cast<Collider*>(c)    ? Component::EngineRole::Collider
+                              : dynamic_cast<Rigidbody*>(c) ? Component::EngineRole::Rigidbody
+                                                            : Component::EngineRole::None;
+            EXPECT_EQ(c->engineRole(), role);
         }
 }
 

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 using namespace platform;
 
@@ -44,6 +45,43 @@ TEST(PushOutPool, ObjectsAreMadeOnceInactiveAndHandedOutInIndexOrder) {
         o->SetActive(true);
     EXPECT_EQ(w.pool->EmptyObject(), nullptr);
     EXPECT_EQ(w.pool->skippedThrows, 1u);
+}
+
+// A throw reads the pooled object's components from the pool's note of them: the note must
+// follow the object's components as they change, and any other object is searched.
+TEST(PushOutPool, PiecesFollowTheObjectsComponents) {
+    VoxelWorld w(3);
+    GameObject* o = w.pool->empty[1];
+    GameObject* stranger = w.scene.CreateObject("not pooled");
+    stranger->AddComponent<BoxCollider>();
+    struct Case {
+        const char* what;
+        GameObject* object;
+        std::function<void()> change;
+    } cases[] = {
+        {"as made", o, [] {}},
+        {"a hull added, as a fragment gets one", o, [&] { o->AddComponent<MeshCollider>(); }},
+        {"its box removed", o, [&] { o->RemoveComponent(o->GetComponent<BoxCollider>()); }},
+        {"an object not of the pool", stranger, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        w.scene.EndFrame();
+        const VoxelsPushOut::Piece& piece = w.pool->PieceOf(c.object);
+        EXPECT_EQ(piece.filter, c.object->GetComponent<MeshFilter>());
+        EXPECT_EQ(piece.renderer, c.object->GetComponent<MeshRenderer>());
+        EXPECT_EQ(piece.body, c.object->GetComponent<Rigidbody>());
+        EXPECT_EQ(piece.box, c.object->GetComponent<BoxCollider>());
+        EXPECT_EQ(piece.hull, c.object->GetComponent<MeshCollider>());
+    }
+    // A voxel thrown from an object that flew as a fragment flies on its box, not its hull.
+    GameObject* fragment = w.pool->empty[2];
+    auto* hull = fragment->AddComponent<MeshCollider>();
+    w.pool->AddVoxel(fragment, 0.0);
+    EXPECT_FALSE(hull->enabled());
+    EXPECT_TRUE(fragment->GetComponent<BoxCollider>()->enabled());
+    EXPECT_EQ(fragment->name, "voxel");
 }
 
 TEST(PushOutPool, LifetimeShrinksWithTheNumberInTheAir) {

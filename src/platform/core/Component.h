@@ -27,8 +27,9 @@ class CloneMap {
 class Component {
   public:
     Component() = default;
-    /// Copies keep only the enabled flag; lifecycle and sequences start afresh.
-    Component(const Component& other) : enabled_(other.enabled_) {}
+    /// Copies keep only the enabled flag (and what kind they are); lifecycle and sequences start
+    /// afresh.
+    Component(const Component& other) : enabled_(other.enabled_), engineRole_(other.engineRole_) {}
     Component& operator=(const Component&) = delete;
     virtual ~Component();
 
@@ -40,6 +41,11 @@ class Component {
     void SetEnabled(bool enabled);
     /// Its object is active in the hierarchy and it is enabled.
     bool isActiveAndEnabled() const { return live_; }
+
+    /// The engine's own kinds that its systems look for on every object they rebuild: telling
+    /// them apart by this costs a read where a failed cast compares type names.
+    enum class EngineRole : uint8_t { None, Collider, Rigidbody };
+    EngineRole engineRole() const { return engineRole_; }
 
     // --- Lifecycle (creation order within each phase) ---
     /// Once, when the object is first active with this component on it.
@@ -71,6 +77,9 @@ class Component {
     /// Stops every sequence this component started (also done on deactivation and destruction).
     void StopAllRoutines();
 
+  protected:
+    explicit Component(EngineRole role) : engineRole_(role) {}
+
   private:
     friend class GameObject;
     friend class Scene;
@@ -84,6 +93,7 @@ class Component {
     bool live_ = false;
     bool startQueued_ = false;
     uint8_t skip_ = 0;
+    EngineRole engineRole_ = EngineRole::None;
 };
 
 /// Gives a component kind its Instantiate copy through its copy constructor.

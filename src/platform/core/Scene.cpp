@@ -221,7 +221,12 @@ void Scene::RunStarts() {
     while (!startQueue_.empty()) {
         std::vector<Component*> batch = std::move(startQueue_);
         startQueue_.clear();
-        std::sort(batch.begin(), batch.end(), [](Component* a, Component* b) { return a->seq_ < b->seq_; });
+        // Sorted on copied keys: a cut wakes thousands of pooled components at once, and a
+        // comparison that reads two of them misses the cache twice.
+        startKeys_.clear();
+        for (Component* c : batch) startKeys_.emplace_back(c->seq_, c);
+        std::sort(startKeys_.begin(), startKeys_.end());
+        for (size_t i = 0; i < batch.size(); ++i) batch[i] = startKeys_[i].second;
         for (Component* c : batch) {
             c->startQueued_ = false;
             if (c->live_ && !c->started_) {

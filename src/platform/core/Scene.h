@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -119,6 +120,7 @@ class Scene {
     std::vector<std::unique_ptr<Component>> graveyard_; // removed components, freed at EndFrame
     DispatchList update_, fixed_, late_;
     std::vector<Component*> startQueue_;
+    std::vector<std::pair<uint64_t, Component*>> startKeys_;
     std::vector<RoutineEntry> routines_;
     bool routinesDirty_ = false;
     int runningRoutine_ = -1;

@@ -66,8 +66,8 @@ std::vector<vec3> HullCorners(const std::vector<vec3>& points) {
 }
 } // namespace
 
-Collider::Collider() : id_(g_nextColliderId++) {}
-Collider::Collider(Kind kind) : kind_(kind), id_(g_nextColliderId++) {}
+Collider::Collider() : Component(EngineRole::Collider), id_(g_nextColliderId++) {}
+Collider::Collider(Kind kind) : Component(EngineRole::Collider), kind_(kind), id_(g_nextColliderId++) {}
 Collider::Collider(const Collider& other)
     : Component(other), kind_(other.kind_), isTrigger_(other.isTrigger_), center_(other.center_),
       id_(g_nextColliderId++), lattice_(other.lattice_) {}

@@ -114,6 +114,14 @@ std::unordered_map<const Scene*, std::unique_ptr<PhysicsWorld>>& Registry() {
     return worlds;
 }
 
+// Every collider and body of an object is looked at on each rebuild: by role, never by a cast.
+Collider* AsCollider(Component* c) {
+    return c->engineRole() == Component::EngineRole::Collider ? static_cast<Collider*>(c) : nullptr;
+}
+Rigidbody* AsBody(Component* c) {
+    return c->engineRole() == Component::EngineRole::Rigidbody ? static_cast<Rigidbody*>(c) : nullptr;
+}
+
 bool Finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(quat q) { return Finite(vec3(q.x, q.y, q.z)) && std::isfinite(q.w); }
 
@@ -173,10 +181,10 @@ PhysicsWorld* PhysicsWorld::Current() {
 // when a whole boss of listed voxels is destroyed at once.
 void PhysicsWorld::MarkDirty(Component* c) {
     int* index = nullptr;
-    if (auto* col = dynamic_cast<Collider*>(c)) {
+    if (auto* col = AsCollider(c)) {
         col->world_ = this;
         index = &col->dirtyIndex_;
-    } else if (auto* rb = dynamic_cast<Rigidbody*>(c)) {
+    } else if (auto* rb = AsBody(c)) {
         rb->world_ = this;
         index = &rb->dirtyIndex_;
     }
@@ -234,9 +242,9 @@ void PhysicsWorld::Flush() {
 
 void PhysicsWorld::TearDown(GameObject* go) {
     for (auto& comp : go->components())
-        if (auto* rb = dynamic_cast<Rigidbody*>(comp.get())) TearDownBody(rb);
+        if (auto* rb = AsBody(comp.get())) TearDownBody(rb);
     for (auto& comp : go->components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get())) TearDownCollider(c);
+        if (auto* c = AsCollider(comp.get())) TearDownCollider(c);
 }
 
 void PhysicsWorld::Rebuild(GameObject* go) {
@@ -246,9 +254,9 @@ void PhysicsWorld::Rebuild(GameObject* go) {
     Collider* first = nullptr;
     int solids = 0;
     for (auto& comp : go->components()) {
-        if (auto* r = dynamic_cast<Rigidbody*>(comp.get())) {
+        if (auto* r = AsBody(comp.get())) {
             if (r->isActiveAndEnabled() && !rb) rb = r;
-        } else if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+        } else if (auto* c = AsCollider(comp.get())) {
             if (!c->isActiveAndEnabled() || c->lattice_) continue;
             c->world_ = this;
             if (c->kind() == Collider::Kind::Character) continue;
@@ -257,7 +265,7 @@ void PhysicsWorld::Rebuild(GameObject* go) {
         }
     }
     for (auto& comp : go->components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
+        auto* c = AsCollider(comp.get());
         if (!c || !c->isActiveAndEnabled() || c->lattice_) continue;
         vec3 scale = AbsScale(go->transform);
         if (c->kind() == Collider::Kind::Character) AddStatic(c, scale);
@@ -575,7 +583,7 @@ void PhysicsWorld::SyncStaticsUnder(const Transform& t) {
     if (!t.placementWatched()) return;
     GameObject* go = t.gameObject();
     for (auto& comp : go->components())
-        if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->object_ && c->staticIndex_ >= 0) SyncStatic(c);
+        if (auto* c = AsCollider(comp.get()); c && c->object_ && c->staticIndex_ >= 0) SyncStatic(c);
     for (auto& child : go->children()) SyncStaticsUnder(child->transform);
 }
 

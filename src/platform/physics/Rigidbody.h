@@ -20,7 +20,7 @@ enum class ForceMode {
 
 class Rigidbody : public Behaviour<Rigidbody> {
   public:
-    Rigidbody() = default;
+    Rigidbody() : Behaviour<Rigidbody>(EngineRole::Rigidbody) {}
     Rigidbody(const Rigidbody& other);
     ~Rigidbody() override;
 
