@@ -323,6 +323,7 @@ void Autoplay::StepFight() {
     if (a.fightEnd < 0 && (Data::ins->victory || Data::ins->defeat)) {
         a.fightEnd = platform::Time::time;
         a.won = Data::ins->victory;
+        a.weakPoint = a.won && m && m->weakPointDown;
         a.voxelsAtEnd = pilot_.PresentBossVoxels();
         pilot_.CountCuts();
         a.counters = pilot_.counters();
@@ -382,6 +383,7 @@ void Autoplay::ReportAttempt() {
     LevelReport r;
     r.level = a.level + 1;
     r.won = a.won;
+    r.weakPoint = a.weakPoint;
     if (MissionLevels::ins)
         for (GameObject* star : MissionLevels::ins->stars) r.stars += Shown(star) ? 1 : 0;
     r.duration = a.fightStart >= 0 && a.fightEnd >= 0 ? a.fightEnd - a.fightStart : 0;

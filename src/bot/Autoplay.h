@@ -79,6 +79,7 @@ class Autoplay {
         double fightStart = -1;
         double fightEnd = -1;
         bool won = false;
+        bool weakPoint = false; // won by a vital cut
         int revives = 0;
         bool reviveTried = false;
         int totalVoxels = 0;

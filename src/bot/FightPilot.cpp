@@ -513,6 +513,8 @@ void FightPilot::Walk() {
                 seenNext_.push_back({ball, p});
                 auto old = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.ball == ball; });
                 if (old == seen_.end() || platform::Time::deltaTime <= 0) continue;
+                // A person steps aside only from what it sees coming.
+                if (style_.person && !OnScreen(p)) continue;
                 const vec3 v = (p - old->position) / platform::Time::deltaTime;
                 const float speed2 = glm::dot(v, v);
                 if (speed2 < 1e-4f) continue;

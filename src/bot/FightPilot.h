@@ -48,7 +48,8 @@ class FightPilot {
         bool fight = true;
         /// A person's limits (--person): it sees a target and a projectile a reaction time
         /// late, turns no faster than a hand does, its aim wobbles more the faster it turns,
-        /// and it goes for mini-bosses only once they are on the screen.
+        /// and it goes for mini-bosses and steps aside from projectiles only once they are
+        /// on the screen.
         bool person = false;
     };
 

@@ -22,6 +22,7 @@ nlohmann::ordered_json Gameplay(const LevelReport& r) {
     nlohmann::ordered_json j;
     j["level"] = r.level;
     j["result"] = r.won ? "won" : "lost";
+    j["weak_point"] = r.weakPoint;
     j["stars"] = r.stars;
     j["duration"] = Round(r.duration, 2);
     j["gold"] = r.gold;

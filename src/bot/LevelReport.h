@@ -11,6 +11,8 @@ namespace bot {
 struct LevelReport {
     int level = 0; // as the player sees it: index + 1
     bool won = false;
+    /// Won by cutting off a vital part rather than by emptying the health bar.
+    bool weakPoint = false;
     int stars = 0;
     /// Game seconds from the fight's first frame to the boss's death or the final defeat.
     double duration = 0;

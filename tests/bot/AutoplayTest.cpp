@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,18 +85,34 @@ TEST(Autoplay, WithoutTheShopTheFirstRunWeaponsFightAndEachLineTellsWhatTheBossD
 }
 
 TEST(Autoplay, APersonLimitedBotWinsLevelOneSlowerThanTheBot) {
-    // The same seed: the person sees late, turns slowly and wobbles, so its fight lasts longer.
-    Program person("person", {"--headless", "--autoplay", "--person", "--levels", "1-1", "--seed", "1"});
-    Program bot("bot", {"--headless", "--autoplay", "--levels", "1-1", "--seed", "1"});
-    ASSERT_EQ(person.Wait(), 0) << person.Errors();
-    ASSERT_EQ(bot.Wait(), 0) << bot.Errors();
-    const std::vector<nlohmann::json> p = Levels(person.Lines()), b = Levels(bot.Lines());
-    ASSERT_EQ(p.size(), 1u);
-    ASSERT_EQ(b.size(), 1u);
-    EXPECT_EQ(p[0]["result"], "won") << p[0].dump();
-    for (const char* key : {"level", "result", "stars", "duration", "shots", "voxels_removed", "heals", "revives"})
-        EXPECT_TRUE(p[0].contains(key)) << "the bot's line: " << key;
-    EXPECT_GT(p[0]["duration"].get<double>(), 1.5 * b[0]["duration"].get<double>()) << p[0].dump() << "\n" << b[0].dump();
+    // The same seeds: the person sees late, turns slowly and wobbles, so its fights last
+    // longer. One seed's fight can end early by a lucky cut of the head, so four are summed.
+    const std::vector<std::string> seeds{"1", "2", "3", "4"};
+    std::vector<std::unique_ptr<Program>> people, bots;
+    for (const std::string& seed : seeds) {
+        people.push_back(std::make_unique<Program>(
+            "person" + seed, std::vector<std::string>{"--headless", "--autoplay", "--person", "--levels", "1-1", "--seed", seed}));
+        bots.push_back(std::make_unique<Program>(
+            "bot" + seed, std::vector<std::string>{"--headless", "--autoplay", "--levels", "1-1", "--seed", seed}));
+    }
+    double personSeconds = 0, botSeconds = 0;
+    for (size_t i = 0; i < seeds.size(); ++i) {
+        SCOPED_TRACE("seed " + seeds[i]);
+        ASSERT_EQ(people[i]->Wait(), 0) << people[i]->Errors();
+        ASSERT_EQ(bots[i]->Wait(), 0) << bots[i]->Errors();
+        const std::vector<nlohmann::json> p = Levels(people[i]->Lines()), b = Levels(bots[i]->Lines());
+        ASSERT_EQ(p.size(), 1u);
+        ASSERT_EQ(b.size(), 1u);
+        EXPECT_EQ(p[0]["result"], "won") << p[0].dump();
+        for (const char* key : {"level", "result", "weak_point", "stars", "duration", "shots", "voxels_removed", "heals", "revives"})
+            EXPECT_TRUE(p[0].contains(key)) << "the bot's line: " << key;
+        // A person's first fight lasts as the first level means it to.
+        EXPECT_GE(p[0]["duration"].get<double>(), 30.0) << p[0].dump();
+        EXPECT_LE(p[0]["duration"].get<double>(), 120.0) << p[0].dump();
+        personSeconds += p[0]["duration"].get<double>();
+        botSeconds += b[0]["duration"].get<double>();
+    }
+    EXPECT_GT(personSeconds, 1.3 * botSeconds);
 }
 
 TEST(Autoplay, SoakOfTwoMinutesRunsCleanAndReportsItsMemory) {

@@ -37,6 +37,7 @@ TEST(LevelReport, OneLineWithShortNumbersAndTheFrameTimesApart) {
     const auto j = nlohmann::json::parse(line);
     EXPECT_EQ(j["level"], 3);
     EXPECT_EQ(j["result"], "won");
+    EXPECT_EQ(j["weak_point"], false) << "a win by the health bar";
     EXPECT_EQ(j["stars"], 2);
     EXPECT_DOUBLE_EQ(j["duration"].get<double>(), 41.23);
     EXPECT_NE(line.find("\"p50\":6.185,"), std::string::npos) << line;
@@ -47,6 +48,8 @@ TEST(LevelReport, OneLineWithShortNumbersAndTheFrameTimesApart) {
     withoutFrames.erase("frame_ms");
     r.frameP50 = 99;
     EXPECT_EQ(nlohmann::json::parse(r.GameplayJson()), withoutFrames);
+    r.weakPoint = true;
+    EXPECT_EQ(nlohmann::json::parse(r.GameplayJson())["weak_point"], true) << "a win by a vital cut";
 }
 
 } // namespace

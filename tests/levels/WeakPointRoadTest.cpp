@@ -67,7 +67,8 @@ TEST(WeakPointRoad, MarkersLookAlikeAtEveryWindowSizeAndHideBehindTheCamera) {
         const Seen s = Fullest();
         EXPECT_NEAR(s.scale, 1.0f, 1e-4f);
         EXPECT_NEAR(s.alpha, 1.0f, 1e-4f);
-        EXPECT_LT(s.offPoint, 1.5f) << "pinned over its part";
+        // A pixel and a half of a 1080-row window, in this window's pixels.
+        EXPECT_LT(s.offPoint, 1.5f * static_cast<float>(size.height) / 1080.0f) << "pinned over its part";
         if (first.heightShare == 0) first = s;
         EXPECT_NEAR(s.heightShare, first.heightShare, first.heightShare * 0.02f) << "the same share of the screen";
         EXPECT_GT(s.heightShare, 0.02f);

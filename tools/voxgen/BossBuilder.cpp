@@ -588,7 +588,7 @@ void BossBuilder::Write(std::vector<GeneratedFile>& out) {
     root["name"] = name_;
     root["seed"] = seed_;
     root["voxelsSize"] = kVoxelsSize;
-    root["modelScale"] = 1.0;
+    root["modelScale"] = Round3(modelScale);
     root["sumVoxels"] = int(std::lround(fullDamage * damageShare));
     root["moveAnim"] = "move";
     root["body"] = parts_.empty() ? "" : parts_[0].name;

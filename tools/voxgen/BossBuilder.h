@@ -33,6 +33,9 @@ class BossBuilder {
     float motion = 1.0f;
     /// Share of the full damage (2 per normal voxel, 4 per vital one) stored as sumVoxels.
     float damageShare = 0.45f;
+    /// Size of the whole model in the fight. A shot's or a blast's radius is in world units,
+    /// so a bigger body loses fewer voxels to each: its vital part takes longer to cut off.
+    float modelScale = 1.0f;
     /// Whether the monster hovers (wings beat in idle and the legs dangle).
     bool flying = false;
 

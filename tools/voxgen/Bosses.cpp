@@ -907,41 +907,42 @@ struct Recipe {
     const char* name;
     uint64_t seed;
     void (*build)(BossBuilder&);
-    /// Share of the body's full damage that empties the bar: measured with the first-run
-    /// weapons so that the fight on the monster's first level lasts its planned time (about
-    /// 50 s on level 1 rising to 100 s on level 24), within the plausible quarter to three
-    /// quarters. Where a cut of a part that carries others ends the fight first (the bar
-    /// jumps by the parts cut out), the share is left where it was and the size of the part
-    /// sets the fight's length.
+    /// Share of the body's full damage that empties the bar, within the plausible quarter to
+    /// three quarters: with the first-run weapons aimed at the middle of the body the fight
+    /// on the monster's first level lasts 40 to 120 s (a few take longer).
     float damageShare;
+    /// Size of the model. A player who has bought weapons cuts the vital part off long before
+    /// the bar empties; the size keeps that fight from shortening level after level. Measured
+    /// with the person-limited bot over the campaign (docs/PERSON_BOT.md).
+    float modelScale;
 };
 
 const std::vector<Recipe>& Recipes() {
     static const std::vector<Recipe> recipes = {
-        {"Angry_Flower", 1001, AngryFlower, 0.652f},
-        {"Ape_beast", 1002, ApeBeast, 0.260f},
-        {"Arachnid", 1003, Arachnid, 0.400f},
-        {"Bat", 1004, Bat, 0.450f},
-        {"Centaur", 1005, Centaur, 0.452f},
-        {"Cyclops", 1006, Cyclops, 0.260f},
-        {"Demon_B", 1007, DemonB, 0.260f},
-        {"Demon", 1008, Demon, 0.270f},
-        {"Dog", 1009, Dog, 0.552f},
-        {"Dragon", 1010, Dragon, 0.260f},
-        {"Ent", 1011, Ent, 0.260f},
-        {"FC3", 1012, Fc3, 0.282f},
-        {"Frogman_b", 1013, Frogman, 0.294f},
-        {"goblin", 1014, Goblin, 0.260f},
-        {"Golem", 1015, Golem, 0.260f},
-        {"iguana", 1016, Iguana, 0.386f},
-        {"imp", 1017, Imp, 0.260f},
-        {"MR", 1018, MushroomMan, 0.260f},
-        {"Ogre", 1019, Ogre, 0.368f},
-        {"Raptor", 1020, Raptor, 0.276f},
-        {"suc", 1021, Succubus, 0.260f},
-        {"THC7", 1022, Thc7, 0.492f},
-        {"WereWolf", 1023, WereWolf, 0.284f},
-        {"Wolf", 1024, Wolf, 0.482f},
+        {"Angry_Flower", 1001, AngryFlower, 0.561f, 1.25f},
+        {"Ape_beast", 1002, ApeBeast, 0.250f, 1.20f},
+        {"Arachnid", 1003, Arachnid, 0.281f, 1.36f},
+        {"Bat", 1004, Bat, 0.427f, 1.22f},
+        {"Centaur", 1005, Centaur, 0.502f, 1.00f},
+        {"Cyclops", 1006, Cyclops, 0.318f, 1.35f},
+        {"Demon_B", 1007, DemonB, 0.338f, 1.25f},
+        {"Demon", 1008, Demon, 0.250f, 1.27f},
+        {"Dog", 1009, Dog, 0.399f, 1.40f},
+        {"Dragon", 1010, Dragon, 0.263f, 1.15f},
+        {"Ent", 1011, Ent, 0.299f, 1.37f},
+        {"FC3", 1012, Fc3, 0.267f, 1.18f},
+        {"Frogman_b", 1013, Frogman, 0.324f, 1.36f},
+        {"goblin", 1014, Goblin, 0.357f, 1.40f},
+        {"Golem", 1015, Golem, 0.250f, 1.20f},
+        {"iguana", 1016, Iguana, 0.314f, 1.40f},
+        {"imp", 1017, Imp, 0.281f, 1.32f},
+        {"MR", 1018, MushroomMan, 0.301f, 1.38f},
+        {"Ogre", 1019, Ogre, 0.250f, 1.40f},
+        {"Raptor", 1020, Raptor, 0.416f, 1.40f},
+        {"suc", 1021, Succubus, 0.250f, 1.40f},
+        {"THC7", 1022, Thc7, 0.323f, 1.00f},
+        {"WereWolf", 1023, WereWolf, 0.273f, 1.40f},
+        {"Wolf", 1024, Wolf, 0.380f, 1.40f},
     };
     return recipes;
 }
@@ -962,6 +963,7 @@ void GenerateBoss(const std::string& name, std::vector<GeneratedFile>& out) {
         if (name == r.name) {
             BossBuilder b(r.name, r.seed);
             b.damageShare = r.damageShare;
+            b.modelScale = r.modelScale;
             r.build(b);
             b.Write(out);
             return;
