@@ -4,6 +4,7 @@
 // level. Times are wall time and the main thread's CPU time.
 #include "boss/BossHealthbar.h"
 #include "core/Data.h"
+#include "economy/DailyReward.h"
 #include "game/GameRuntime.h"
 #include "levels/SelectLevel.h"
 #include "player/MachineGunWeapon.h"
@@ -87,6 +88,10 @@ class HeadlessGame {
         const auto home = Clock::now();
         RunUntil([] { return SelectLevel::ins != nullptr; }, 600);
         Run(30); // the loading overlay and the home screen settle
+        // At a first start the day's login reward opens over everything, the fight included;
+        // a player claims it (its coins fly, the panel closes) before playing.
+        if (DailyReward::ins) DailyReward::ins->ClaimReward();
+        Run(240);
         homeMs = MsSince(home);
     }
     ~HeadlessGame() {

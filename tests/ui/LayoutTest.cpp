@@ -1,5 +1,6 @@
 #include "UiFixture.h"
 
+#include "platform/ui/CanvasGroup.h"
 #include "platform/ui/UiImage.h"
 
 namespace uitest {
@@ -102,6 +103,41 @@ TEST_F(Layout, DrawListKeepsHierarchyOrderAndBatchesSharedPictures) {
     EXPECT_EQ(list.vertices[0].rgba, PackColor(vec4(1, 0, 0, 1)));
     EXPECT_EQ(list.vertices[quads * 4].rgba, PackColor(vec4(0, 0, 1, 1)));
     EXPECT_FLOAT_EQ(list.vertices[quads * 4].x, 910.0f); // front's left edge in window pixels
+}
+
+// A panel faded out that takes no pointer (a closed panel) draws and takes nothing; opened
+// after the window changed size, it shows and takes presses at its new place at once.
+TEST_F(Layout, AClosedPanelIsLeftOutAndShowsInPlaceWhenOpened) {
+    RectTransform* panel = UiFactory::CreateRect(root, "Panel", vec2(0.0f), vec2(800, 600));
+    auto* group = panel->gameObject()->AddComponent<CanvasGroup>();
+    UiImage* button = UiFactory::CreateImage(panel->transform(), "Button", vec2(100, 0), vec2(200, 100));
+    struct Case {
+        float alpha;
+        bool blocks, drawn, hit;
+    };
+    const Case cases[] = {
+        {0.0f, false, false, false}, // closed
+        {0.0f, true, false, true},   // see-through but still in the way
+        {0.5f, false, true, false},  // fading, letting presses through
+        {1.0f, true, true, true},    // open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "alpha " << c.alpha << " blocks " << c.blocks);
+        group->alpha = 0;
+        group->blocksRaycasts = false;
+        DrawList2D list;
+        Canvas::BuildDrawList(list, 1920, 1080);
+        EXPECT_TRUE(list.vertices.empty());
+        Canvas::SetScreenSize(960, 540);
+        group->alpha = c.alpha;
+        group->blocksRaycasts = c.blocks;
+        Canvas::BuildDrawList(list, 960, 540);
+        EXPECT_EQ(!list.vertices.empty(), c.drawn);
+        if (c.drawn) EXPECT_FLOAT_EQ(list.vertices[0].x, 480.0f); // the button's left edge at half size
+        const vec2 middle(480.0f + 100.0f * 0.5f, 270.0f);
+        EXPECT_EQ(Canvas::Raycast(middle), c.hit ? button->gameObject() : nullptr);
+        Canvas::SetScreenSize(1920, 1080);
+    }
 }
 
 } // namespace

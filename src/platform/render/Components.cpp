@@ -12,6 +12,16 @@ MeshRenderer::~MeshRenderer() { LiveList<MeshRenderer>::Remove(this); }
 void MeshRenderer::OnEnable() { LiveList<MeshRenderer>::Add(this); }
 void MeshRenderer::OnDisable() { LiveList<MeshRenderer>::Remove(this); }
 
+const MeshFilter* MeshRenderer::filter() const {
+    const GameObject* g = gameObject();
+    if (!filterKnown_ || filterVersion_ != g->componentsVersion()) {
+        filter_ = g->GetComponent<MeshFilter>();
+        filterVersion_ = g->componentsVersion();
+        filterKnown_ = true;
+    }
+    return filter_;
+}
+
 const std::shared_ptr<Material>& MeshRenderer::material() const {
     static const std::shared_ptr<Material> none;
     return materials.empty() ? none : materials.front();

@@ -22,7 +22,8 @@ class MeshFilter : public Behaviour<MeshFilter> {
 class MeshRenderer : public Behaviour<MeshRenderer>, public LiveSlot {
   public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& other) = default;
+    MeshRenderer(const MeshRenderer& other)
+        : Behaviour<MeshRenderer>(other), LiveSlot(other), materials(other.materials), castShadows(other.castShadows) {}
     ~MeshRenderer() override;
 
     std::vector<std::shared_ptr<Material>> materials;
@@ -31,8 +32,16 @@ class MeshRenderer : public Behaviour<MeshRenderer>, public LiveSlot {
     const std::shared_ptr<Material>& material() const;
     void SetMaterial(std::shared_ptr<Material> m) { materials.assign(1, std::move(m)); }
 
+    /// The MeshFilter on the same object, looked up again only when its components change.
+    const MeshFilter* filter() const;
+
     void OnEnable() override;
     void OnDisable() override;
+
+  private:
+    mutable const MeshFilter* filter_ = nullptr;
+    mutable uint64_t filterVersion_ = 0; // the object's componentsVersion when looked up
+    mutable bool filterKnown_ = false;
 };
 
 } // namespace platform

@@ -127,7 +127,7 @@ void Renderer::BuildPlan(const Camera* camera) {
     matrices_.clear();
     itemMeshes_.clear();
     for (MeshRenderer* r : LiveList<MeshRenderer>::Items()) {
-        const MeshFilter* f = r->gameObject()->GetComponent<MeshFilter>();
+        const MeshFilter* f = r->filter();
         if (!f || !f->mesh || f->mesh->indices.empty() || !MeshUsable(f->mesh)) continue;
         stats_.liveTriangles += static_cast<int64_t>(f->mesh->triangleCount());
         const mat4 toWorld = r->transform()->localToWorldMatrix();

@@ -32,11 +32,14 @@ void ServiceWorker::Post(std::function<void()> task, double delaySeconds) {
 
 void ServiceWorker::Advance(double seconds) {
     if (!manual_ || seconds <= 0) return;
+    bool due = false;
     {
         std::lock_guard lock(mutex_);
         manualNow_ += seconds;
+        due = !tasks_.empty() && tasks_.begin()->first.first <= manualNow_;
     }
-    wake_.notify_all();
+    // Called every frame: the thread is woken only for a task whose time has come.
+    if (due) wake_.notify_all();
 }
 
 void ServiceWorker::WaitIdle() {

@@ -105,6 +105,9 @@ void Walk(GameObject& obj, const Rect& parentRect, const glm::mat3& parentMatrix
     if (CanvasGroup* group = parts.group; group && group->isActiveAndEnabled()) {
         alpha *= group->alpha;
         blocks = blocks && group->blocksRaycasts;
+        // A closed panel (faded out, taking no pointer) shows and takes nothing: its subtree
+        // is left out, and laid out again from the first walk it shows in.
+        if (alpha <= 0 && !blocks) return;
     }
     if (rt) {
         if (RectMask* mask = parts.mask; mask && mask->isActiveAndEnabled()) {
