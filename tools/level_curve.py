@@ -72,7 +72,7 @@ def table(results, seeds, command):
     out = ["# Level curve", "",
            "How long each level's fight lasts and how much the boss hurts the player, as the built-in bot",
            "plays the campaign headless from a fresh data folder. Fight: game seconds from the fight's first",
-           "frame to the boss's death; damage: health the player lost, 100 being a full bar (heals and",
+           "frame to the boss's death; damage: health the player lost, 400 being a full bar (heals and",
            "revives not subtracted); shots: projectiles the boss launched at the player; wins: share of the",
            "level's attempts won. Medians over the seeds " + ", ".join(str(s) for s in seeds) + ".", "",
            "Made with:", "", "    " + command, ""]
