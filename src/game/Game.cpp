@@ -7,6 +7,7 @@
 #include "game/Preview.h"
 #include "game/Replay.h"
 #include "game/SaveStress.h"
+#include "game/ScreenTour.h"
 #include "platform/core/CommandLine.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FrameLoop.h"
@@ -16,6 +17,7 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -36,6 +38,8 @@ void PrintUsage() {
         "  --fight-test NAME       fight one monster of the roster in the arena (--level N: on level N)\n"
         "  --fire SECONDS|all      in a fight test, aim at the boss and hold fire for that long\n"
         "  --fight-picture PATH    in a fight test, write the boss idle beside it shot apart, then stop\n"
+        "  --layout-check          (in a window) show every screen in turn and check its layout at the\n"
+        "                          window's size: a JSON line each; exits with 1 after a problem\n"
         "  --assets DIR            read the game's data from DIR instead of the shipped assets/\n"
         "  --tuning FILE           other level tuning data\n"
         "  --weapons FILE          another weapon table\n"
@@ -81,7 +85,7 @@ constexpr Flag kFlags[] = {
     {"record", true},         {"replay", true},        {"print-hash", false},   {"wall-clock", true},
     {"save-stress", true},    {"save-stress-steps", true}, {"autoplay", false}, {"levels", true},
     {"level-time-limit", true}, {"person", false},     {"soak", true},          {"help", false},
-    {"no-shop", false},
+    {"no-shop", false},       {"layout-check", false},
 };
 
 /// The first argument that is no flag of the program or misses its value; empty when all are fine.
@@ -151,7 +155,7 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     }
     // A headless run draws nothing: a picture asked of it could only be reported missing at the end.
     if (cl.Has("headless"))
-        for (const char* picture : {"screenshot", "fight-picture"})
+        for (const char* picture : {"screenshot", "fight-picture", "layout-check"})
             if (cl.Has(picture)) {
                 platform::Log::Error(fmt::format("--{} needs the window: a headless run draws nothing", picture));
                 return 2;
@@ -182,6 +186,8 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     const std::string preview = cl.Get("preview", "");
     if (cl.Has("fight-test")) {
         if (int code = FightTest::Build(scene, &game->renderer(), fight)) return code;
+    } else if (cl.Has("layout-check")) {
+        // The screen tour starts the game once the window's size is known.
     } else if (preview.empty()) {
         scene.LoadScene(kFirstScene);
     } else if (int code = BuildPreview(scene, preview)) {
@@ -210,6 +216,18 @@ int Main(int argc, char** argv, const std::function<void(GameRuntime&)>& started
     if (!window) {
         platform::Log::Error(error);
         return 1;
+    }
+    if (cl.Has("layout-check")) {
+        // Drawn nowhere while it runs: only the last screen is shown.
+        ScreenTour tour(*game);
+        if (!tour.Boot()) {
+            platform::Log::Error("--layout-check: the home screen did not come up");
+            return 1;
+        }
+        const float scale = window->pixelScale();
+        if (tour.CheckAll(static_cast<int>(std::lround(window->width() * scale)),
+                          static_cast<int>(std::lround(window->height() * scale))) > 0)
+            exitCode = 1;
     }
     window->Connect(game->renderer());
     platform::InterfaceLink::ConnectWindow();

@@ -26,8 +26,9 @@ void MouseLook::Update() {
     if (!platform::WindowControl::windowOpen()) return;
     const bool locked = Input::mouseLocked();
     if (!Wanted()) {
-        if (locked) Input::SetMouseLocked(false);
-        wantedBefore_ = released_ = false;
+        // An ask the window has not granted yet is taken back too.
+        if (locked || asked_) Input::SetMouseLocked(false);
+        wantedBefore_ = released_ = asked_ = false;
         return;
     }
     if (!wantedBefore_) released_ = false; // a fight begins, or goes on after a pause
@@ -35,11 +36,13 @@ void MouseLook::Update() {
     if (locked) {
         if (Input::GetKeyDown(platform::Keys::Escape)) {
             released_ = true;
+            asked_ = false;
             Input::SetMouseLocked(false);
         }
         return;
     }
     if (released_ && !Input::GetMouseButtonDown(0)) return;
     released_ = false;
+    asked_ = true;
     Input::SetMouseLocked(true);
 }

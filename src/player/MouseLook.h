@@ -18,4 +18,6 @@ class MouseLook : public platform::Behaviour<MouseLook> {
     bool wantedBefore_ = false;
     /// Escape let go of the pointer in a running fight; a click takes it again.
     bool released_ = false;
+    /// The lock was asked for and not let go of since: a window may grant it frames later.
+    bool asked_ = false;
 };

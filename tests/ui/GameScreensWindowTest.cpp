@@ -54,7 +54,7 @@ TEST(GameScreensWindow, EveryScreenDrawnAt16By9AndOnAPhone) {
     if (!window) GTEST_SKIP() << error;
     InterfaceLink::ConnectWindow();
     Renderer& renderer = game.game().renderer();
-    game.beforeFrame = [&] { window->PollEvents(); };
+    game.tour().beforeFrame = [&] { window->PollEvents(); };
     ASSERT_TRUE(game.Boot()); // drawn nowhere: the renderer has no device yet
 
     const std::string folder = std::string(CUBESLAYER_TEST_BIN_DIR) + "/screens";

@@ -21,10 +21,6 @@ const site = path.resolve(argv[0] || 'build/web');
 const native = option('--native');
 const shots = option('--shots') || path.join(os.tmpdir(), 'cubeslayer-web-shots');
 const only = option('--only');
-// With CUBESLAYER_LONG_TESTS only: the bot's level takes minutes on a slow machine, and there the
-// fight test's home pop-ups (daily reward, lucky wheel) open over the fight before the fingers
-// are down.
-const long = !!process.env.CUBESLAYER_LONG_TESTS;
 fs.mkdirSync(shots, { recursive: true });
 
 // --- serving the site -------------------------------------------------------------------------
@@ -169,12 +165,8 @@ async function touch(cdp, type, points) {
 // --- the tests --------------------------------------------------------------------------------
 const results = [];
 const figures = [];
-async function test(name, body, { slow = false } = {}) {
+async function test(name, body) {
   if (only && !new RegExp(only).test(name)) return;
-  if (slow && !long) {
-    console.log(`SKIP ${name} (CUBESLAYER_LONG_TESTS=1 runs it)`);
-    return;
-  }
   const start = Date.now();
   try {
     await body();
@@ -281,8 +273,8 @@ function shaderTrouble(lines) {
 
   await test('two fingers move and turn the player in a fight', async () => {
     const fight = '?fight-test=Angry_Flower&level=1&seed=3&print-hash';
-    // The claim test's profile: its daily reward, which would open over the fight, is taken.
-    const context = await openProfile(profile('claim'), smallPhone);
+    // A first start's profile: the fight must still take the fingers, not wait for a mouse.
+    const context = await openProfile(profile('fight'), smallPhone);
     const page = context.pages()[0] || await context.newPage();
     let seen = await play(page, base, fight);
     await page.waitForFunction(() => Module.frames.count > 20, null, { timeout: 60000 });
@@ -315,7 +307,7 @@ function shaderTrouble(lines) {
     const turn = Math.abs(((moved.playerYaw - still.playerYaw + 540) % 360) - 180);
     expect(distance > 0.5, `the player moved ${distance.toFixed(2)} m`);
     expect(turn > 5, `the player turned ${turn.toFixed(1)} degrees`);
-  }, { slow: true });
+  });
 
   let won = null;
   await test('the bot reaches and wins level 1', async () => {
@@ -327,7 +319,7 @@ function shaderTrouble(lines) {
     await page.waitForTimeout(2000); // the saves reach IndexedDB
     await context.close();
     expect(won.result === 'won', 'the bot lost level 1: ' + JSON.stringify(won));
-  }, { slow: true });
+  });
 
   await test('gold and stars survive a reload and a browser restart', async () => {
     expect(won, 'no won level from the bot test');
@@ -347,7 +339,7 @@ function shaderTrouble(lines) {
     for (const later of [again, restarted])
       expect(later.gold === first.gold && JSON.stringify(later.stars) === JSON.stringify(first.stars),
              `a second load shows gold ${later.gold}, stars ${later.stars}; the first ${first.gold}, ${first.stars}`);
-  }, { slow: true });
+  });
 
   for (const [w, h] of [[780, 360], [360, 780]]) {
     await test(`a ${w * 3} x ${h * 3} phone at pixel ratio 3 gets the whole screen`, async () => {
@@ -371,15 +363,46 @@ function shaderTrouble(lines) {
     });
   }
 
-  // The level-1 fight's frame period, in the browser and in the native window, one after the
-  // other on this machine's software GL at 1280 x 720: a figure, not a test.
+  // The game's own tour of its screens (--layout-check) at the phone's real canvas size: a
+  // line per screen with what its layout check found.
+  for (const [w, h] of [[780, 360], [360, 780]]) {
+    await test(`every screen lays out without overlap or cut-off on a ${w * 3} x ${h * 3} phone`, async () => {
+      const context = await openProfile(profile(`tour-${w}`), { ...phone, viewport: { width: w, height: h } });
+      const page = context.pages()[0] || await context.newPage();
+      const seen = await play(page, base, '?layout-check&ads=off&analytics=off&seed=3');
+      const end = await waitFor('the end of the screen tour', () => seen.json.find((j) => 'layout_screens' in j), 120000, 500);
+      await page.screenshot({ path: path.join(shots, `tour-last-${w * 3}x${h * 3}.png`) });
+      await context.close();
+      const screens = seen.json.filter((j) => 'layout' in j);
+      expect(screens.length === end.layout_screens && screens.length >= 10, `${screens.length} screens checked`);
+      const faults = [];
+      for (const s of screens) {
+        if (s.width !== w * 3 || s.height !== h * 3) faults.push(`${s.layout} checked at ${s.width} x ${s.height}`);
+        if (!s.shown) faults.push(`${s.layout} did not open`);
+        if (s.buttons < 2) faults.push(`${s.layout} shows ${s.buttons} buttons`);
+        for (const problem of s.problems) faults.push(`${s.layout}: ${problem}`);
+      }
+      expect(faults.length === 0 && end.layout_problems === 0, faults.slice(0, 8).join('; ') || `${end.layout_problems} problems`);
+      for (const name of ['home', 'levels', 'mission', 'fight', 'pause', 'victory', 'defeat'])
+        expect(screens.some((s) => s.layout === name), `no ${name} screen in the tour`);
+      expect(seen.errors.length === 0, 'page errors: ' + seen.errors.join('; '));
+    });
+  }
+
+  // The level-1 fight's frame period at 1280 x 720, in the browser and in the native window, one
+  // after the other on this machine: a figure, not a test. The ratio is taken on one software
+  // renderer, Mesa's llvmpipe (Chromium draws through it with ANGLE's GL back end); Chromium's
+  // own SwiftShader, what a plain headless Chromium uses, is shown beside it.
   if (native) {
     try {
-      const browserPeriod = await browserFightPeriod(base, profile('period'));
+      const swiftShader = await browserFightPeriod(base, profile('period-swiftshader'), []);
+      const llvmpipe = await browserFightPeriod(base, profile('period-llvmpipe'), sameRendererAsNative);
       const nativePeriod = await nativeFightPeriod(native);
-      figure('level-1 fight frame period, browser (1280 x 720)', browserPeriod, null, 'ms');
-      figure('level-1 fight frame period, native window (1280 x 720)', nativePeriod, null, 'ms');
-      figure('level-1 fight frame period, browser / native', browserPeriod / nativePeriod, 1.5, 'x');
+      figure('level-1 fight frame period, browser on SwiftShader (1280 x 720)', swiftShader, null, 'ms');
+      figure('level-1 fight frame period, browser on llvmpipe (1280 x 720)', llvmpipe, null, 'ms');
+      figure(`level-1 fight frame period, native window on llvmpipe (1280 x 720, ${path.basename(path.dirname(native))} build)`,
+             nativePeriod, null, 'ms');
+      figure('level-1 fight frame period, browser / native, both on llvmpipe', llvmpipe / nativePeriod, 1.5, 'x');
     } catch (e) {
       console.log('frame period not measured: ' + e.message);
     }
@@ -390,7 +413,7 @@ function shaderTrouble(lines) {
   console.log('figures:');
   for (const f of figures) {
     const shown = typeof f.value === 'number' ? f.value.toFixed(f.unit === 'ms' ? 1 : 2) : f.value;
-    const limit = f.limit == null ? '' : ` (at most ${f.limit} ${f.unit}${f.value <= f.limit ? '' : ', OVER'})`;
+    const limit = f.limit == null ? '' : ` (goal: at most ${f.limit} ${f.unit}; ${f.value <= f.limit ? 'met' : 'NOT MET'})`;
     console.log(`  ${f.name}: ${shown} ${f.unit}${limit}`);
   }
   const passed = results.filter((r) => r.ok).length, failed = results.length - passed;
@@ -405,9 +428,12 @@ function shaderTrouble(lines) {
 
 const levelOneFight = ['fight-test', 'Angry_Flower', 'level', '1', 'seed', '3'];
 
+// Chromium's flags that make it draw WebGL through the system's Mesa, as the native window does.
+const sameRendererAsNative = ['--use-angle=gl-egl', '--ignore-gpu-blocklist'];
+
 // Milliseconds between the frames the page drew over 6 s of the fight, after its first 60.
-async function browserFightPeriod(base, dir) {
-  const context = await openProfile(dir, { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1 });
+async function browserFightPeriod(base, dir, args) {
+  const context = await openProfile(dir, { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, args });
   const page = context.pages()[0] || await context.newPage();
   const query = '?' + levelOneFight.map((v, i) => (i % 2 ? '=' : i ? '&' : '') + v).join('');
   await play(page, base, query);
@@ -415,7 +441,13 @@ async function browserFightPeriod(base, dir) {
   const from = await page.evaluate(() => [Module.frames.count, performance.now()]);
   await page.waitForTimeout(6000);
   const to = await page.evaluate(() => [Module.frames.count, performance.now()]);
+  const renderer = await page.evaluate(() => {
+    const g = document.createElement('canvas').getContext('webgl2');
+    const info = g && g.getExtension('WEBGL_debug_renderer_info');
+    return info ? g.getParameter(info.UNMASKED_RENDERER_WEBGL) : 'unknown';
+  });
   await context.close();
+  if (args.length && !/llvmpipe/i.test(renderer)) throw new Error(`Chromium drew on ${renderer}, not llvmpipe`);
   return (to[1] - from[1]) / Math.max(1, to[0] - from[0]);
 }
 

@@ -6,6 +6,9 @@
 #include "platform/input/KeyBindings.h"
 
 #include <SDL2/SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -74,6 +77,8 @@ struct State {
     vec2 wheel{0.0f};
     vec2 mouseDelta{0.0f};
     bool mouseLocked = false;
+    /// The game asks for the lock (the browser's: the page holds it only once granted).
+    bool lockAsked = false;
     std::vector<PointerEvent> pointerEvents;
     std::vector<Touch> touches;
     bool padConnected = false;
@@ -166,6 +171,31 @@ void PushPointer(PointerEvent::Kind kind, int id, vec2 pos) {
         it->phase = Touch::Phase::Moved;
 }
 
+#if defined(__EMSCRIPTEN__)
+// A page gets the pointer lock only from the browser, while it handles a click, and the browser
+// ends it on its own (Escape). So the lock counts from the frame the page holds it: a phone
+// never gets one and keeps its touch controls, a desktop browser's next click takes it.
+bool PageHoldsPointer() {
+    EmscriptenPointerlockChangeEvent status{};
+    return emscripten_get_pointerlock_status(&status) == EMSCRIPTEN_RESULT_SUCCESS && status.isActive;
+}
+
+// Granted from the handler of the next mouse-up, the end of the click being handled.
+void AskPageForPointer() { emscripten_request_pointerlock("#canvas", EM_TRUE); }
+
+void ApplyPageLock(State& s, bool asked) {
+    s.lockAsked = asked;
+    const bool held = asked && PageHoldsPointer();
+    if (!asked)
+        emscripten_exit_pointerlock(); // also drops a request still waiting for a click
+    else if (!held && s.mouseHeld[0])
+        AskPageForPointer();
+    if (held == s.mouseLocked) return;
+    s.mouseLocked = held;
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetRelativeMouseMode(held ? SDL_TRUE : SDL_FALSE);
+}
+#endif
+
 void Apply(const InputEvent& e) {
     State& s = S();
     switch (e.type) {
@@ -202,9 +232,13 @@ void Apply(const InputEvent& e) {
         if (s.mouseLocked) s.mouseDelta += e.a;
         break;
     case Type::MouseLock:
+#if defined(__EMSCRIPTEN__)
+        ApplyPageLock(s, e.down);
+#else
         if (s.mouseLocked == e.down) break;
         s.mouseLocked = e.down;
         if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_SetRelativeMouseMode(e.down ? SDL_TRUE : SDL_FALSE);
+#endif
         break;
     case Type::Wheel:
         s.wheel += e.a;
@@ -310,6 +344,10 @@ void Input::BeginFrame() {
     }
 
     if (s.feed) s.feed();
+#if defined(__EMSCRIPTEN__)
+    // The browser granted or ended the lock since the last frame.
+    if ((s.lockAsked || s.mouseLocked) && PageHoldsPointer() != s.mouseLocked) Queue({Type::MouseLock, s.lockAsked});
+#endif
     s.applying.swap(s.queue);
     for (const InputEvent& e : s.applying) {
         Apply(e);
@@ -356,6 +394,9 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break; // the finger arrives on its own
+#if defined(__EMSCRIPTEN__)
+        if (e.type == SDL_MOUSEBUTTONDOWN && s.lockAsked && !s.mouseLocked) AskPageForPointer();
+#endif
         int b = e.button.button == SDL_BUTTON_LEFT     ? 0
                 : e.button.button == SDL_BUTTON_RIGHT  ? 1
                 : e.button.button == SDL_BUTTON_MIDDLE ? 2
