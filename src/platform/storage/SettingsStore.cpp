@@ -177,8 +177,8 @@ struct SettingsStore::Impl {
         return uri + "?" + query;
     }
 
-    bool ReadFrom(const std::string& uri, bool keep) {
-        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    bool ReadFrom(const std::string& uri, bool keep, int flags = SQLITE_OPEN_READONLY) {
+        int rc = sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_URI, nullptr);
         if (rc == SQLITE_OK) rc = ReadRows(keep);
         CloseDb();
         return rc == SQLITE_DONE;
@@ -198,7 +198,7 @@ struct SettingsStore::Impl {
         if (ec) return false;
         bool read = fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec) &&
                     fs::copy_file(path + "-wal", copy.string() + "-wal", fs::copy_options::overwrite_existing, ec) &&
-                    ReadFrom(UriOf(copy.string(), "mode=ro"), true);
+                    ReadFrom(UriOf(copy.string(), "mode=rw"), true, SQLITE_OPEN_READWRITE);
         for (const char* end : {"", "-wal", "-shm"}) fs::remove(copy.string() + end, ec);
         return read;
     }
