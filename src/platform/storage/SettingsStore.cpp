@@ -1,6 +1,7 @@
 #include "platform/storage/SettingsStore.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/SaveHealth.h"
@@ -100,11 +101,15 @@ struct SettingsStore::Impl {
         if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK)
             return Fail(rc, why);
         rc = sqlite3_step(st);
-        std::string check = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        const auto* checkText = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+        std::string check = checkText ? checkText : "";
         sqlite3_finalize(st);
         if (rc != SQLITE_ROW) return Fail(rc, why);
         if (check != "ok") {
-            why = check;
+            // SQLite lists every problem found, one a line: kept to one short line.
+            for (size_t at; (at = check.find('\n')) != std::string::npos;)
+                check.replace(at, 1, "; ");
+            why = JsonText::Shorten(check, 200);
             CloseDb();
             return Outcome::Damaged;
         }
