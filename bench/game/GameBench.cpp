@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <ctime>
+#include <malloc.h>
 #include <fstream>
 #include <unistd.h>
 #include <memory>
@@ -274,7 +275,11 @@ BENCHMARK(BM_FightFrame)->Iterations(600)->UseManualTime()->Unit(benchmark::kMil
 /// damage report, cut check and redraw of the touched parts.
 void BM_OneShotOnBiggestBoss(benchmark::State& state) {
     HeadlessGame& game = Game();
+    const double heapAtHome = static_cast<double>(mallinfo2().uordblks);
     game.StartLevel(BiggestBossLevel());
+    // What the level's fight adds to the heap (the boss, the arena, the fight's interface), per
+    // boss voxel: an upper bound of what a live voxel costs.
+    const double heapInFight = static_cast<double>(mallinfo2().uordblks);
     auto* health = game.Boss()->GetComponent<BossHealthbar>();
     health->sumVoxels = 1 << 30; // the boss outlives the benchmark
     const size_t voxels = game.BossVoxels();
@@ -297,6 +302,7 @@ void BM_OneShotOnBiggestBoss(benchmark::State& state) {
     }
     state.counters["boss_voxels"] = static_cast<double>(voxels);
     state.counters["removed"] = static_cast<double>(voxels - game.BossVoxels());
+    state.counters["fight_heap_bytes_per_voxel"] = (heapInFight - heapAtHome) / static_cast<double>(voxels);
     game.GoHome();
 }
 BENCHMARK(BM_OneShotOnBiggestBoss)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);

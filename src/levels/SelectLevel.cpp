@@ -98,8 +98,10 @@ void SetVictory(bool on) {
 
 void SetIngame(bool on) {
     if (Data::ins) Data::ins->ingame = on;
-    // A quiet moment behind the loading overlay: the fight's progress, saved at most once a
-    // second during it, and the settings store's backup.
+    // A quiet moment behind the loading overlay: a store that could not be written is tried
+    // again, the fight's progress (saved at most once a second during it) is written, and the
+    // store is backed up.
+    platform::SettingsStore::Main().Commit(true);
     platform::SaveQueue::Flush();
     platform::SettingsStore::Main().Backup();
 }

@@ -4,7 +4,11 @@
 // left: a wide shot from afar grazes the ground and stops short of it, so the bot must pick
 // what it can reach and walk in close for the rest; and on a save with every level open.
 #include "../storage/TempFolder.h"
+#include "boss/BossBall.h"
+#include "boss/BossBulletsManagement.h"
+#include "boss/BossControl.h"
 #include "boss/BossHealthbar.h"
+#include "boss/MiniBossControl.h"
 #include "bot/Autoplay.h"
 #include "core/Data.h"
 #include "game/GameRuntime.h"
@@ -16,6 +20,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/storage/SettingsStore.h"
+#include "player/PlayerControl.h"
 #include "voxel/SetupVoxels.h"
 
 #include <nlohmann/json.hpp>
@@ -182,4 +187,57 @@ TEST(Autoplay, PlaysOnASaveWithEveryLevelOpen) {
     EXPECT_EQ(player.exitCode(), 0) << player.GameplaySummary();
     ASSERT_EQ(player.reports().size(), 2u) << player.GameplaySummary();
     for (const bot::LevelReport& r : player.reports()) EXPECT_TRUE(r.won) << r.level;
+}
+
+// A boss projectile fired at the player's back: the bot, which knows every projectile in the
+// arena, steps aside from it; the person-limited bot sees only its screen and is hit. The boss
+// and its mini-bosses are kept quiet, so every hit is one of these shots.
+TEST(Autoplay, APersonStepsAsideOnlyFromProjectilesOnItsScreen) {
+    constexpr int kShots = 4;
+    int hits[2] = {0, 0};
+    for (const bool person : {false, true}) {
+        SCOPED_TRACE(person ? "person" : "bot");
+        TempFolder dir;
+        std::unique_ptr<game::GameRuntime> game = StartGame(dir, "3");
+        ASSERT_TRUE(game);
+        bot::AutoplayOptions options = Levels(0, 240);
+        options.person = person;
+        BotRun run(game->engine(), options);
+
+        double fightSince = -1, nextShot = 0;
+        int fired = 0;
+        float healthBefore = 1;
+        for (int frame = 0; frame < 30 * 200 && !run.player.finished() && fired <= kShots; ++frame) {
+            game->engine().RunFrame(1.0 / 30);
+            if (!Data::ins || !Data::ins->ingame || Data::ins->victory || !SelectLevel::ins || !PlayerControl::ins)
+                continue;
+            const double now = platform::Time::time;
+            if (fightSince < 0) fightSince = now, nextShot = now + 3;
+            if (platform::GameObject* boss = SelectLevel::ins->GetBossNow())
+                if (auto* control = boss->GetComponent<BossControl>()) control->SetEnabled(false);
+            if (MiniBossControl::ins) MiniBossControl::ins->InactiveAll();
+            if (now < nextShot) continue;
+            // The last shot's hit, if any, has landed by now.
+            if (fired > 0 && PlayerControl::ins->health < healthBefore - 1e-4f) ++hits[person];
+            if (fired == kShots) break;
+            healthBefore = PlayerControl::ins->health;
+            const platform::Transform& eye = PlayerControl::ins->mainCamera->transform;
+            platform::GameObject* ball = BossBulletsManagement::ins->GetPool(0);
+            ASSERT_TRUE(ball);
+            // Behind the eye and above the arena's rim, coming down at it.
+            platform::vec3 back = -eye.forward();
+            back.y = 0;
+            back = glm::normalize(back);
+            const platform::vec3 from = eye.position() + back * 10.0f + platform::vec3(0, 6, 0);
+            ball->transform.SetPosition(from);
+            ball->transform.SetRotation(platform::math::LookRotation(glm::normalize(eye.position() - from)));
+            ball->SetActive(true);
+            ball->GetComponent<BossBall>()->Shoot(12.0f);
+            ++fired;
+            nextShot = now + 2.5;
+        }
+        ASSERT_EQ(fired, kShots) << "the fight did not last for every shot";
+    }
+    EXPECT_LE(hits[0], 1) << "the bot steps aside from a projectile behind it";
+    EXPECT_GE(hits[1], kShots - 1) << "a person does not see it coming";
 }

@@ -204,10 +204,16 @@ void StartWithoutAWritableStore(const std::string& data, const std::string& jour
 TEST(DiskFault, ReadOnlyDataFolderAtStartShowsTheSavedValuesAndSavesOnceWritable) {
     std::string why;
     if (!PrivateMounts(why)) GTEST_SKIP() << "cannot make a mount namespace of its own (" << why << "); needs root";
-    // With the log folded into the file (a clean quit) and, as after a kill, with the log
-    // still beside it.
-    for (const bool killed : {false, true}) {
-        SCOPED_TRACE(killed ? "left by a kill" : "left by a quit");
+    // With the log folded into the file (a clean quit); as after a kill, with the log and its
+    // index still beside it; and with the log but its index gone.
+    struct Left {
+        const char* name;
+        std::vector<const char*> files; // what is beside settings.db
+    };
+    const Left lefts[] = {{"left by a quit", {}}, {"left by a kill", {"-wal", "-shm"}}, {"its index lost", {"-wal"}}};
+    for (const Left& left : lefts) {
+        SCOPED_TRACE(left.name);
+        const bool killed = !left.files.empty();
         TempFolder scratch;
         const std::string data = scratch.File("data");
         std::filesystem::create_directories(data);
@@ -229,10 +235,13 @@ TEST(DiskFault, ReadOnlyDataFolderAtStartShowsTheSavedValuesAndSavesOnceWritable
                     std::filesystem::copy_file(data + "/settings.db" + end, scratch.File(std::string("kept") + end));
             }
         }
-        if (killed)
-            for (const char* end : {"", "-wal", "-shm"})
+        if (killed) {
+            std::filesystem::copy_file(scratch.File("kept"), data + "/settings.db",
+                                       std::filesystem::copy_options::overwrite_existing);
+            for (const char* end : left.files)
                 std::filesystem::copy_file(scratch.File(std::string("kept") + end), data + "/settings.db" + end,
                                            std::filesystem::copy_options::overwrite_existing);
+        }
         ASSERT_EQ(std::filesystem::exists(data + "/settings.db-wal"), killed);
         std::vector<std::string> problems;
         json before = release::ReadSavedValues(release::CopyFolder(data, scratch.File("check")), problems);

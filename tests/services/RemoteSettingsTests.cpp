@@ -5,6 +5,7 @@
 
 #include "platform/core/Image.h"
 #include "platform/core/Log.h"
+#include "platform/services/PictureFile.h"
 #include "platform/ui/Canvas.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,26 @@ std::string JpegWithHuffmanCodes(int codes) {
     }
     b += std::string(static_cast<size_t>(length - 19), '\0');
     return b + "\xFF\xD9";
+}
+
+/// A PNG of one red pixel whose data comes after a data chunk of no bytes.
+std::string PngWithAnEmptyDataChunk() {
+    auto be32 = [](uint32_t v) {
+        std::string b(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            b[i] = static_cast<char>(v >> (24 - 8 * i));
+        return b;
+    };
+    auto chunk = [&](const char* type, const std::string& data) { return be32(uint32_t(data.size())) + type + data + "CRC!"; };
+    const std::string raw("\0\xff\0\0\xff", 5); // no filter, one red pixel
+    uint32_t a = 1, b = 0;
+    for (unsigned char c : raw) {
+        a = (a + c) % 65521;
+        b = (b + a) % 65521;
+    }
+    const std::string stored = std::string("\x78\x01\x01\x05\0\xfa\xff", 7) + raw + be32(b << 16 | a);
+    const std::string header = be32(1) + be32(1) + std::string("\x08\x06\0\0\0", 5);
+    return "\x89PNG\r\n\x1a\n" + chunk("IHDR", header) + chunk("IDAT", "") + chunk("IDAT", stored) + chunk("IEND", "");
 }
 
 struct Applied {
@@ -235,6 +256,18 @@ TEST(CrossPromotionButton, BadPicturesAreIgnoredWithOneErrorAndKeepThePreviousOn
         EXPECT_EQ(promo->imageId, id);
         EXPECT_EQ(platform::ImageRegistry::Get(id)->width, 2);
     }
+}
+
+// A data chunk of no bytes adds nothing: the picture reads as the chunks after it make it.
+TEST(CrossPromotionButton, APictureWithAnEmptyDataChunkReadsWhole) {
+    TempFolder folder;
+    folder.Write("promo.png", PngWithAnEmptyDataChunk());
+    std::string error;
+    const auto image = platform::ReadPictureFile(folder.File("promo.png"), 4096, error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 1);
+    EXPECT_EQ(image->height, 1);
+    EXPECT_EQ(image->rgba, (std::vector<uint8_t>{255, 0, 0, 255}));
 }
 
 TEST(RemoteSettings, AppliedValuesPersistInTheStoreAndAFailedFetchLaterKeepsThem) {

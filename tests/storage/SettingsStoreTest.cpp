@@ -158,6 +158,11 @@ TEST(SettingsStore, DamagedFileIsKeptAsideAndANewStoreStarts) {
         {"truncated", [](const std::string& good) { return good.substr(0, good.size() / 2 + 100); }},
         {"header overwritten",
          [](const std::string& good) { return "not a database at all" + good.substr(21); }},
+        // The check then lists one problem a line, dozens of them.
+        {"cells of a page zeroed",
+         [](const std::string& good) {
+             return good.substr(0, 2 * 4096 + 100) + std::string(2000, '\0') + good.substr(2 * 4096 + 2100);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -180,6 +185,10 @@ TEST(SettingsStore, DamagedFileIsKeptAsideAndANewStoreStarts) {
         EXPECT_EQ(log.CountErrors(), 1);
         EXPECT_EQ(log.Count("settings.db is damaged"), 1);
         EXPECT_EQ(log.Count("kept as " + db + ".damaged"), 1);
+        for (const auto& line : log.Lines())
+            if (line.level == LogLevel::Error)
+                EXPECT_TRUE(line.text.find('\n') == std::string::npos && line.text.size() < 2 * db.size() + 300)
+                    << "one short line: " << line.text.substr(0, 400);
         EXPECT_EQ(dir.Read("settings.db.damaged"), damaged) << "the damaged file is kept byte for byte";
         EXPECT_FALSE(store.HasKey("key_0"));
         store.SetInt("gold", 5);

@@ -1116,7 +1116,7 @@ void PhysicsWorld::SphereCast(vec3 origin, float radius, vec3 dir, float maxDist
     if (firstOnly)
         out.erase(std::remove_if(out.begin(), out.end(), [](const RaycastHit& h) { return h.distance == 0; }),
                   out.end());
-    std::sort(out.begin(), out.end(), HitBefore);
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return HitBefore(a, b); });
     if (firstOnly && out.size() > 1) out.resize(1);
 }
 
@@ -1140,7 +1140,7 @@ void PhysicsWorld::Overlap(vec3 centre, float radius, LayerMask mask, QueryTrigg
             for (VoxelLattice* l : lattices_) l->Overlap(centre, radius, triggers, out);
         DebrisOverlap(centre, radius, mask, triggers, out);
     }
-    std::sort(out.begin(), out.end(), IdBefore);
+    std::sort(out.begin(), out.end(), [](const Collider* a, const Collider* b) { return IdBefore(a, b); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 

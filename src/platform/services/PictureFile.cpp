@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,21 @@ bool HasOversizedHuffmanTable(const std::vector<unsigned char>& b) {
     }
     return false;
 }
+/// Takes out the PNG data chunks that hold no bytes: they add nothing to the picture, and the
+/// decoder copies from an empty one into a buffer it has not made yet.
+void DropEmptyPngData(std::vector<unsigned char>& b) {
+    static constexpr unsigned char kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 8 || !std::equal(std::begin(kSignature), std::end(kSignature), b.begin())) return;
+    for (size_t at = 8; at + 12 <= b.size();) {
+        const size_t length = size_t{b[at]} << 24 | size_t{b[at + 1]} << 16 | size_t{b[at + 2]} << 8 | b[at + 3];
+        if (length == 0 && std::equal(b.begin() + at + 4, b.begin() + at + 8, "IDAT")) {
+            b.erase(b.begin() + at, b.begin() + at + 12);
+            continue;
+        }
+        if (length > b.size() - at - 12) return; // cut short: the decoder says so
+        at += 12 + length;
+    }
+}
 } // namespace
 
 std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, std::string& error) {
@@ -88,6 +104,7 @@ std::optional<Image> ReadPictureFile(const std::string& path, size_t maxBytes, s
         error = bytes.empty() ? "empty or unreadable" : "larger than " + std::to_string(maxBytes) + " bytes";
         return std::nullopt;
     }
+    DropEmptyPngData(bytes);
     if (HasOversizedHuffmanTable(bytes)) {
         error = "damaged picture (a Huffman table of more than 256 codes)";
         return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/storage/SettingsStore.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/SaveHealth.h"
@@ -100,11 +101,15 @@ struct SettingsStore::Impl {
         if ((rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &st, nullptr)) != SQLITE_OK)
             return Fail(rc, why);
         rc = sqlite3_step(st);
-        std::string check = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+        const auto* checkText = rc == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : nullptr;
+        std::string check = checkText ? checkText : "";
         sqlite3_finalize(st);
         if (rc != SQLITE_ROW) return Fail(rc, why);
         if (check != "ok") {
-            why = check;
+            // SQLite lists every problem found, one a line: kept to one short line.
+            for (size_t at; (at = check.find('\n')) != std::string::npos;)
+                check.replace(at, 1, "; ");
+            why = JsonText::Shorten(check, 200);
             CloseDb();
             return Outcome::Damaged;
         }
@@ -177,8 +182,8 @@ struct SettingsStore::Impl {
         return uri + "?" + query;
     }
 
-    bool ReadFrom(const std::string& uri, bool keep) {
-        int rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    bool ReadFrom(const std::string& uri, bool keep, int flags = SQLITE_OPEN_READONLY) {
+        int rc = sqlite3_open_v2(uri.c_str(), &db, flags | SQLITE_OPEN_URI, nullptr);
         if (rc == SQLITE_OK) rc = ReadRows(keep);
         CloseDb();
         return rc == SQLITE_DONE;
@@ -198,7 +203,7 @@ struct SettingsStore::Impl {
         if (ec) return false;
         bool read = fs::copy_file(path, copy, fs::copy_options::overwrite_existing, ec) &&
                     fs::copy_file(path + "-wal", copy.string() + "-wal", fs::copy_options::overwrite_existing, ec) &&
-                    ReadFrom(UriOf(copy.string(), "mode=ro"), true);
+                    ReadFrom(UriOf(copy.string(), "mode=rw"), true, SQLITE_OPEN_READWRITE);
         for (const char* end : {"", "-wal", "-shm"}) fs::remove(copy.string() + end, ec);
         return read;
     }
