@@ -463,19 +463,6 @@ void GlDevice::Draw(const FramePlan& plan) {
 
     if (plan.hasCamera) {
         const mat4 viewProj = plan.projection * plan.view;
-        if (plan.sky) {
-            glDisable(GL_DEPTH_TEST);
-            glUseProgram(sky_.id);
-            glUniformMatrix4fv(sky_.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-            glUniform3fv(sky_.U("uCameraPos"), 1, glm::value_ptr(plan.cameraPosition));
-            glUniform3fv(sky_.U("uTop"), 1, glm::value_ptr(plan.sky->topColor));
-            glUniform3fv(sky_.U("uHorizon"), 1, glm::value_ptr(plan.sky->horizonColor));
-            glUniform3fv(sky_.U("uBottom"), 1, glm::value_ptr(plan.sky->bottomColor));
-            glUniform1f(sky_.U("uExponent"), plan.sky->exponent);
-            Fullscreen();
-            glEnable(GL_DEPTH_TEST);
-        }
-
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CW);
@@ -507,6 +494,21 @@ void GlDevice::Draw(const FramePlan& plan) {
         glBindTexture(GL_TEXTURE_2D, shadows ? shadow_.depth : 0);
         glActiveTexture(GL_TEXTURE0);
         DrawBatches(plan.batches, plan, p, false);
+        if (plan.sky) {
+            // After the meshes, on the far plane: only the pixels no mesh covers are shaded.
+            glDisable(GL_CULL_FACE);
+            glDepthMask(GL_FALSE);
+            glUseProgram(sky_.id);
+            glUniform1f(sky_.U("uDepth"), 1.0f);
+            glUniformMatrix4fv(sky_.U("uInvViewProj"), 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+            glUniform3fv(sky_.U("uCameraPos"), 1, glm::value_ptr(plan.cameraPosition));
+            glUniform3fv(sky_.U("uTop"), 1, glm::value_ptr(plan.sky->topColor));
+            glUniform3fv(sky_.U("uHorizon"), 1, glm::value_ptr(plan.sky->horizonColor));
+            glUniform3fv(sky_.U("uBottom"), 1, glm::value_ptr(plan.sky->bottomColor));
+            glUniform1f(sky_.U("uExponent"), plan.sky->exponent);
+            Fullscreen();
+            glDepthMask(GL_TRUE);
+        }
         DrawEffects(plan, viewProj);
     }
 

@@ -116,10 +116,11 @@ void main() { fragColor = vec4(1.0); }
 // --- Full-screen passes ---
 const char* const kFullscreenVertex = R"(
 out vec2 vUv;
+uniform float uDepth; // 0; 1 puts the triangle on the far plane
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
     vUv = p;
-    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(p * 2.0 - 1.0, uDepth, 1.0);
 }
 )";
 
