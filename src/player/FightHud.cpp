@@ -1,5 +1,6 @@
 #include "player/FightHud.h"
 
+#include "boss/BossHealthbar.h"
 #include "core/Data.h"
 #include "levels/SelectLevel.h"
 #include "economy/MainUI.h"
@@ -25,6 +26,8 @@
 #include "player/PlayerControl.h"
 #include "player/ScreenFlash.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "player/WeaponControl.h"
 
 using platform::Joystick;
@@ -79,16 +82,44 @@ void FightHud::ShowBossName(bool fight) {
 
 void FightHud::SeeThroughSlots() {
     const float step = platform::Time::deltaTime / kSlotFadeSeconds;
+    if (!camera) return;
+    // Where the boss's standing parts are on the window: each part's box, projected.
+    partRects_.clear();
+    const SelectLevel* select = SelectLevel::ins;
+    const platform::GameObject* boss = select ? select->GetBossNow() : nullptr;
+    const BossHealthbar* health = boss && boss->activeInHierarchy() ? boss->GetComponent<BossHealthbar>() : nullptr;
+    const float h = static_cast<float>(platform::Screen::height);
+    for (platform::GameObject* part : health ? health->parts : std::vector<platform::GameObject*>{}) {
+        if (!part || !part->activeInHierarchy() || part->layer == platform::Layers::Fragment) continue;
+        const auto* filter = part->GetComponent<platform::MeshFilter>();
+        const auto* drawn = part->GetComponent<platform::MeshRenderer>();
+        if (!filter || !filter->mesh || !drawn || !drawn->enabled() || filter->mesh->bounds().empty) continue;
+        const platform::Bounds& b = filter->mesh->bounds();
+        vec2 lo(1e30f), hi(-1e30f);
+        bool front = true;
+        for (int c = 0; c < 8 && front; ++c) {
+            const platform::vec3 local((c & 1) ? b.max.x : b.min.x, (c & 2) ? b.max.y : b.min.y, (c & 4) ? b.max.z : b.min.z);
+            const platform::vec3 p = camera->WorldToScreenPoint(part->transform.TransformPoint(local));
+            front = p.z > 0; // a box reaching behind the eye is left to the ray below
+            lo = glm::min(lo, vec2(p.x, h - p.y));
+            hi = glm::max(hi, vec2(p.x, h - p.y));
+        }
+        if (front) partRects_.push_back(platform::Rect{lo, hi - lo});
+    }
     for (size_t s = 0; s < slotGroups.size(); ++s) {
         platform::CanvasGroup* group = slotGroups[s];
-        if (!group || !camera) continue;
-        // A boss voxel seen through the middle of the slot: its head is under the button.
-        const platform::vec2 at = group->gameObject()->GetComponent<platform::RectTransform>()->screenPosition();
-        const platform::CameraRay ray =
-            camera->ScreenPointToRay(vec2(at.x, static_cast<float>(platform::Screen::height) - at.y));
-        platform::RaycastHit hit;
-        const bool behind = platform::Physics::Raycast(ray.origin, ray.direction, hit, platform::Physics::Infinity,
-                                                       platform::Layers::Mask(platform::Layers::Voxel));
+        if (!group) continue;
+        const platform::Rect slot = group->gameObject()->GetComponent<platform::RectTransform>()->screenRect();
+        bool behind = false;
+        for (const platform::Rect& r : partRects_)
+            behind |= r.min.x < slot.max().x && slot.min.x < r.max().x && r.min.y < slot.max().y && slot.min.y < r.max().y;
+        if (!behind) { // a boss voxel seen through the middle of the slot
+            const vec2 at = slot.min + slot.size * 0.5f;
+            const platform::CameraRay ray = camera->ScreenPointToRay(vec2(at.x, h - at.y));
+            platform::RaycastHit hit;
+            behind = platform::Physics::Raycast(ray.origin, ray.direction, hit, platform::Physics::Infinity,
+                                                platform::Layers::Mask(platform::Layers::Voxel));
+        }
         const float target = behind ? kSlotSeeThrough : 1.0f;
         group->alpha = group->alpha < target ? std::min(target, group->alpha + step) : std::max(target, group->alpha - step);
     }
@@ -229,15 +260,16 @@ FightHud* BuildFightHud(platform::Scene& scene, PlayerControl& player, WeaponCon
     release->gameObject()->SetActive(false);
     weapons.release = release->gameObject();
 
-    // Slot buttons along the top under the boss's health bar, each with its picture,
+    // Slot buttons in a row along the top, on the right beside the pause button: out of the
+    // middle, where a tall boss's head stands at the start of a fight. Each with its picture,
     // ammunition, reload ring and badge.
     ShopWeapons* shop = ShopWeapons::ins;
     for (int s = 0; s < WeaponControl::kSlots; ++s) {
-        const vec2 at(-170.0f + 170.0f * static_cast<float>(s), 380.0f);
+        const vec2 at(411.0f + 170.0f * static_cast<float>(s), 380.0f);
         platform::Button* slot = UiFactory::CreateButton(root, "Slot " + std::to_string(s), "", at, vec2(150));
         UiFactory::Style(slot, UiFactory::Look::Card);
         slot->onClick += [&weapons, s] { weapons.SelectWeapon(s); };
-        Pin(slot, vec2(0.5f, 1));
+        Pin(slot, vec2(1, 1));
         hud->slotGroups[static_cast<size_t>(s)] = slot->gameObject()->AddComponent<platform::CanvasGroup>();
         weapons.weaponUI[s] = slot->gameObject();
         hud->slotPictures[static_cast<size_t>(s)] =

@@ -6,9 +6,11 @@
 #pragma once
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "platform/ui/RectTransform.h"
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace platform {
 class AnimatorController;
@@ -36,7 +38,8 @@ class FightHud : public platform::Behaviour<FightHud> {
     std::array<platform::UiImage*, 3> slotPictures{};
     /// The tint over the screen when the player is hit or healed.
     ScreenFlash* flash = nullptr;
-    /// Each slot button's group: it turns see-through while a boss is behind the button.
+    /// Each slot button's group: it turns see-through while a boss part's box, on screen,
+    /// reaches under the button (or a boss voxel is seen through its middle).
     std::array<platform::CanvasGroup*, 3> slotGroups{};
     /// The eye the fight is seen through (not owned).
     platform::Camera* camera = nullptr;
@@ -70,6 +73,7 @@ class FightHud : public platform::Behaviour<FightHud> {
     void ShowBossName(bool fight);
 
     std::array<int, 3> shownIds_{-1, -1, -1};
+    std::vector<platform::Rect> partRects_;
     float lastHealth_ = -1;
     bool fightBefore_ = false;
     double nameShownUntil_ = 0;

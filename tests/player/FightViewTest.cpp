@@ -256,12 +256,17 @@ TEST_F(FightView, TheWeaponSlotsTurnSeeThroughWhileTheBossIsBehindThem) {
     eye.SetLocalEulerAngles(vec3(-10, 0, 0)); // the boss below the top edge: sky behind the slots
     road.Frames(20, 0.02);
     EXPECT_EQ(alphas(), 1.0f);
-    // Looking down at the boss's feet puts its head under the slot bar.
+    // Turned left and looking down at the boss's feet puts its head under the slot bar, which
+    // sits on the right.
+    const float yaw = player->transform()->eulerAngles().y;
     bool seeThrough = false;
-    for (float pitch = 0; pitch <= 40 && !seeThrough; pitch += 2) {
-        eye.SetLocalEulerAngles(vec3(pitch, 0, 0));
-        road.Frames(15, 0.02);
-        seeThrough = alphas() <= FightHud::kSlotSeeThrough + 1e-4f;
+    for (float left = 0; left <= 40 && !seeThrough; left += 5) {
+        player->transform()->SetEulerAngles(vec3(0, yaw - left, 0));
+        for (float pitch = 0; pitch <= 40 && !seeThrough; pitch += 2) {
+            eye.SetLocalEulerAngles(vec3(pitch, 0, 0));
+            road.Frames(15, 0.02);
+            seeThrough = alphas() <= FightHud::kSlotSeeThrough + 1e-4f;
+        }
     }
     EXPECT_TRUE(seeThrough) << "the head shows through the slots";
     road.Press("Slot 1");

@@ -139,8 +139,11 @@ TEST(PlayerRig, TheFightScreenSwitchesWeaponsAndFires) {
     EXPECT_EQ(wc->bulletsText[2]->text, std::to_string(setup.weapons.weapons[24].bullets));
 
     // Tap the third slot button: weapon 24 in hand.
-    Input::InjectPointer(PointerEvent::Kind::Down, 1, screen(vec2(170, 430)));
-    Input::InjectPointer(PointerEvent::Kind::Up, 1, screen(vec2(170, 430)));
+    Canvas::LayoutAll();
+    const Rect slot = scene->Find("Slot 2")->GetComponent<RectTransform>()->screenRect();
+    const vec2 onSlot = slot.min + slot.size * 0.5f;
+    Input::InjectPointer(PointerEvent::Kind::Down, 1, onSlot);
+    Input::InjectPointer(PointerEvent::Kind::Up, 1, onSlot);
     frame();
     EXPECT_EQ(wc->idUsed, 24);
     EXPECT_EQ(wc->meshRenderer.size(), 12u) << "every release-fire launcher flashes with its loaded round";
