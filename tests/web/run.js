@@ -309,6 +309,26 @@ function shaderTrouble(lines) {
     expect(turn > 5, `the player turned ${turn.toFixed(1)} degrees`);
   });
 
+  await test('on a desktop browser a click in a fight locks the pointer for mouse look', async () => {
+    const context = await openProfile(profile('mouse'), { viewport: { width: 780, height: 360 }, deviceScaleFactor: 1 });
+    const page = context.pages()[0] || await context.newPage();
+    const seen = await play(page, base, '?fight-test=Angry_Flower&level=1&seed=3');
+    await page.waitForFunction(() => Module.frames.count > 40, null, { timeout: 60000 });
+    const before = await page.evaluate(() => !!document.pointerLockElement);
+    // A person's click: the button is down for a few frames.
+    await page.mouse.move(500, 150);
+    await page.mouse.down();
+    await page.waitForTimeout(300);
+    await page.mouse.up();
+    const locked = await waitFor('the pointer lock', () => page.evaluate(() => !!document.pointerLockElement), 5000, 100)
+      .catch(() => false);
+    await page.screenshot({ path: path.join(shots, 'mouse-look.png') });
+    await context.close();
+    expect(!before, 'the pointer was locked before any click');
+    expect(locked, 'a click in the fight did not lock the pointer');
+    expect(seen.errors.length === 0, 'page errors: ' + seen.errors.join('; '));
+  });
+
   let won = null;
   await test('the bot reaches and wins level 1', async () => {
     const context = await openProfile(profile('saves'), smallPhone);
