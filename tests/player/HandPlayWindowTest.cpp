@@ -178,7 +178,7 @@ TEST(HandPlayWindow, ARelativeMouseWinsLevelOne) {
     // speed (0.07 degrees per count times the sensitivity 1.5), as a player learns it.
     constexpr int kCountsToHorizon = 762;
     const auto until = Clock::now() + std::chrono::minutes(10);
-    int looks = 0, seen = 0;
+    int looks = 0, seen = 0, misses = 0;
     while (Clock::now() < until && Analytics(*hand.run).find("time_play_level_") == std::string::npos &&
            hand.run->Running()) {
         platform::Image shot;
@@ -187,10 +187,12 @@ TEST(HandPlayWindow, ARelativeMouseWinsLevelOne) {
         platform::vec2 head;
         if (!FindTheHead(shot, head)) {
             // Lost it: look down at the feet (the view stops at its limit), back up to the
-            // horizon, and a little to the right.
+            // horizon, or every other time some 20 degrees over it, where a tall boss's head
+            // stands once the player has landed, and a little to the right.
             Xdo("mousemove_relative -- 0 3000");
             Sleep(0.2);
-            Xdo("mousemove_relative -- 150 -" + std::to_string(kCountsToHorizon));
+            const int up = kCountsToHorizon + (misses++ % 2 == 1 ? kCountsToHorizon / 4 : 0);
+            Xdo("mousemove_relative -- 150 -" + std::to_string(up));
             Sleep(0.3);
             continue;
         }
